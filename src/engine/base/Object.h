@@ -46,6 +46,8 @@ public:
     static void Destroy(Object* object);
     // Now, callbacks included; for tools and tests.
     static void DestroyImmediate(Object* object);
+    // Moves the object's root into the scene kept across scene loads.
+    static void DontDestroyOnLoad(Object* target);
 
     bool IsDestroyRequested() const { return m_destroyRequested; }
 
@@ -56,7 +58,7 @@ protected:
     // Carries out destruction: a game object tears down its tree, a component leaves its object.
     // The default deletes objects nobody owns (assets are owned by the cache and refuse).
     virtual void DestroyNow();
-    friend class Engine;
+    friend class Runtime;
 
 private:
     ObjectHandle m_handle;

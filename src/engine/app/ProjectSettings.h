@@ -1,0 +1,38 @@
+#pragma once
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// The project's names and numbers: product, version, tags, layers, time steps.
+class ProjectSettings {
+public:
+    // Reads assets/ProjectSettings.json; false (error logged) leaves the built-in defaults.
+    static bool Load(const std::filesystem::path& file);
+    static void ResetToDefaults();
+
+    static const std::string& productName();
+    static const std::string& companyName();
+    static const std::string& version();
+    static float fixedTimestep();
+
+    static bool HasTag(std::string_view tag);
+    static const std::vector<std::string>& tags();
+    // -1 for a name no layer has.
+    static int NameToLayer(std::string_view name);
+    static const std::string& LayerToName(int layer);
+    // Bit mask of the named layers; unknown names add nothing.
+    static int GetMask(std::initializer_list<std::string_view> names);
+};
+
+// The engine's usual spelling for layer lookups.
+struct LayerMask {
+    static int NameToLayer(std::string_view name) { return ProjectSettings::NameToLayer(name); }
+    static const std::string& LayerToName(int layer) { return ProjectSettings::LayerToName(layer); }
+    static int GetMask(std::initializer_list<std::string_view> names) { return ProjectSettings::GetMask(names); }
+};
+
+}  // namespace engine

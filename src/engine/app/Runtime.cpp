@@ -1,0 +1,166 @@
+#include "engine/app/Runtime.h"
+
+#include <array>
+#include <vector>
+
+#include "engine/routine/Coroutine.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+namespace {
+std::vector<Behaviour*> s_live;
+size_t s_liveHoles = 0;
+int s_liveWalks = 0;
+std::vector<ObjectHandle> s_pendingStart;
+std::vector<ObjectHandle> s_startBatch;
+std::vector<ObjectHandle> s_destroyQueue;
+std::vector<ObjectHandle> s_destroyBatch;
+bool s_inFrame = false;
+bool s_immediateMode = false;
+std::array<Event<void()>, static_cast<size_t>(FrameHook::COUNT)> s_hooks;
+
+constexpr double FIXED_EPSILON = 1e-7;
+
+// Walks the behaviours live when the walk began; ones enabled meanwhile wait for the next walk.
+template <class Fn>
+void ForEachLive(Fn&& fn) {
+    ++s_liveWalks;
+    for (size_t i = 0, n = s_live.size(); i < n; ++i) {
+        Behaviour* b = s_live[i];
+        if (b) fn(b);
+    }
+    --s_liveWalks;
+}
+}  // namespace
+
+Event<void()>& Runtime::Hook(FrameHook hook) { return s_hooks[static_cast<size_t>(hook)]; }
+void Runtime::SetImmediateModeEnabled(bool enabled) { s_immediateMode = enabled; }
+bool Runtime::InFrame() { return s_inFrame; }
+size_t Runtime::LiveBehaviourCount() { return s_live.size() - s_liveHoles; }
+
+void Runtime::AddLive(Behaviour* b) {
+    b->m_liveIndex = static_cast<uint32_t>(s_live.size());
+    s_live.push_back(b);
+}
+
+void Runtime::RemoveLive(Behaviour* b) {
+    if (b->m_liveIndex == UINT32_MAX) return;
+    s_live[b->m_liveIndex] = nullptr;
+    b->m_liveIndex = UINT32_MAX;
+    ++s_liveHoles;
+}
+
+void Runtime::CompactLive() {
+    if (s_liveWalks > 0 || s_liveHoles == 0) return;
+    size_t out = 0;
+    for (Behaviour* b : s_live) {
+        if (!b) continue;
+        b->m_liveIndex = static_cast<uint32_t>(out);
+        s_live[out++] = b;
+    }
+    s_live.resize(out);
+    s_liveHoles = 0;
+}
+
+void Runtime::QueueStart(Behaviour* b) {
+    if (b->m_started || b->m_startQueued) return;
+    b->m_startQueued = true;
+    s_pendingStart.push_back(b->Handle());
+}
+
+void Runtime::QueueDestroy(Object* object) { s_destroyQueue.push_back(object->Handle()); }
+
+void Runtime::RunStarts() {
+    // Behaviours that come alive during these Starts get theirs next frame.
+    s_startBatch.swap(s_pendingStart);
+    for (ObjectHandle h : s_startBatch) {
+        auto* b = static_cast<Behaviour*>(detail::Resolve(h));
+        if (!b) continue;
+        b->m_startQueued = false;
+        if (!b->IsLive() || b->m_started) continue;
+        b->m_started = true;
+        b->Start();
+    }
+    s_startBatch.clear();
+}
+
+void Runtime::ProcessDestroyQueue() {
+    // Destruction callbacks may ask for more; those go in the same pass.
+    while (!s_destroyQueue.empty()) {
+        s_destroyBatch.swap(s_destroyQueue);
+        for (ObjectHandle h : s_destroyBatch)
+            if (Object* o = detail::Resolve(h)) o->DestroyNow();
+        s_destroyBatch.clear();
+    }
+}
+
+void Runtime::Frame(double unscaledDelta) {
+    s_inFrame = true;
+    Time::BeginFrame(unscaledDelta);
+
+    Hook(FrameHook::Input).Raise();
+
+    const double fixedStep = Time::fixedDeltaTime();
+    while (Time::fixedTimeAsDouble() + fixedStep <= Time::timeAsDouble() + FIXED_EPSILON) {
+        Time::BeginFixedStep();
+        ForEachLive([](Behaviour* b) {
+            if (b->m_started) b->FixedUpdate();
+        });
+        Hook(FrameHook::PhysicsStep).Raise();
+        RoutineScheduler::ResumeFixedWaits();
+        Time::EndFixedStep();
+    }
+
+    Hook(FrameHook::UIEvents).Raise();
+
+    RunStarts();
+    ForEachLive([](Behaviour* b) {
+        if (b->m_started) b->Update();
+    });
+
+    RoutineScheduler::ResumeFrameWaits();
+    Hook(FrameHook::Animators).Raise();
+
+    ForEachLive([](Behaviour* b) {
+        if (b->m_started) b->LateUpdate();
+    });
+    Hook(FrameHook::CameraBrain).Raise();
+
+    Hook(FrameHook::Render).Raise();
+    if (s_immediateMode) ForEachLive([](Behaviour* b) { b->OnGUI(); });
+
+    RoutineScheduler::ResumeEndOfFrame();
+    ProcessDestroyQueue();
+    SceneManager::ProcessPending();
+    ProcessDestroyQueue();
+    CompactLive();
+    ReclaimRetiredEventLists();
+    s_inFrame = false;
+}
+
+void Runtime::SendApplicationPause(bool paused) {
+    ForEachLive([paused](Behaviour* b) { b->OnApplicationPause(paused); });
+    CompactLive();
+}
+
+void Runtime::SendApplicationQuit() {
+    ForEachLive([](Behaviour* b) { b->OnApplicationQuit(); });
+    CompactLive();
+}
+
+void Runtime::Reset() {
+    SceneManager::UnloadEverything();
+    ProcessDestroyQueue();
+    RoutineScheduler::StopEverything();
+    s_pendingStart.clear();
+    s_destroyQueue.clear();
+    CompactLive();
+    Time::Reset();
+    s_inFrame = false;
+    ReclaimRetiredEventLists();
+}
+
+}  // namespace engine

@@ -1,0 +1,206 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Runtime.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+namespace {
+struct Pointer {
+    int id = 0;
+    Vector2 position;
+    Vector2 lastPosition;
+    bool held = false;
+    bool down = false;  // pressed this frame
+    bool up = false;    // released this frame
+    bool moved = false;
+};
+
+struct InputState {
+    PointerSource* source = nullptr;
+    std::vector<PointerEvent> queued;
+    std::vector<PointerEvent> frameEvents;
+    std::vector<Pointer> pointers;  // fingers known this frame
+    Vector2 mouse;
+    bool installed = false;
+};
+InputState s;
+
+Pointer& PointerFor(int id) {
+    for (auto& p : s.pointers)
+        if (p.id == id) return p;
+    s.pointers.push_back({});
+    s.pointers.back().id = id;
+    return s.pointers.back();
+}
+
+const Pointer* Primary() {
+    for (auto& p : s.pointers)
+        if (p.id == 0) return &p;
+    return nullptr;
+}
+}  // namespace
+
+ScriptedPointerSource::ScriptedPointerSource(std::vector<PointerEvent> events) : m_events(std::move(events)) {
+    std::stable_sort(m_events.begin(), m_events.end(), [](auto& a, auto& b) { return a.time < b.time; });
+}
+
+void ScriptedPointerSource::Add(const PointerEvent& event) {
+    auto at = std::upper_bound(m_events.begin() + static_cast<long>(m_next), m_events.end(), event,
+                               [](auto& a, auto& b) { return a.time < b.time; });
+    m_events.insert(at, event);
+}
+
+void ScriptedPointerSource::Poll(double now, std::vector<PointerEvent>& out) {
+    while (m_next < m_events.size() && m_events[m_next].time <= now + 1e-9) out.push_back(m_events[m_next++]);
+}
+
+std::optional<ScriptedPointerSource> ScriptedPointerSource::FromFile(const std::filesystem::path& file,
+                                                                     std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = fmt::format("{}: cannot open the file", file.string());
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return FromJson(text.str(), file.string(), error);
+}
+
+std::optional<ScriptedPointerSource> ScriptedPointerSource::FromJson(const std::string& text,
+                                                                     const std::string& origin, std::string& error) {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_array()) {
+        error = fmt::format("{}: expected a JSON list of pointer events", origin);
+        return std::nullopt;
+    }
+    std::vector<PointerEvent> events;
+    for (size_t i = 0; i < j.size(); ++i) {
+        const auto& e = j[i];
+        auto bad = [&](const char* why) {
+            error = fmt::format("{}: event {}: {}", origin, i, why);
+            return std::nullopt;
+        };
+        if (!e.is_object()) return bad("not an object");
+        if (!e.contains("t") || !e["t"].is_number() || e["t"].get<double>() < 0)
+            return bad("\"t\" must be a time in seconds, 0 or more");
+        if (!e.contains("type") || !e["type"].is_string()) return bad("\"type\" must be down, move or up");
+        PointerEvent ev;
+        ev.time = e["t"].get<double>();
+        std::string type = e["type"].get<std::string>();
+        if (type == "down")
+            ev.type = PointerEventType::Down;
+        else if (type == "move")
+            ev.type = PointerEventType::Move;
+        else if (type == "up")
+            ev.type = PointerEventType::Up;
+        else
+            return bad("\"type\" must be down, move or up");
+        for (const char* axis : {"x", "y"})
+            if (!e.contains(axis) || !e[axis].is_number()) return bad("\"x\" and \"y\" must be numbers");
+        ev.position = {e["x"].get<float>(), e["y"].get<float>()};
+        if (e.contains("id")) {
+            if (!e["id"].is_number_integer() || e["id"].get<int>() < 0) return bad("\"id\" must be a finger number");
+            ev.pointerId = e["id"].get<int>();
+        }
+        events.push_back(ev);
+    }
+    return ScriptedPointerSource(std::move(events));
+}
+
+Vector2 Input::mousePosition() { return s.mouse; }
+
+bool Input::GetMouseButtonDown(int button) {
+    const Pointer* p = button == 0 ? Primary() : nullptr;
+    return p && p->down;
+}
+bool Input::GetMouseButton(int button) {
+    const Pointer* p = button == 0 ? Primary() : nullptr;
+    return p && (p->held || p->up);
+}
+bool Input::GetMouseButtonUp(int button) {
+    const Pointer* p = button == 0 ? Primary() : nullptr;
+    return p && p->up;
+}
+
+int Input::touchCount() {
+    int n = 0;
+    for (auto& p : s.pointers)
+        if (p.held || p.down || p.up) ++n;
+    return n;
+}
+
+Touch Input::GetTouch(int index) {
+    int n = 0;
+    for (auto& p : s.pointers) {
+        if (!(p.held || p.down || p.up)) continue;
+        if (n++ != index) continue;
+        Touch t;
+        t.fingerId = p.id;
+        t.position = p.position;
+        t.deltaPosition = p.position - p.lastPosition;
+        t.phase = p.down ? TouchPhase::Began
+                  : p.up ? TouchPhase::Ended
+                  : p.moved ? TouchPhase::Moved
+                            : TouchPhase::Stationary;
+        return t;
+    }
+    return {};
+}
+
+void Input::SetSource(PointerSource* source) { s.source = source; }
+void Input::QueueEvent(const PointerEvent& event) { s.queued.push_back(event); }
+
+void Input::Install() {
+    if (s.installed) return;
+    s.installed = true;
+    Runtime::Hook(FrameHook::Input).Subscribe([] { BeginFrame(); });
+}
+
+void Input::Reset() {
+    PointerSource* source = s.source;
+    bool installed = s.installed;
+    s = InputState{};
+    s.source = source;
+    s.installed = installed;
+}
+
+void Input::BeginFrame() {
+    // Fingers lifted last frame are gone; the rest start the frame unchanged.
+    std::erase_if(s.pointers, [](const Pointer& p) { return p.up || !p.held; });
+    for (auto& p : s.pointers) {
+        p.down = p.up = p.moved = false;
+        p.lastPosition = p.position;
+    }
+    s.frameEvents.clear();
+    s.frameEvents.swap(s.queued);
+    if (s.source) s.source->Poll(Time::unscaledTimeAsDouble(), s.frameEvents);
+    for (const PointerEvent& e : s.frameEvents) {
+        Pointer& p = PointerFor(e.pointerId);
+        switch (e.type) {
+            case PointerEventType::Down:
+                p.down = p.held = true;
+                p.position = p.lastPosition = e.position;
+                break;
+            case PointerEventType::Move:
+                p.moved = p.moved || p.position != e.position;
+                p.position = e.position;
+                break;
+            case PointerEventType::Up:
+                p.up = true;
+                p.held = false;
+                p.position = e.position;
+                break;
+        }
+        if (e.pointerId == 0) s.mouse = e.position;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Vector2.h"
+
+namespace engine {
+
+enum class PointerEventType { Down, Move, Up };
+
+// One finger (or mouse) event; positions in pixels, y up.
+struct PointerEvent {
+    double time = 0;  // seconds on the game's unscaled clock
+    PointerEventType type = PointerEventType::Down;
+    Vector2 position;
+    int pointerId = 0;
+};
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;
+    Vector2 deltaPosition;
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// Where pointer events come from: the window, or a script.
+class PointerSource {
+public:
+    virtual ~PointerSource() = default;
+    // Appends the events due up to `now` (unscaled seconds).
+    virtual void Poll(double now, std::vector<PointerEvent>& out) = 0;
+};
+
+// A timeline of pointer events, replayed by time; drives tests and the autoplay bot.
+class ScriptedPointerSource final : public PointerSource {
+public:
+    ScriptedPointerSource() = default;
+    explicit ScriptedPointerSource(std::vector<PointerEvent> events);
+    // JSON list: [{"t": 1.5, "type": "down"|"move"|"up", "x": 270, "y": 480, "id": 0}, ...].
+    // Error text in `error` (file and entry) and nullopt when it does not read.
+    static std::optional<ScriptedPointerSource> FromFile(const std::filesystem::path& file, std::string& error);
+    static std::optional<ScriptedPointerSource> FromJson(const std::string& text, const std::string& origin,
+                                                         std::string& error);
+
+    void Add(const PointerEvent& event);
+    void Poll(double now, std::vector<PointerEvent>& out) override;
+    bool Finished() const { return m_next >= m_events.size(); }
+    size_t size() const { return m_events.size(); }
+
+private:
+    std::vector<PointerEvent> m_events;  // sorted by time
+    size_t m_next = 0;
+};
+
+// Pointer state of the current frame: what was pressed, held and released.
+class Input {
+public:
+    static Vector2 mousePosition();
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonUp(int button);
+    static int touchCount();
+    static Touch GetTouch(int index);
+    static bool touchSupported() { return true; }
+
+    // The source polled at the start of every frame; null for none. Not owned.
+    static void SetSource(PointerSource* source);
+    // Events from outside a source (the window) wait for the next frame.
+    static void QueueEvent(const PointerEvent& event);
+    // Connects Input to the frame loop's input step.
+    static void Install();
+    static void Reset();
+
+private:
+    static void BeginFrame();
+};
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#include "engine/scene/Behaviour.h"
+
+#include <fmt/format.h>
+
+#include "engine/app/Runtime.h"
+#include "engine/base/Debug.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+Behaviour::~Behaviour() {
+    // Objects torn down without the life cycle (end of the run) still leave no trace behind.
+    Runtime::RemoveLive(this);
+    if (m_routineCount > 0) RoutineScheduler::StopAll(this);
+}
+
+void Behaviour::SetEnabled(bool enabled) {
+    if (m_enabled == enabled) return;
+    m_enabled = enabled;
+    GameObject* o = gameObject();
+    if (!o || !IsAwake() || !o->activeInHierarchy()) return;
+    if (enabled && !IsLive()) {
+        SetLive(true);
+    } else if (!enabled && IsLive()) {
+        SetLive(false);
+    }
+}
+
+void Behaviour::SetLive(bool live) {
+    SetLiveFlag(live);
+    if (live)
+        HandleEnable();
+    else
+        HandleDisable();
+}
+
+void Behaviour::HandleAwake() { Awake(); }
+
+void Behaviour::HandleEnable() {
+    Runtime::AddLive(this);
+    Runtime::QueueStart(this);
+    OnEnable();
+}
+
+void Behaviour::HandleDisable() {
+    Runtime::RemoveLive(this);
+    OnDisable();
+}
+
+void Behaviour::HandleDestroy() {
+    StopAllCoroutines();
+    OnDestroy();
+}
+
+Ref<Coroutine> Behaviour::StartCoroutine(Routine routine) {
+    GameObject* o = gameObject();
+    if (!o || !o->activeInHierarchy()) {
+        Debug::LogError(fmt::format("Routine not started: \"{}\" is not active.", o ? o->name : std::string("?")));
+        return {};
+    }
+    return RoutineScheduler::Start(this, std::move(routine));
+}
+
+void Behaviour::StopCoroutine(const Ref<Coroutine>& routine) {
+    Coroutine* c = routine.Get();
+    if (c && c->owner() == this) RoutineScheduler::Stop(c);
+}
+
+void Behaviour::StopAllCoroutines() { RoutineScheduler::StopAll(this); }
+
+}  // namespace engine

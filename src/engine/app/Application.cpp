@@ -94,7 +94,7 @@ void Application::RunQuit() {
     s.quitRequested = true;
     Runtime::SendApplicationQuit();
     quitting().Raise();
-    StoredSettings::Save();
+    if (StoredSettings::IsOpen()) StoredSettings::Save();
 }
 
 void Application::InstallSignalHandlers() {

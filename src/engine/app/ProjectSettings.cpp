@@ -16,6 +16,7 @@ struct Settings {
     std::string companyName = "Tessel";
     std::string version = "0.0.1.0";
     float fixedTimestep = 0.02f;
+    std::string firstScene = "Main";
     std::vector<std::string> tags = {"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player",
                                      "GameController"};
     std::array<std::string, 32> layers = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
@@ -45,6 +46,7 @@ bool ProjectSettings::Load(const std::filesystem::path& file) {
     if (!text("productName", next.productName)) return Fail(file, "\"productName\" is not text");
     if (!text("companyName", next.companyName)) return Fail(file, "\"companyName\" is not text");
     if (!text("version", next.version)) return Fail(file, "\"version\" is not text");
+    if (!text("firstScene", next.firstScene)) return Fail(file, "\"firstScene\" is not text");
     if (j.contains("fixedTimestep")) {
         if (!j["fixedTimestep"].is_number() || j["fixedTimestep"].get<double>() <= 0)
             return Fail(file, "\"fixedTimestep\" is not a positive number");
@@ -80,6 +82,7 @@ const std::string& ProjectSettings::productName() { return s.productName; }
 const std::string& ProjectSettings::companyName() { return s.companyName; }
 const std::string& ProjectSettings::version() { return s.version; }
 float ProjectSettings::fixedTimestep() { return s.fixedTimestep; }
+const std::string& ProjectSettings::firstScene() { return s.firstScene; }
 const std::vector<std::string>& ProjectSettings::tags() { return s.tags; }
 
 bool ProjectSettings::HasTag(std::string_view tag) {

@@ -18,6 +18,8 @@ public:
     static const std::string& companyName();
     static const std::string& version();
     static float fixedTimestep();
+    // The scene the game starts with.
+    static const std::string& firstScene();
 
     static bool HasTag(std::string_view tag);
     static const std::vector<std::string>& tags();

@@ -67,22 +67,25 @@ public:
         Delegate d;
         d.m_target = const_cast<void*>(static_cast<const void*>(object));
         d.m_tag = &detail::MethodTag<Method>::id;
-        d.m_invoke = [](const Delegate& self, A... args) -> R {
-            return (static_cast<C*>(self.m_target)->*Method)(std::forward<A>(args)...);
-        };
         if constexpr (std::is_base_of_v<Object, std::remove_cv_t<C>>) {
+            // The liveness check lives in the invoker, so other delegates pay nothing for it.
             if (object) d.m_alive = static_cast<const Object*>(object)->Handle();
+            d.m_invoke = [](const Delegate& self, A... args) -> R {
+                if (!detail::Resolve(self.m_alive)) {
+                    if constexpr (std::is_void_v<R>) return;
+                    else return R{};
+                }
+                return (static_cast<C*>(self.m_target)->*Method)(std::forward<A>(args)...);
+            };
+        } else {
+            d.m_invoke = [](const Delegate& self, A... args) -> R {
+                return (static_cast<C*>(self.m_target)->*Method)(std::forward<A>(args)...);
+            };
         }
         return d;
     }
 
-    R operator()(A... args) const {
-        if (m_alive.index != UINT32_MAX && !detail::Resolve(m_alive)) {
-            if constexpr (std::is_void_v<R>) return;
-            else return R{};
-        }
-        return m_invoke(*this, std::forward<A>(args)...);
-    }
+    R operator()(A... args) const { return m_invoke(*this, std::forward<A>(args)...); }
 
     explicit operator bool() const { return m_invoke != nullptr; }
     // False when bound to an engine object that has been destroyed.
@@ -98,9 +101,9 @@ private:
     using Invoker = R (*)(const Delegate&, A...);
     static constexpr char s_functionTag = 0;
 
+    Invoker m_invoke = nullptr;
     void* m_target = nullptr;
     const void* m_tag = nullptr;
-    Invoker m_invoke = nullptr;
     ObjectHandle m_alive;
     std::shared_ptr<void> m_state;
 };

@@ -1,0 +1,48 @@
+#include "engine/app/HeadlessPlayer.h"
+
+#include <chrono>
+
+#include "engine/app/Application.h"
+#include "engine/app/Runtime.h"
+#include "engine/scene/SceneManager.h"
+
+namespace engine {
+
+PlayerSummary HeadlessPlayer::Run(const PlayerOptions& options) {
+    PlayerSummary summary;
+    auto wallStart = std::chrono::steady_clock::now();
+    Time::SetClock(&m_clock);
+    Input::Install();
+    Input::SetSource(options.pointerSource);
+
+    summary.sceneLoaded = options.firstScene.empty() || SceneManager::LoadScene(options.firstScene);
+    if (summary.sceneLoaded) {
+        const double dt = options.frameSeconds;
+        for (;;) {
+            if (Application::TakeSignalQuitRequest()) {
+                summary.quitBySignal = true;
+                break;
+            }
+            if (Application::isQuitRequested()) {
+                summary.quitByRequest = true;
+                break;
+            }
+            if (options.maxSeconds > 0 && Time::unscaledTimeAsDouble() + dt > options.maxSeconds + 1e-9) {
+                summary.quitByTimeLimit = true;
+                break;
+            }
+            m_clock.Advance(dt);
+            Runtime::Frame(dt);
+            ++summary.frames;
+            if (m_callback) m_callback(m_context, summary.frames);
+        }
+    }
+    summary.gameSeconds = Time::unscaledTimeAsDouble();
+    summary.scaledSeconds = Time::timeAsDouble();
+    Application::RunQuit();
+    Input::SetSource(nullptr);
+    summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return summary;
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+struct PlayerOptions {
+    double frameSeconds = 1.0 / 60.0;  // fixed step of the game's clock
+    double maxSeconds = 0;             // quit after this much game time; 0 runs until something quits
+    std::string firstScene;            // loaded before the first frame; empty keeps what is loaded
+    PointerSource* pointerSource = nullptr;
+};
+
+struct PlayerSummary {
+    int64_t frames = 0;
+    double gameSeconds = 0;    // unscaled clock time simulated
+    double scaledSeconds = 0;  // Time::time at the end
+    double wallSeconds = 0;
+    bool sceneLoaded = false;
+    bool quitBySignal = false;
+    bool quitByTimeLimit = false;
+    bool quitByRequest = false;
+};
+
+// The main loop without a window: a manual clock advanced by a fixed step, so every run is the
+// same run. Ends through the application's quit path, whatever ends it.
+class HeadlessPlayer {
+public:
+    // Called after every frame, e.g. to take screenshots or drive a bot.
+    using FrameCallback = void (*)(void* context, int64_t frame);
+    void SetFrameCallback(FrameCallback callback, void* context) {
+        m_callback = callback;
+        m_context = context;
+    }
+
+    PlayerSummary Run(const PlayerOptions& options);
+
+private:
+    ManualClock m_clock;
+    FrameCallback m_callback = nullptr;
+    void* m_context = nullptr;
+};
+
+}  // namespace engine

@@ -11,6 +11,7 @@ namespace engine {
 PlayerSummary HeadlessPlayer::Run(const PlayerOptions& options) {
     PlayerSummary summary;
     auto wallStart = std::chrono::steady_clock::now();
+    const Clock* previousClock = &Time::clock();
     Time::SetClock(&m_clock);
     Input::Install();
     Input::SetSource(options.pointerSource);
@@ -41,6 +42,7 @@ PlayerSummary HeadlessPlayer::Run(const PlayerOptions& options) {
     summary.scaledSeconds = Time::timeAsDouble();
     Application::RunQuit();
     Input::SetSource(nullptr);
+    Time::SetClock(previousClock);  // the player's clock dies with the player
     summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return summary;
 }

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EngineFixture.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
+
+namespace {
+
+using engine::Input;
+
+class PointerProbe : public engine::Behaviour {
+public:
+    std::string log;
+
+protected:
+    void Update() override {
+        if (Input::GetMouseButtonDown(0)) log += "D";
+        if (Input::GetMouseButton(0)) log += "h";
+        if (Input::GetMouseButtonUp(0)) log += "U";
+        log += "|";
+    }
+};
+
+class Pointer : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Input::Install();
+        Input::Reset();
+    }
+    void TearDown() override {
+        Input::SetSource(nullptr);
+        Input::Reset();
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(Pointer, ScriptedTimelineGivesPressHoldReleasePerFrame) {
+    std::string error;
+    auto script = engine::ScriptedPointerSource::FromJson(
+        R"([{"t": 0.5, "type": "down", "x": 10, "y": 20},
+            {"t": 0.75, "type": "move", "x": 30, "y": 20},
+            {"t": 1.0, "type": "up", "x": 30, "y": 20}])",
+        "test", error);
+    ASSERT_TRUE(script) << error;
+    Input::SetSource(&*script);
+    auto* probe = engine::GameObject::Create("p")->AddComponent<PointerProbe>();
+    Frames(5, 0.25);  // frames at 0.25, 0.5, 0.75, 1.0, 1.25
+    EXPECT_EQ(probe->log, "|Dh|h|hU||");
+    EXPECT_EQ(Input::mousePosition(), engine::Vector2(30, 20));
+    EXPECT_TRUE(script->Finished());
+}
+
+TEST_F(Pointer, TouchReportsPhaseAndMovement) {
+    engine::ScriptedPointerSource script;
+    script.Add({0.1, engine::PointerEventType::Down, {5, 5}, 0});
+    script.Add({0.2, engine::PointerEventType::Move, {9, 8}, 0});
+    Input::SetSource(&script);
+    Frame(0.1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, engine::TouchPhase::Began);
+    Frame(0.1);
+    EXPECT_EQ(Input::GetTouch(0).phase, engine::TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, engine::Vector2(4, 3));
+    Frame(0.1);
+    EXPECT_EQ(Input::GetTouch(0).phase, engine::TouchPhase::Stationary);
+}
+
+TEST(PointerScript, BadScriptsNameTheEntryAtFault) {
+    struct Case {
+        const char* text;
+        const char* fragment;
+    } cases[] = {
+        {"{}", "expected a JSON list"},
+        {"[{\"t\": -1, \"type\": \"down\", \"x\": 0, \"y\": 0}]", "event 0: \"t\""},
+        {"[{\"t\": 0, \"type\": \"down\", \"x\": 0, \"y\": 0}, {\"t\": 1, \"type\": \"tap\", \"x\": 0, \"y\": 0}]",
+         "event 1: \"type\""},
+        {"[{\"t\": 0, \"type\": \"up\", \"x\": \"left\", \"y\": 0}]", "\"x\" and \"y\""},
+        {"[1, 2", "expected a JSON list"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(engine::ScriptedPointerSource::FromJson(c.text, "script.json", error)) << c.text;
+        EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+        EXPECT_EQ(error.rfind("script.json", 0), 0u) << error;
+    }
+}
+
+}  // namespace

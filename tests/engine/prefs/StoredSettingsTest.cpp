@@ -37,8 +37,11 @@ using engine::StoredSettings;
 using namespace std::string_literals;
 
 std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
@@ -58,11 +61,14 @@ unsigned Mode(const fs::path& path) {
     return info.st_mode & 07777;
 }
 
-uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
+uint32_t Bits(float value) {
+    return std::bit_cast<uint32_t>(value);
+}
 
 // Checks that `doc` is exactly {"format": 1, "entries": {"<key>": {"type": ..., "value": ...}}}.
 ::testing::AssertionResult HasExactForm(const nlohmann::json& doc) {
-    if (!doc.is_object() || doc.size() != 2) return ::testing::AssertionFailure() << "top level: " << doc.dump();
+    if (!doc.is_object() || doc.size() != 2)
+        return ::testing::AssertionFailure() << "top level: " << doc.dump();
     if (!doc.contains("format") || !doc["format"].is_number_unsigned() || doc["format"] != 1)
         return ::testing::AssertionFailure() << "format: " << doc.dump();
     if (!doc.contains("entries") || !doc["entries"].is_object())
@@ -72,8 +78,8 @@ uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
             return ::testing::AssertionFailure() << "entry " << key << ": " << entry.dump();
         const auto& type = entry["type"];
         const auto& value = entry["value"];
-        bool ok = (type == "int" && value.is_number_integer()) || (type == "float" && value.is_number_float()) ||
-                  (type == "string" && value.is_string());
+        bool ok = (type == "int" && value.is_number_integer()) ||
+                  (type == "float" && value.is_number_float()) || (type == "string" && value.is_string());
         if (!ok) return ::testing::AssertionFailure() << "entry " << key << ": " << entry.dump();
     }
     return ::testing::AssertionSuccess();
@@ -124,21 +130,24 @@ TEST_F(StoredSettingsTest, ValuesSurviveSaveAndReopen) {
     EXPECT_EQ(StoredSettings::FilePath(), m_dir / "stored_settings.json");
 
     const std::vector<int> ints = {0, 1, -1, INT_MIN, INT_MAX, 123456789};
-    const std::vector<float> floats = {0.1f,     -0.0f,   0.0f,   std::numeric_limits<float>::denorm_min(),
-                                       FLT_MIN / 3, FLT_MIN, FLT_MAX, -FLT_MAX,
-                                       1e10f,    16777216.0f, 16777217.0f, -3.25e-38f,
-                                       1.0f / 3.0f};
+    const std::vector<float> floats = {
+        0.1f,        -0.0f,       0.0f,        std::numeric_limits<float>::denorm_min(),
+        FLT_MIN / 3, FLT_MIN,     FLT_MAX,     -FLT_MAX,
+        1e10f,       16777216.0f, 16777217.0f, -3.25e-38f,
+        1.0f / 3.0f};
     const std::vector<std::string> strings = {
         "",
         "plain",
         "quote \" backslash \\ slash /",
         "controls \x01\x02\n\r\t\x1f\x7f and a nul: \0 end"s,
-        "Gr\xc3\xbc\xc3\x9f" "e \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80",
+        "Gr\xc3\xbc\xc3\x9f"
+        "e \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80",
         "{\"format\": 2}",
     };
     for (size_t i = 0; i < ints.size(); ++i) StoredSettings::SetInt(fmt::format("int{}", i), ints[i]);
     for (size_t i = 0; i < floats.size(); ++i) StoredSettings::SetFloat(fmt::format("float{}", i), floats[i]);
-    for (size_t i = 0; i < strings.size(); ++i) StoredSettings::SetString(fmt::format("string{}", i), strings[i]);
+    for (size_t i = 0; i < strings.size(); ++i)
+        StoredSettings::SetString(fmt::format("string{}", i), strings[i]);
     // Keys are text like any other, the empty one included.
     StoredSettings::SetInt("", 5);
     StoredSettings::SetString("key \"with\" \\ \n and \xc3\xa9", "odd key");
@@ -156,9 +165,11 @@ TEST_F(StoredSettingsTest, ValuesSurviveSaveAndReopen) {
     Reopen();
     EXPECT_FALSE(StoredSettings::IsDirty());
 
-    for (size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(StoredSettings::GetInt(fmt::format("int{}", i), 42), ints[i]);
+    for (size_t i = 0; i < ints.size(); ++i)
+        EXPECT_EQ(StoredSettings::GetInt(fmt::format("int{}", i), 42), ints[i]);
     for (size_t i = 0; i < floats.size(); ++i) {
-        EXPECT_EQ(Bits(StoredSettings::GetFloat(fmt::format("float{}", i), 42)), Bits(floats[i])) << floats[i];
+        EXPECT_EQ(Bits(StoredSettings::GetFloat(fmt::format("float{}", i), 42)), Bits(floats[i]))
+            << floats[i];
     }
     for (size_t i = 0; i < strings.size(); ++i) {
         EXPECT_EQ(StoredSettings::GetString(fmt::format("string{}", i), "missing"), strings[i]);
@@ -271,14 +282,15 @@ TEST_F(StoredSettingsTest, FileHasTheDocumentedForm) {
     EXPECT_EQ(doc["entries"]["alpha"], (nlohmann::json{{"type", "int"}, {"value", -12}}));
     EXPECT_EQ(doc["entries"]["zeta"], (nlohmann::json{{"type", "string"}, {"value", "last"}}));
     EXPECT_EQ(doc["entries"]["beta"]["type"], "float");
-    EXPECT_EQ(doc["entries"]["beta"]["value"].get<double>(), static_cast<double>(0.1f));
+    EXPECT_EQ(Bits(doc["entries"]["beta"]["value"].get<float>()), Bits(0.1f));
     EXPECT_TRUE(std::signbit(doc["entries"]["gamma"]["value"].get<double>()));
     EXPECT_TRUE(doc["entries"]["delta"]["value"].is_number_float());
 
     // Shortest text for floats, and keys in byte order in the text itself.
     EXPECT_NE(text.find("\"value\": 0.1}"), std::string::npos) << text;
     std::vector<size_t> positions;
-    for (const char* key : {"\"alpha\"", "\"beta\"", "\"delta\"", "\"gamma\"", "\"zeta\"", "\"\xc3\xa9t\xc3\xa9\""}) {
+    for (const char* key :
+         {"\"alpha\"", "\"beta\"", "\"delta\"", "\"gamma\"", "\"zeta\"", "\"\xc3\xa9t\xc3\xa9\""}) {
         positions.push_back(text.find(key));
         ASSERT_NE(positions.back(), std::string::npos) << key;
     }
@@ -288,14 +300,15 @@ TEST_F(StoredSettingsTest, FileHasTheDocumentedForm) {
 TEST_F(StoredSettingsTest, HandWrittenFileLoads) {
     fs::create_directories(m_dir);
     // Other member order, other spacing, escapes and number spellings a tool might write.
-    WriteBytes(File(), "\xef\xbb\xbf{ \"entries\" : {\n"
-                       "  \"i\": {\"value\": 2147483647, \"type\": \"int\"},\n"
-                       "  \"whole\": {\"type\": \"int\", \"value\": -5.0e0},\n"
-                       "  \"f\": {\"type\": \"float\", \"value\": 3},\n"
-                       "  \"g\": {\"type\": \"float\", \"value\": 1.5E-3},\n"
-                       "  \"tiny\": {\"type\": \"float\", \"value\": 1e-60},\n"
-                       "  \"s\": {\"type\": \"string\", \"value\": \"a\\u00e9\\ud83d\\ude00\\n\"}\n"
-                       "}, \"format\": 1}");
+    WriteBytes(File(),
+               "\xef\xbb\xbf{ \"entries\" : {\n"
+               "  \"i\": {\"value\": 2147483647, \"type\": \"int\"},\n"
+               "  \"whole\": {\"type\": \"int\", \"value\": -5.0e0},\n"
+               "  \"f\": {\"type\": \"float\", \"value\": 3},\n"
+               "  \"g\": {\"type\": \"float\", \"value\": 1.5E-3},\n"
+               "  \"tiny\": {\"type\": \"float\", \"value\": 1e-60},\n"
+               "  \"s\": {\"type\": \"string\", \"value\": \"a\\u00e9\\ud83d\\ude00\\n\"}\n"
+               "}, \"format\": 1}");
     ASSERT_TRUE(StoredSettings::Open(m_dir));
     EXPECT_TRUE(m_errors.empty()) << m_errors.front();
     EXPECT_EQ(StoredSettings::GetInt("i"), INT_MAX);
@@ -314,7 +327,8 @@ struct CorruptCase {
 };
 
 TEST_F(StoredSettingsTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
-    const std::string good = R"({"format": 1, "entries": {"a": {"type": "int", "value": 1}, "b": {"type": "string", "value": "x"}}})";
+    const std::string good =
+        R"({"format": 1, "entries": {"a": {"type": "int", "value": 1}, "b": {"type": "string", "value": "x"}}})";
     auto entry = [](const std::string& body) { return R"({"format": 1, "entries": {"a": )" + body + "}}"; };
     const std::vector<CorruptCase> cases = {
         {"not JSON", "this is not json", "not valid JSON"},
@@ -322,7 +336,8 @@ TEST_F(StoredSettingsTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
         {"empty", "", "empty"},
         {"only whitespace", "  \n", "not valid JSON"},
         {"trailing garbage", good + "x", "not valid JSON"},
-        {"invalid UTF-8", entry(R"({"type": "string", "value": ")" + std::string("\xc3\x28") + "\"}"), "UTF-8"},
+        {"invalid UTF-8", entry(R"({"type": "string", "value": ")" + std::string("\xc3\x28") + "\"}"),
+         "UTF-8"},
         {"top level array", R"([{"format": 1, "entries": {}}])", "top level"},
         {"top level number", "1", "top level"},
         {"format zero", R"({"format": 0, "entries": {}})", "format 0"},
@@ -346,7 +361,8 @@ TEST_F(StoredSettingsTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
         {"float as object", entry(R"({"type": "float", "value": {"x": 1}})"), "not a number"},
         {"string as number", entry(R"({"type": "string", "value": 5})"), "not text"},
         {"value null", entry(R"({"type": "string", "value": null})"), "not text"},
-        {"duplicate entry", R"({"format": 1, "entries": {"a": {"type": "int", "value": 1}, "a": {"type": "int", "value": 2}}})",
+        {"duplicate entry",
+         R"({"format": 1, "entries": {"a": {"type": "int", "value": 1}, "a": {"type": "int", "value": 2}}})",
          "twice"},
     };
     const std::regex corruptName(R"(stored_settings\.json\.corrupt-[0-9]+(-[0-9]+)?)");
@@ -388,28 +404,32 @@ TEST_F(StoredSettingsTest, MovedAsideFilesNeverOverwriteEachOther) {
     // Taking the names of the next few seconds forces the same-second suffixes however slow the run is.
     const long long now = static_cast<long long>(std::time(nullptr));
     for (long long t = now; t < now + 4; ++t) {
-        WriteBytes(m_dir / fmt::format("stored_settings.json.corrupt-{}", t), fmt::format("placeholder {}", t));
+        WriteBytes(m_dir / fmt::format("stored_settings.json.corrupt-{}", t),
+                   fmt::format("placeholder {}", t));
     }
     std::vector<std::string> moved;
     for (int i = 0; i < 3; ++i) {
-        std::set<std::string> before = Names(m_dir);
         WriteBytes(File(), fmt::format("broken {}", i));
+        std::set<std::string> before = Names(m_dir);
         m_errors.clear();
         ASSERT_TRUE(StoredSettings::Open(m_dir));
         ASSERT_EQ(m_errors.size(), 1u);
         std::set<std::string> after = Names(m_dir);
         ASSERT_EQ(after.size(), before.size());  // the file went, one new name came
+        EXPECT_FALSE(after.count("stored_settings.json"));
         for (const std::string& name : after) {
             if (!before.count(name)) moved.push_back(name);
         }
         ASSERT_EQ(moved.size(), static_cast<size_t>(i + 1));
-        EXPECT_TRUE(std::regex_match(moved.back(), std::regex(R"(stored_settings\.json\.corrupt-[0-9]+-[0-9]+)")))
+        EXPECT_TRUE(
+            std::regex_match(moved.back(), std::regex(R"(stored_settings\.json\.corrupt-[0-9]+-[0-9]+)")))
             << moved.back();
         EXPECT_EQ(ReadBytes(m_dir / moved.back()), fmt::format("broken {}", i));
     }
     EXPECT_EQ(std::set<std::string>(moved.begin(), moved.end()).size(), 3u);
     for (long long t = now; t < now + 4; ++t) {
-        EXPECT_EQ(ReadBytes(m_dir / fmt::format("stored_settings.json.corrupt-{}", t)), fmt::format("placeholder {}", t));
+        EXPECT_EQ(ReadBytes(m_dir / fmt::format("stored_settings.json.corrupt-{}", t)),
+                  fmt::format("placeholder {}", t));
     }
 }
 
@@ -444,6 +464,14 @@ TEST_F(StoredSettingsTest, UnreadableByPermissionIsNotMoved) {
     EXPECT_NE(m_errors[0].find("Permission denied"), std::string::npos) << m_errors[0];
     EXPECT_FALSE(StoredSettings::HasKey("a"));
     EXPECT_EQ(Names(m_dir), std::set<std::string>{"stored_settings.json"});
+
+    // Saving now would replace data that was never loaded: refused, and the file keeps it.
+    StoredSettings::SetInt("b", 2);
+    EXPECT_FALSE(StoredSettings::Save());
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+    Reopen();
+    EXPECT_EQ(StoredSettings::GetInt("a"), 1);
+    EXPECT_FALSE(StoredSettings::HasKey("b"));
 }
 
 TEST_F(StoredSettingsTest, FolderAndFileGetOwnerOnlyPermissionsWhateverTheUmask) {
@@ -461,7 +489,8 @@ TEST_F(StoredSettingsTest, FolderAndFileGetOwnerOnlyPermissionsWhateverTheUmask)
     EXPECT_EQ(Mode(nested / "stored_settings.json"), 0600u);
 
     // A file of other permissions, written by someone else, is replaced by an owner-only one.
-    fs::permissions(nested / "stored_settings.json", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(nested / "stored_settings.json",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     StoredSettings::SetInt("a", 2);
     ASSERT_TRUE(StoredSettings::Save());
     EXPECT_EQ(Mode(nested / "stored_settings.json"), 0600u);
@@ -564,7 +593,7 @@ TEST_F(StoredSettingsTest, OpenRemovesTemporariesOfKilledSaves) {
     WriteBytes(m_dir / "other.json.tmp-Ab12Cd", "someone else's");
     Reopen();
     EXPECT_EQ(Names(m_dir), (std::set<std::string>{"other.json.tmp-Ab12Cd", "stored_settings.json",
-                                                    "stored_settings.json.tmp-mine"}));
+                                                   "stored_settings.json.tmp-mine"}));
     EXPECT_EQ(StoredSettings::GetInt("a"), 1);
     EXPECT_TRUE(m_errors.empty());
 }
@@ -604,8 +633,10 @@ TEST_F(StoredSettingsTest, KilledMidSaveLeavesOneWholeVersion) {
     auto setVersion = [](int version) {
         for (int k = 0; k < kKeys; ++k) {
             std::string key = fmt::format("key{:03}", k);
-            if (k % 2 == 0) StoredSettings::SetInt(key, version);
-            else StoredSettings::SetString(key, fmt::format("version {} of key {}", version, k));
+            if (k % 2 == 0)
+                StoredSettings::SetInt(key, version);
+            else
+                StoredSettings::SetString(key, fmt::format("version {} of key {}", version, k));
         }
     };
     ASSERT_TRUE(StoredSettings::Open(m_dir));
@@ -616,24 +647,38 @@ TEST_F(StoredSettingsTest, KilledMidSaveLeavesOneWholeVersion) {
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> pauseMicros(0, 20000);
     int lastVersion = 0;
+    int killedMidWrite = 0;
     for (int iteration = 0; iteration < 100; ++iteration) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             // Only the store and _exit here: this is a copy of the test process.
+            ::close(ready[0]);
             StoredSettings::Open(m_dir);
-            for (int version = StoredSettings::GetInt("key000") + 1;; ++version) {
-                setVersion(version);
+            int version = StoredSettings::GetInt("key000");
+            char byte = 1;
+            (void)!::write(ready[1], &byte, 1);
+            for (;;) {
+                setVersion(++version);
                 StoredSettings::Save();
             }
             ::_exit(0);
         }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child died before it began saving";
+        ::close(ready[0]);
         ::usleep(static_cast<useconds_t>(pauseMicros(rng)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself";
 
+        for (const std::string& name : Names(m_dir)) {
+            if (name.rfind("stored_settings.json.tmp-", 0) == 0) ++killedMidWrite;
+        }
         nlohmann::json doc = nlohmann::json::parse(ReadBytes(File()), nullptr, false);
         ASSERT_FALSE(doc.is_discarded()) << "unreadable file after iteration " << iteration;
         ASSERT_TRUE(HasExactForm(doc));
@@ -642,13 +687,17 @@ TEST_F(StoredSettingsTest, KilledMidSaveLeavesOneWholeVersion) {
         int version = entries["key000"]["value"].get<int>();
         for (int k = 0; k < kKeys; ++k) {
             const auto& value = entries[fmt::format("key{:03}", k)]["value"];
-            if (k % 2 == 0) ASSERT_EQ(value.get<int>(), version) << "key " << k;
-            else ASSERT_EQ(value.get<std::string>(), fmt::format("version {} of key {}", version, k)) << "key " << k;
+            if (k % 2 == 0)
+                ASSERT_EQ(value.get<int>(), version) << "key " << k;
+            else
+                ASSERT_EQ(value.get<std::string>(), fmt::format("version {} of key {}", version, k))
+                    << "key " << k;
         }
         ASSERT_GE(version, lastVersion) << "went back in time";
         lastVersion = version;
     }
     EXPECT_GT(lastVersion, 0) << "no save ever completed";
+    EXPECT_GT(killedMidWrite, 0) << "no kill landed inside a write, so nothing was tested";
 
     // Whatever the last kill left behind, a fresh open reads the file cleanly and tidies up.
     ASSERT_TRUE(StoredSettings::Open(m_dir));

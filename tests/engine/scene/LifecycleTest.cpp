@@ -175,7 +175,8 @@ TEST_F(Lifecycle, DestroyedDuringUpdateStopsGettingCallbacksAfterTheFrame) {
     auto* b = GameObject::Create("B")->AddComponent<Probe>();
     Frame();
     Take();
-    a->onUpdate = [b](Probe&) { engine::Object::Destroy(b); };
+    engine::Ref<Probe> bRef = b;
+    a->onUpdate = [bRef](Probe&) { engine::Object::Destroy(bRef.Get()); };
     Frame();
     EXPECT_EQ(Take(), (Log{"A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate", "B.OnDisable", "B.OnDestroy"}));
     Frame();

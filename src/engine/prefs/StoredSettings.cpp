@@ -1,0 +1,762 @@
+#include "engine/prefs/StoredSettings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <set>
+#include <variant>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Debug.h"
+#include "engine/prefs/AtomicFile.h"
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Value = std::variant<int, float, std::string>;
+using Entries = std::map<std::string, Value, std::less<>>;
+
+struct Store {
+    bool opened = false;
+    bool usable = false;  // the folder exists and can be searched
+    fs::path folder;
+    Entries entries;
+    bool dirty = false;
+    // A bad file still sits at the real name because moving it aside failed; saving would destroy it.
+    bool badFilePending = false;
+    // The file exists but could not be read (permissions): saving would replace data never loaded.
+    bool unreadFile = false;
+    std::string badFileReason;
+};
+
+Store& TheStore() {
+    static Store s_store;
+    return s_store;
+}
+
+std::string Reason(int error) {
+    return std::strerror(error);
+}
+
+// JSON text of `text`, for messages (keys may hold quotes or control characters) and for the file.
+std::string Quote(std::string_view text) {
+    return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool IsValidUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length;
+        uint32_t code;
+        if ((byte & 0xE0) == 0xC0)
+            length = 2, code = byte & 0x1F;
+        else if ((byte & 0xF0) == 0xE0)
+            length = 3, code = byte & 0x0F;
+        else if ((byte & 0xF8) == 0xF0)
+            length = 4, code = byte & 0x07;
+        else
+            return false;
+        if (i + length > text.size()) return false;
+        for (size_t k = 1; k < length; ++k) {
+            auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += length;
+    }
+    return true;
+}
+
+bool SameValue(const Value& a, const Value& b) {
+    if (a.index() != b.index()) return false;
+    // Bits, not ==: -0 and 0 are different values to keep.
+    if (auto* f = std::get_if<float>(&a))
+        return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return a == b;
+}
+
+bool CheckKey(const std::string& key, const char* operation) {
+    if (IsValidUtf8(key)) return true;
+    Debug::LogError(
+        fmt::format("StoredSettings.{}: the key is not valid UTF-8 text; nothing was stored.", operation));
+    return false;
+}
+
+void Put(const std::string& key, Value value) {
+    Store& s = TheStore();
+    auto it = s.entries.find(key);
+    if (it == s.entries.end()) {
+        s.entries.emplace(key, std::move(value));
+    } else {
+        if (SameValue(it->second, value)) return;
+        it->second = std::move(value);
+    }
+    s.dirty = true;
+}
+
+// ---- Reading the file ----
+
+// Reads the whole file through SAX so float values keep their text: converting that text straight to a
+// float rounds once, where going through a double could round twice.
+class FileReader final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    explicit FileReader(Entries& out) : m_out(out) {}
+
+    // The first problem found, "" when the file is of the expected form.
+    std::string Problem() const {
+        if (!m_syntaxProblem.empty()) return m_syntaxProblem;
+        if (!m_formatProblem.empty()) return m_formatProblem;
+        if (!m_problem.empty()) return m_problem;
+        if (!m_seenFormat) return "there is no \"format\" member";
+        if (!m_seenEntries) return "there is no \"entries\" member";
+        return {};
+    }
+
+    bool null() override { return OnScalar({Token::Other, 0, 0, 0, "null"}); }
+    bool boolean(bool) override { return OnScalar({Token::Other, 0, 0, 0, "true or false"}); }
+    bool number_integer(number_integer_t value) override { return OnScalar({Token::Int, value, 0, 0, {}}); }
+    bool number_unsigned(number_unsigned_t value) override {
+        return OnScalar({Token::Unsigned, 0, value, 0, {}});
+    }
+    bool number_float(number_float_t value, const string_t& text) override {
+        return OnScalar({Token::Float, 0, 0, value, text});
+    }
+    bool string(string_t& value) override { return OnScalar({Token::String, 0, 0, 0, std::move(value)}); }
+    bool binary(binary_t&) override { return false; }  // JSON text has no binary values
+
+    bool start_object(std::size_t) override { return OnOpen(true); }
+    bool start_array(std::size_t) override { return OnOpen(false); }
+    bool end_array() override {
+        --m_skip;
+        return true;
+    }
+    bool end_object() override {
+        if (m_skip > 0) {
+            --m_skip;
+            return true;
+        }
+        if (m_level == Level::InEntry) {
+            FinishEntry();
+            m_level = Level::InEntries;
+        } else if (m_level == Level::InEntries) {
+            m_level = Level::InTop;
+        } else {
+            m_level = Level::Done;
+        }
+        return true;
+    }
+
+    bool key(string_t& name) override {
+        if (m_skip > 0) return true;
+        m_member = Member::Unknown;
+        if (m_level == Level::InTop) {
+            if (name == "format")
+                m_member = Member::Format;
+            else if (name == "entries")
+                m_member = Member::Entries;
+            else
+                Note(fmt::format("unknown member {} at the top level", Quote(name)));
+            bool& seen = m_member == Member::Format ? m_seenFormat : m_seenEntries;
+            if (m_member != Member::Unknown && seen) {
+                Note(fmt::format("{} appears twice", Quote(name)));
+                m_member = Member::Unknown;
+            }
+            if (m_member != Member::Unknown) seen = true;
+        } else if (m_level == Level::InEntries) {
+            m_entryKey = std::move(name);
+            m_entryRepeated = m_out.count(m_entryKey) != 0 || m_rejectedKeys.count(m_entryKey) != 0;
+        } else if (m_level == Level::InEntry) {
+            if (name == "type")
+                m_member = Member::Type;
+            else if (name == "value")
+                m_member = Member::Value;
+            else
+                EntryProblem(fmt::format("unknown member {}", Quote(name)));
+            bool& seen = m_member == Member::Type ? m_hasType : m_hasValue;
+            if (m_member != Member::Unknown && seen) {
+                EntryProblem(fmt::format("{} appears twice", Quote(name)));
+                m_member = Member::Unknown;
+            }
+            if (m_member != Member::Unknown) seen = true;
+        }
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
+        std::string_view text = error.what();
+        // Drop the library's "[json.exception.parse_error.101] " tag.
+        if (!text.empty() && text.front() == '[') {
+            size_t close = text.find("] ");
+            if (close != std::string_view::npos) text.remove_prefix(close + 2);
+        }
+        m_syntaxProblem = fmt::format("not valid JSON: {}", text);
+        return false;
+    }
+
+private:
+    enum class Level { Start, InTop, InEntries, InEntry, Done };
+    enum class Member { Unknown, Format, Entries, Type, Value };
+    struct Token {
+        enum Kind { Int, Unsigned, Float, String, Other } kind;
+        int64_t i;
+        uint64_t u;
+        double d;
+        std::string text;  // the string, the float's literal text, or what an Other is
+    };
+
+    void Note(std::string problem) {
+        if (m_problem.empty()) m_problem = std::move(problem);
+    }
+    void EntryProblem(const std::string& problem) {
+        if (!m_entryProblem) m_entryProblem = problem;
+    }
+
+    bool OnOpen(bool object) {
+        if (m_skip > 0) {
+            ++m_skip;
+            return true;
+        }
+        const char* what = object ? "an object" : "an array";
+        switch (m_level) {
+            case Level::Start:
+                if (!object) {
+                    Note("the top level is an array, not an object");
+                    return false;
+                }
+                m_level = Level::InTop;
+                return true;
+            case Level::InTop:
+                if (m_member == Member::Entries && object) {
+                    m_level = Level::InEntries;
+                    return true;
+                }
+                if (m_member == Member::Format)
+                    FormatProblem(fmt::format("\"format\" is {}, not a number", what));
+                if (m_member == Member::Entries) Note("\"entries\" is an array, not an object");
+                break;
+            case Level::InEntries:
+                if (object) {
+                    m_level = Level::InEntry;
+                    m_hasType = m_hasValue = false;
+                    m_entryProblem.reset();
+                    m_type.clear();
+                    m_value = Token{Token::Other, 0, 0, 0, what};
+                    return true;
+                }
+                m_rejectedKeys.insert(m_entryKey);
+                Note(fmt::format("entry {} is an array, not an object", Quote(m_entryKey)));
+                break;
+            case Level::InEntry:
+                if (m_member == Member::Type) EntryProblem(fmt::format("\"type\" is {}, not text", what));
+                if (m_member == Member::Value) m_value = Token{Token::Other, 0, 0, 0, what};
+                break;
+            case Level::Done:
+                break;
+        }
+        m_skip = 1;  // look no further inside
+        return true;
+    }
+
+    bool OnScalar(Token value) {
+        if (m_skip > 0) return true;
+        switch (m_level) {
+            case Level::Start:
+                Note("the top level is not an object");
+                return false;
+            case Level::InTop:
+                if (m_member == Member::Format)
+                    ReadFormat(value);
+                else if (m_member == Member::Entries)
+                    Note("\"entries\" is not an object");
+                break;
+            case Level::InEntries:
+                m_rejectedKeys.insert(m_entryKey);
+                Note(fmt::format("entry {} is not an object", Quote(m_entryKey)));
+                break;
+            case Level::InEntry:
+                if (m_member == Member::Type) {
+                    if (value.kind == Token::String)
+                        m_type = std::move(value.text);
+                    else
+                        EntryProblem("\"type\" is not text");
+                } else if (m_member == Member::Value) {
+                    m_value = std::move(value);
+                }
+                break;
+            case Level::Done:
+                break;
+        }
+        return true;
+    }
+
+    void FormatProblem(std::string problem) {
+        if (m_formatProblem.empty()) m_formatProblem = std::move(problem);
+    }
+
+    void ReadFormat(const Token& value) {
+        if (value.kind == Token::Unsigned && value.u == static_cast<uint64_t>(StoredSettings::kFormat))
+            return;
+        if (value.kind == Token::Unsigned && value.u > static_cast<uint64_t>(StoredSettings::kFormat)) {
+            FormatProblem(fmt::format("it is of format {}, newer than this version reads ({})", value.u,
+                                      StoredSettings::kFormat));
+        } else if (value.kind == Token::Unsigned || value.kind == Token::Int) {
+            FormatProblem(fmt::format("format {} is unknown", value.kind == Token::Int ? value.i : 0));
+        } else {
+            FormatProblem("\"format\" is not a whole number");
+        }
+    }
+
+    std::optional<Value> ConvertValue(std::string& problem) {
+        auto fail = [&](std::string why) -> std::optional<Value> {
+            problem = std::move(why);
+            return std::nullopt;
+        };
+        const Token& v = m_value;
+        bool number = v.kind == Token::Int || v.kind == Token::Unsigned || v.kind == Token::Float;
+        if (m_type == "int") {
+            if (!number) return fail("\"value\" is not a number");
+            // 5.0 or 5e0 is still the whole number 5.
+            if (v.kind == Token::Float && (!std::isfinite(v.d) || std::trunc(v.d) != v.d))
+                return fail("\"value\" is not a whole number");
+            bool inRange = v.kind == Token::Int        ? v.i >= INT_MIN && v.i <= INT_MAX
+                           : v.kind == Token::Unsigned ? v.u <= static_cast<uint64_t>(INT_MAX)
+                                                       : v.d >= INT_MIN && v.d <= INT_MAX;
+            if (!inRange) return fail("\"value\" is outside the 32-bit integer range");
+            if (v.kind == Token::Int) return Value(static_cast<int>(v.i));
+            if (v.kind == Token::Unsigned) return Value(static_cast<int>(v.u));
+            return Value(static_cast<int>(v.d));
+        }
+        if (m_type == "float") {
+            if (!number) return fail("\"value\" is not a number");
+            if (v.kind == Token::Int) return Value(static_cast<float>(v.i));
+            if (v.kind == Token::Unsigned) return Value(static_cast<float>(v.u));
+            float f = 0;
+            auto [end, error] = std::from_chars(v.text.data(), v.text.data() + v.text.size(), f);
+            if (end != v.text.data() + v.text.size()) return fail("\"value\" is not a number");
+            if (error == std::errc::result_out_of_range) {
+                // Too small to tell from zero is zero; too large has no float.
+                if (std::fabs(v.d) >= 1) return fail("\"value\" is outside the float range");
+                f = std::copysign(0.0f, static_cast<float>(v.d));
+            } else if (error != std::errc()) {
+                return fail("\"value\" is not a number");
+            }
+            return Value(f);
+        }
+        if (m_type == "string") {
+            if (v.kind != Token::String) return fail("\"value\" is not text");
+            return Value(v.text);
+        }
+        return fail(fmt::format("unknown type {}", Quote(m_type)));
+    }
+
+    void FinishEntry() {
+        std::string problem;
+        std::optional<Value> value;
+        if (m_entryRepeated)
+            problem = "appears twice";
+        else if (m_entryProblem)
+            problem = *m_entryProblem;
+        else if (!m_hasType)
+            problem = "there is no \"type\"";
+        else if (!m_hasValue)
+            problem = "there is no \"value\"";
+        else
+            value = ConvertValue(problem);
+        if (!value) {
+            m_rejectedKeys.insert(m_entryKey);
+            Note(fmt::format("entry {}: {}", Quote(m_entryKey), problem));
+            return;
+        }
+        m_out.emplace(m_entryKey, std::move(*value));
+    }
+
+    Entries& m_out;
+    Level m_level = Level::Start;
+    Member m_member = Member::Unknown;
+    int m_skip = 0;
+    bool m_seenFormat = false;
+    bool m_seenEntries = false;
+    std::string m_syntaxProblem;
+    std::string m_formatProblem;
+    std::string m_problem;
+
+    std::string m_entryKey;
+    bool m_entryRepeated = false;
+    std::set<std::string, std::less<>> m_rejectedKeys;
+    bool m_hasType = false;
+    bool m_hasValue = false;
+    std::optional<std::string> m_entryProblem;
+    std::string m_type;
+    Token m_value{Token::Other, 0, 0, 0, {}};
+};
+
+// ---- Files ----
+
+enum class ReadOutcome { Missing, Read, Failed };
+
+ReadOutcome ReadWholeFile(const fs::path& path, std::string& bytes, std::string& reason) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadOutcome::Missing;
+        reason = Reason(errno);
+        return ReadOutcome::Failed;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        reason = Reason(errno);
+    else if (!S_ISREG(info.st_mode))
+        reason = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
+    if (!reason.empty()) {
+        ::close(fd);
+        return ReadOutcome::Failed;
+    }
+    bytes.clear();
+    char buffer[16384];
+    for (;;) {
+        ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            reason = Reason(errno);
+            ::close(fd);
+            return ReadOutcome::Failed;
+        }
+        if (count == 0) break;
+        bytes.append(buffer, static_cast<size_t>(count));
+    }
+    ::close(fd);
+    return ReadOutcome::Read;
+}
+
+// Renames `from` to `to` unless `to` exists. False with errno EEXIST when it does.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+#if defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+#endif
+    // No atomic form on this system or file system; the store is single-threaded, so check then rename.
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    if (errno != ENOENT) return false;
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Moves a file that is not ours to read to the first free `<name>.corrupt-<seconds>[-N]`.
+bool MoveAside(const fs::path& path, fs::path& movedTo, std::string& reason) {
+    const std::string base =
+        fmt::format("{}.corrupt-{}", path.native(), static_cast<long long>(std::time(nullptr)));
+    for (int attempt = 1; attempt <= 10000; ++attempt) {
+        fs::path candidate = attempt == 1 ? base : fmt::format("{}-{}", base, attempt);
+        if (RenameNoReplace(path, candidate)) {
+            movedTo = std::move(candidate);
+            return true;
+        }
+        if (errno != EEXIST) {
+            reason = fmt::format("{}: {}", candidate.native(), Reason(errno));
+            return false;
+        }
+    }
+    reason = fmt::format("every name up to {}-10000 is taken", base);
+    return false;
+}
+
+// Creates `folder` and its missing parents as 0700 folders.
+bool CreateFolder(const fs::path& folder, std::string& reason) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return true;
+        reason = fmt::format("{}: {}", folder.native(), Reason(ENOTDIR));
+        return false;
+    }
+    if (errno != ENOENT) {
+        reason = fmt::format("{}: {}", folder.native(), Reason(errno));
+        return false;
+    }
+    fs::path parent = folder.parent_path();
+    if (!parent.empty() && parent != folder && !CreateFolder(parent, reason)) return false;
+    if (::mkdir(folder.c_str(), 0700) != 0) {
+        if (errno == EEXIST) return CreateFolder(folder, reason);
+        reason = fmt::format("{}: {}", folder.native(), Reason(errno));
+        return false;
+    }
+    // mkdir's mode passes through the umask; the folder must be exactly the owner's.
+    ::chmod(folder.c_str(), 0700);
+    return true;
+}
+
+std::string FloatText(float value) {
+    char buffer[32];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    std::string text(buffer, end);
+    // A float must read back as a float: "-0" or "16777216" alone would be read as integers.
+    if (text.find_first_of(".eE") == std::string::npos) text += ".0";
+    return text;
+}
+
+std::string Serialize(const Entries& entries) {
+    std::string text = fmt::format("{{\n    \"format\": {},\n    \"entries\": {{", StoredSettings::kFormat);
+    const char* separator = "\n";
+    for (const auto& [key, value] : entries) {
+        text += separator;
+        separator = ",\n";
+        text += fmt::format("        {}: {{\"type\": ", Quote(key));
+        if (auto* i = std::get_if<int>(&value))
+            text += fmt::format("\"int\", \"value\": {}}}", *i);
+        else if (auto* f = std::get_if<float>(&value))
+            text += fmt::format("\"float\", \"value\": {}}}", FloatText(*f));
+        else
+            text += fmt::format("\"string\", \"value\": {}}}", Quote(std::get<std::string>(value)));
+    }
+    text += entries.empty() ? "}\n}\n" : "\n    }\n}\n";
+    return text;
+}
+
+bool ParseFile(std::string_view bytes, Entries& out, std::string& problem) {
+    if (bytes.empty()) {
+        problem = "the file is empty";
+        return false;
+    }
+    Entries entries;
+    FileReader reader(entries);
+    nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &reader);
+    problem = reader.Problem();
+    if (!problem.empty()) return false;
+    out = std::move(entries);
+    return true;
+}
+
+void Load(Store& s) {
+    const fs::path path = s.folder / StoredSettings::kFileName;
+    std::string bytes, reason;
+    switch (ReadWholeFile(path, bytes, reason)) {
+        case ReadOutcome::Missing:
+            return;
+        case ReadOutcome::Failed:
+            // Not corrupt, only out of reach: leave it where it is.
+            s.unreadFile = true;
+            s.badFileReason = reason;
+            Debug::LogError(
+                fmt::format("Stored settings file {} could not be opened ({}); started empty, left the "
+                            "file in place and will not save over it.",
+                            path.native(), reason));
+            return;
+        case ReadOutcome::Read:
+            break;
+    }
+    std::string problem;
+    if (ParseFile(bytes, s.entries, problem)) return;
+
+    fs::path movedTo;
+    std::string moveReason;
+    if (MoveAside(path, movedTo, moveReason)) {
+        Debug::LogError(
+            fmt::format("Stored settings file {} could not be read ({}); moved it to {} and started empty.",
+                        path.native(), problem, movedTo.native()));
+        return;
+    }
+    s.badFilePending = true;
+    s.badFileReason = problem;
+    Debug::LogError(
+        fmt::format("Stored settings file {} could not be read ({}) nor moved aside ({}); started empty "
+                    "and will not save over it.",
+                    path.native(), problem, moveReason));
+}
+
+}  // namespace
+
+bool StoredSettings::Open(const std::filesystem::path& folder) {
+    Close();
+    Store& s = TheStore();
+    s.opened = true;
+    if (folder.empty()) {
+        Debug::LogError(
+            "Stored settings could not be opened: the folder path is empty; keeping values in memory only.");
+        return false;
+    }
+    std::error_code error;
+    s.folder = fs::absolute(folder, error);  // later changes of the working folder must not move the store
+    if (error) s.folder = folder;
+
+    std::string reason;
+    if (!CreateFolder(s.folder, reason)) {
+        Debug::LogError(
+            fmt::format("Stored settings folder {} could not be created ({}); keeping values in memory "
+                        "only.",
+                        s.folder.native(), reason));
+        return false;
+    }
+    if (::access(s.folder.c_str(), X_OK) != 0) {
+        Debug::LogError(
+            fmt::format("Stored settings folder {} cannot be used ({}); keeping values in memory only.",
+                        s.folder.native(), Reason(errno)));
+        return false;
+    }
+    s.usable = true;
+    AtomicFile::RemoveLeftovers(s.folder / kFileName);
+    Load(s);
+    return true;
+}
+
+void StoredSettings::Close() {
+    TheStore() = Store();
+}
+
+bool StoredSettings::IsOpen() {
+    return TheStore().usable;
+}
+
+std::filesystem::path StoredSettings::FilePath() {
+    const Store& s = TheStore();
+    return s.folder.empty() ? fs::path() : s.folder / kFileName;
+}
+
+void StoredSettings::SetInt(const std::string& key, int value) {
+    if (CheckKey(key, "SetInt")) Put(key, value);
+}
+
+int StoredSettings::GetInt(const std::string& key, int defaultValue) {
+    const Entries& entries = TheStore().entries;
+    auto it = entries.find(key);
+    if (it == entries.end()) return defaultValue;
+    const int* value = std::get_if<int>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+void StoredSettings::SetFloat(const std::string& key, float value) {
+    if (!CheckKey(key, "SetFloat")) return;
+    if (!std::isfinite(value)) {
+        // The file holds JSON numbers, which have no infinity or NaN.
+        Debug::LogError(
+            fmt::format("StoredSettings.SetFloat: {} for key {} is not a finite number; nothing was "
+                        "stored.",
+                        value, Quote(key)));
+        return;
+    }
+    Put(key, value);
+}
+
+float StoredSettings::GetFloat(const std::string& key, float defaultValue) {
+    const Entries& entries = TheStore().entries;
+    auto it = entries.find(key);
+    if (it == entries.end()) return defaultValue;
+    const float* value = std::get_if<float>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+void StoredSettings::SetString(const std::string& key, std::string value) {
+    if (!CheckKey(key, "SetString")) return;
+    if (!IsValidUtf8(value)) {
+        Debug::LogError(
+            fmt::format("StoredSettings.SetString: the text for key {} is not valid UTF-8; nothing was "
+                        "stored.",
+                        Quote(key)));
+        return;
+    }
+    Put(key, std::move(value));
+}
+
+std::string StoredSettings::GetString(const std::string& key, std::string defaultValue) {
+    const Entries& entries = TheStore().entries;
+    auto it = entries.find(key);
+    if (it == entries.end()) return defaultValue;
+    const std::string* value = std::get_if<std::string>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+bool StoredSettings::HasKey(const std::string& key) {
+    return TheStore().entries.count(key) != 0;
+}
+
+void StoredSettings::DeleteKey(const std::string& key) {
+    Store& s = TheStore();
+    if (s.entries.erase(key) != 0) s.dirty = true;
+}
+
+void StoredSettings::DeleteAll() {
+    Store& s = TheStore();
+    if (s.entries.empty()) return;
+    s.entries.clear();
+    s.dirty = true;
+}
+
+bool StoredSettings::IsDirty() {
+    return TheStore().dirty;
+}
+
+bool StoredSettings::Save() {
+    Store& s = TheStore();
+    if (!s.opened) {
+        Debug::LogError(
+            "Stored settings could not be saved: no folder was opened; the values stay in memory.");
+        return false;
+    }
+    const fs::path path = FilePath();
+    if (!s.usable) {
+        Debug::LogError(
+            fmt::format("Stored settings could not be saved to {}: its folder could not be used when the "
+                        "store was opened; the values stay in memory.",
+                        path.native()));
+        return false;
+    }
+    if (s.unreadFile) {
+        Debug::LogError(
+            fmt::format("Stored settings could not be saved to {}: the file there could not be read when "
+                        "the store was opened ({}), and saving would replace it; the values stay in memory.",
+                        path.native(), s.badFileReason));
+        return false;
+    }
+    if (s.badFilePending) {
+        fs::path movedTo;
+        std::string reason;
+        if (!MoveAside(path, movedTo, reason)) {
+            Debug::LogError(
+                fmt::format("Stored settings could not be saved to {}: the unreadable file there ({}) "
+                            "still cannot be moved aside ({}); the values stay in memory.",
+                            path.native(), s.badFileReason, reason));
+            return false;
+        }
+        s.badFilePending = false;
+        Debug::LogWarning(fmt::format("Stored settings file {} that could not be read was moved to {}.",
+                                      path.native(), movedTo.native()));
+    }
+    if (!s.dirty) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0) return true;  // the file already holds this state
+    }
+    std::string reason;
+    if (!AtomicFile::Write(path, Serialize(s.entries), reason)) {
+        Debug::LogError(
+            fmt::format("Stored settings could not be saved to {} ({}); the values stay in memory.",
+                        path.native(), reason));
+        return false;
+    }
+    s.dirty = false;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+// The process-wide store of small named values (ints, floats, text) kept in one file,
+// `<folder>/stored_settings.json`. Main thread only. Writes change memory; Save writes the file
+// crash-safely, so the file always holds one complete earlier or later state.
+//
+// Keys are any valid UTF-8 text, the empty key included. Setting a key of another type replaces its
+// type; a getter of a key stored under another type returns its default. Text that is not valid UTF-8
+// and non-finite floats cannot be stored: such a Set logs an error and changes nothing.
+//
+// File: {"format": 1, "entries": {"<key>": {"type": "int"|"float"|"string", "value": ...}}}, one entry
+// a line, keys in byte order, floats in the shortest text that reads back to the same bits. A file that
+// is not of exactly this form (or of a newer format) is moved aside to
+// `stored_settings.json.corrupt-<unix seconds>[-N]`, never deleted, and the store starts empty.
+// Readers of hand-made files also take an int spelled 5.0 or 5e0, a float spelled as an integer,
+// any member order and a leading byte order mark.
+class StoredSettings {
+public:
+    StoredSettings() = delete;
+
+    static constexpr const char* kFileName = "stored_settings.json";
+    static constexpr int kFormat = 1;
+
+    // Makes `folder` the store's home, creating it (and missing parents) with mode 0700, and loads
+    // the file in it. Memory held from an earlier Open is discarded unsaved. False when the folder
+    // cannot be created or used; the store then works in memory only and Save fails.
+    static bool Open(const std::filesystem::path& folder);
+    // Forgets the folder and every value in memory, without saving.
+    static void Close();
+    // True after an Open that succeeded, until Close or the next Open.
+    static bool IsOpen();
+    static std::filesystem::path FilePath();
+
+    static void SetInt(const std::string& key, int value);
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static void SetFloat(const std::string& key, float value);
+    static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+    static void SetString(const std::string& key, std::string value);
+    static std::string GetString(const std::string& key, std::string defaultValue = "");
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+
+    // True when memory differs from what was last loaded or saved.
+    static bool IsDirty();
+    // Writes memory to the file. An unchanged store is only written when the file is missing.
+    // On failure logs one error, keeps memory (still dirty) and the old file, and returns false.
+    static bool Save();
+};
+
+}  // namespace engine

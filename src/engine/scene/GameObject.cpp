@@ -6,6 +6,7 @@
 
 #include "engine/app/ProjectSettings.h"
 #include "engine/base/Debug.h"
+#include "engine/base/Ref.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
@@ -85,7 +86,25 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->m_gameObject = this;
     m_components.push_back(std::move(component));
+    Ref<Component> alive(c);
     Lifecycle::WakeComponent(c);
+    return alive.Get();
+}
+
+GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
+    if (!child || m_beingDestroyed) return nullptr;
+    for (const GameObject* o = this; o; o = o->m_parent) {
+        if (o == child.get()) {
+            Debug::LogError(fmt::format("\"{}\" cannot become a child of its own descendant.", child->name));
+            return nullptr;
+        }
+    }
+    GameObject* c = child.get();
+    c->m_parent = this;
+    c->SetSceneRecursive(m_scene);
+    m_children.push_back(std::move(child));
+    Lifecycle::NotifyChildrenChanged(this);
+    Lifecycle::Wake(c);
     return c;
 }
 
@@ -142,9 +161,13 @@ void Component::DestroyNow() {
 void Lifecycle::WakeComponent(Component* c) {
     GameObject* o = c->m_gameObject;
     if (!o->activeInHierarchy()) return;
+    // Awake may destroy the component, or its object, on the spot.
+    Ref<Component> alive(c);
+    Ref<GameObject> owner(o);
     if (!c->m_awake) {
         c->m_awake = true;
         c->HandleAwake();
+        if (!alive || !owner) return;
     }
     if (!c->m_destroyed && !c->m_live && c->IsEnabledSelf() && o->activeInHierarchy()) {
         c->m_live = true;
@@ -154,12 +177,22 @@ void Lifecycle::WakeComponent(Component* c) {
 
 void Lifecycle::Wake(GameObject* root) {
     if (!root->activeInHierarchy()) return;
-    // Indexes, not iterators: callbacks may add components or children.
-    for (size_t i = 0; i < root->m_components.size(); ++i) {
-        WakeComponent(root->m_components[i].get());
-        if (!root->activeInHierarchy()) return;
+    Ref<GameObject> alive(root);
+    // Indexes, not iterators: callbacks may add or remove components and children.
+    auto& components = root->m_components;
+    for (size_t i = 0; i < components.size();) {
+        Component* c = components[i].get();
+        WakeComponent(c);
+        if (!alive || !root->activeInHierarchy()) return;
+        if (i < components.size() && components[i].get() == c) ++i;
     }
-    for (size_t i = 0; i < root->m_children.size(); ++i) Wake(root->m_children[i].get());
+    auto& children = root->m_children;
+    for (size_t i = 0; i < children.size();) {
+        GameObject* child = children[i].get();
+        Wake(child);
+        if (!alive || !root->activeInHierarchy()) return;
+        if (i < children.size() && children[i].get() == child) ++i;
+    }
 }
 
 void Lifecycle::Sleep(GameObject* root) {

@@ -38,10 +38,13 @@ public:
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         T* component = new T(std::forward<Args>(args)...);
-        AttachComponent(std::unique_ptr<Component>(component));
-        return component;
+        // Null when the component's own Awake destroyed it.
+        return AttachComponent(std::unique_ptr<Component>(component)) ? component : nullptr;
     }
     Component* AttachComponent(std::unique_ptr<Component> component);
+    // Takes a detached object (and its tree) as the last child, keeping its local pose; it wakes if
+    // it is now active in the hierarchy. This is how trees are built before they join a scene.
+    GameObject* AddChild(std::unique_ptr<GameObject> child);
 
     template <class T>
     T* GetComponent() const {

@@ -179,7 +179,13 @@ bool SceneManager::LoadNow(const std::string& name, LoadSceneMode mode) {
         activeSceneChanged().Raise(old, scene);
     }
     if (mode == LoadSceneMode::Single) Time::MarkLevelLoaded();
-    for (size_t i = 0; i < scene->m_roots.size(); ++i) Lifecycle::Wake(scene->m_roots[i].get());
+    // Wake from a snapshot: an Awake may move its root to the persistent scene (DontDestroyOnLoad) or
+    // destroy it, and the roots after it must still wake.
+    std::vector<ObjectHandle> roots;
+    roots.reserve(scene->m_roots.size());
+    for (auto& root : scene->m_roots) roots.push_back(root->Handle());
+    for (ObjectHandle h : roots)
+        if (auto* root = static_cast<GameObject*>(detail::Resolve(h))) Lifecycle::Wake(root);
     sceneLoaded().Raise(scene, mode);
     return true;
 }

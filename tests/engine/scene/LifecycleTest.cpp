@@ -251,3 +251,23 @@ TEST_F(Lifecycle, TransformHierarchyKeepsWorldPoseAndSiblingOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+class SelfDestroying : public engine::Behaviour {
+protected:
+    void Awake() override { engine::Object::DestroyImmediate(this); }
+};
+
+TEST_F(Lifecycle, ComponentDestroyingItselfInAwakeLeavesTheRestToWake) {
+    GameObject* o = GameObject::Create("O");
+    o->SetActive(false);
+    o->AddComponent<SelfDestroying>();
+    o->AddComponent<Probe>();
+    o->SetActive(true);
+    EXPECT_EQ(Take(), (Log{"O.Awake", "O.OnEnable"}));
+    EXPECT_EQ(o->AddComponent<SelfDestroying>(), nullptr);
+    EXPECT_EQ(o->components().size(), 2u) << "transform and probe";
+}
+
+}  // namespace

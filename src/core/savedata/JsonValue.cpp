@@ -1,0 +1,135 @@
+#include "core/savedata/JsonValue.h"
+
+#include <ostream>
+
+#include "core/savedata/JsonSerializer.h"
+
+namespace TSCore::SaveData {
+
+JsonObject::JsonObject(const JsonObject&) = default;
+JsonObject::JsonObject(JsonObject&&) noexcept = default;
+JsonObject& JsonObject::operator=(const JsonObject&) = default;
+JsonObject& JsonObject::operator=(JsonObject&&) noexcept = default;
+JsonObject::~JsonObject() = default;
+
+JsonValue* JsonObject::Find(std::string_view key) {
+    auto it = m_index.find(std::string(key));
+    return it == m_index.end() ? nullptr : &m_members[it->second].second;
+}
+
+const JsonValue* JsonObject::Find(std::string_view key) const {
+    auto it = m_index.find(std::string(key));
+    return it == m_index.end() ? nullptr : &m_members[it->second].second;
+}
+
+void JsonObject::Set(std::string key, JsonValue value) {
+    auto it = m_index.find(key);
+    if (it != m_index.end()) {
+        m_members[it->second].second = std::move(value);
+        return;
+    }
+    m_index.emplace(key, m_members.size());
+    m_members.emplace_back(std::move(key), std::move(value));
+}
+
+bool JsonObject::Erase(std::string_view key) {
+    auto it = m_index.find(std::string(key));
+    if (it == m_index.end()) return false;
+    size_t at = it->second;
+    m_index.erase(it);
+    m_members.erase(m_members.begin() + static_cast<long>(at));
+    for (size_t i = at; i < m_members.size(); ++i) m_index[m_members[i].first] = i;
+    return true;
+}
+
+void JsonObject::Clear() {
+    m_members.clear();
+    m_index.clear();
+}
+
+size_t JsonObject::size() const { return m_members.size(); }
+void JsonObject::Reserve(size_t n) {
+    m_members.reserve(n);
+    m_index.reserve(n);
+}
+const std::vector<JsonObject::Member>& JsonObject::members() const { return m_members; }
+std::vector<JsonObject::Member>::const_iterator JsonObject::begin() const { return m_members.begin(); }
+std::vector<JsonObject::Member>::const_iterator JsonObject::end() const { return m_members.end(); }
+
+bool operator==(const JsonObject& a, const JsonObject& b) {
+    if (a.size() != b.size()) return false;
+    for (const auto& [key, value] : a.m_members) {
+        const JsonValue* other = b.Find(key);
+        if (!other || !(*other == value)) return false;
+    }
+    return true;
+}
+
+JsonValue::JsonValue(JsonObject v) : m_type(Type::Object), m_object(std::make_unique<JsonObject>(std::move(v))) {}
+JsonValue::JsonValue(JsonArray v) : m_type(Type::Array), m_array(std::make_unique<JsonArray>(std::move(v))) {}
+
+JsonValue::JsonValue(const JsonValue& other)
+    : m_type(other.m_type), m_scalar(other.m_scalar), m_string(other.m_string) {
+    if (other.m_object) m_object = std::make_unique<JsonObject>(*other.m_object);
+    if (other.m_array) m_array = std::make_unique<JsonArray>(*other.m_array);
+}
+
+JsonValue& JsonValue::operator=(const JsonValue& other) {
+    if (this != &other) *this = JsonValue(other);
+    return *this;
+}
+
+JsonValue::~JsonValue() = default;
+
+double JsonValue::NumberAsDouble() const {
+    switch (m_type) {
+        case Type::Int: return m_scalar.i;
+        case Type::Long: return static_cast<double>(m_scalar.l);
+        case Type::Float: return m_scalar.f;
+        case Type::Double: return m_scalar.d;
+        default: return 0;
+    }
+}
+
+bool operator==(const JsonValue& a, const JsonValue& b) {
+    if (a.m_type != b.m_type) return false;
+    switch (a.m_type) {
+        case JsonValue::Type::Null: return true;
+        case JsonValue::Type::Bool: return a.m_scalar.b == b.m_scalar.b;
+        case JsonValue::Type::Int: return a.m_scalar.i == b.m_scalar.i;
+        case JsonValue::Type::Long: return a.m_scalar.l == b.m_scalar.l;
+        case JsonValue::Type::Float: return a.m_scalar.f == b.m_scalar.f;
+        case JsonValue::Type::Double: return a.m_scalar.d == b.m_scalar.d;
+        case JsonValue::Type::String: return a.m_string == b.m_string;
+        case JsonValue::Type::Object: return *a.m_object == *b.m_object;
+        case JsonValue::Type::Array: return *a.m_array == *b.m_array;
+    }
+    return false;
+}
+
+const char* JsonTypeName(JsonValue::Type type) {
+    switch (type) {
+        case JsonValue::Type::Null: return "Null";
+        case JsonValue::Type::Bool: return "Bool";
+        case JsonValue::Type::Int: return "Int";
+        case JsonValue::Type::Long: return "Long";
+        case JsonValue::Type::Float: return "Float";
+        case JsonValue::Type::Double: return "Double";
+        case JsonValue::Type::String: return "String";
+        case JsonValue::Type::Object: return "Object";
+        case JsonValue::Type::Array: return "Array";
+    }
+    return "?";
+}
+
+void PrintTo(const JsonValue& value, std::ostream* os) {
+    auto text = JsonSerializer::JsonEncode(value);
+    *os << JsonTypeName(value.type()) << ' ' << (text ? *text : std::string("<not writable as JSON>"));
+}
+
+void PrintTo(const JsonObject& object, std::ostream* os) {
+    auto text = JsonSerializer::JsonEncode(object);
+    *os << (text ? *text : std::string("<not writable as JSON>"));
+}
+
+}  // namespace TSCore::SaveData

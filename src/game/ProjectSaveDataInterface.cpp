@@ -1,0 +1,9 @@
+#include "game/ProjectSaveDataInterface.h"
+
+#include "game/BucketGameplay.h"
+#include "game/BucketGameplaySubmodule.h"
+
+void ProjectSaveDataInterface::CreateProjectBuckets(TSCore::SaveData::BucketList& bucketsToAdd) {
+    bucketsToAdd.push_back(std::make_unique<BucketGameplaySubmodule>());
+    bucketsToAdd.push_back(std::make_unique<BucketGameplay>());
+}

@@ -1,5 +1,7 @@
 #include "core/savedata/JsonValue.h"
 
+#include <functional>
+
 #include <ostream>
 
 #include "core/savedata/JsonSerializer.h"
@@ -12,45 +14,63 @@ JsonObject& JsonObject::operator=(const JsonObject&) = default;
 JsonObject& JsonObject::operator=(JsonObject&&) noexcept = default;
 JsonObject::~JsonObject() = default;
 
+size_t JsonObject::SlotOf(std::string_view key) const {
+    // Linear probing over a power-of-two table; a slot is either empty or the wanted key's.
+    const size_t mask = m_slots.size() - 1;
+    size_t slot = std::hash<std::string_view>{}(key) & mask;
+    while (m_slots[slot] != EMPTY && m_members[m_slots[slot]].first != key) slot = (slot + 1) & mask;
+    return slot;
+}
+
+void JsonObject::Rehash(size_t capacity) {
+    size_t size = 16;
+    while (size < capacity * 2) size <<= 1;  // load factor at most one half
+    m_slots.assign(size, EMPTY);
+    for (size_t i = 0; i < m_members.size(); ++i) m_slots[SlotOf(m_members[i].first)] = static_cast<uint32_t>(i);
+}
+
 JsonValue* JsonObject::Find(std::string_view key) {
-    auto it = m_index.find(std::string(key));
-    return it == m_index.end() ? nullptr : &m_members[it->second].second;
+    if (m_members.empty()) return nullptr;
+    uint32_t at = m_slots[SlotOf(key)];
+    return at == EMPTY ? nullptr : &m_members[at].second;
 }
 
 const JsonValue* JsonObject::Find(std::string_view key) const {
-    auto it = m_index.find(std::string(key));
-    return it == m_index.end() ? nullptr : &m_members[it->second].second;
+    if (m_members.empty()) return nullptr;
+    uint32_t at = m_slots[SlotOf(key)];
+    return at == EMPTY ? nullptr : &m_members[at].second;
 }
 
 void JsonObject::Set(std::string key, JsonValue value) {
-    auto it = m_index.find(key);
-    if (it != m_index.end()) {
-        m_members[it->second].second = std::move(value);
+    if (m_slots.empty()) Rehash(8);
+    size_t slot = SlotOf(key);
+    if (m_slots[slot] != EMPTY) {
+        m_members[m_slots[slot]].second = std::move(value);
         return;
     }
-    m_index.emplace(key, m_members.size());
+    m_slots[slot] = static_cast<uint32_t>(m_members.size());
     m_members.emplace_back(std::move(key), std::move(value));
+    if (m_members.size() * 2 > m_slots.size()) Rehash(m_members.size() * 2);
 }
 
 bool JsonObject::Erase(std::string_view key) {
-    auto it = m_index.find(std::string(key));
-    if (it == m_index.end()) return false;
-    size_t at = it->second;
-    m_index.erase(it);
-    m_members.erase(m_members.begin() + static_cast<long>(at));
-    for (size_t i = at; i < m_members.size(); ++i) m_index[m_members[i].first] = i;
+    if (m_members.empty()) return false;
+    uint32_t at = m_slots[SlotOf(key)];
+    if (at == EMPTY) return false;
+    m_members.erase(m_members.begin() + at);
+    Rehash(m_members.size());
     return true;
 }
 
 void JsonObject::Clear() {
     m_members.clear();
-    m_index.clear();
+    m_slots.clear();
 }
 
 size_t JsonObject::size() const { return m_members.size(); }
 void JsonObject::Reserve(size_t n) {
     m_members.reserve(n);
-    m_index.reserve(n);
+    if (n * 2 > m_slots.size()) Rehash(n);
 }
 const std::vector<JsonObject::Member>& JsonObject::members() const { return m_members; }
 std::vector<JsonObject::Member>::const_iterator JsonObject::begin() const { return m_members.begin(); }

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -43,8 +42,13 @@ public:
     friend bool operator==(const JsonObject& a, const JsonObject& b);
 
 private:
+    static constexpr uint32_t EMPTY = UINT32_MAX;
+    // Open-addressing slots holding member positions: no allocation per member, no key copies.
+    size_t SlotOf(std::string_view key) const;
+    void Rehash(size_t capacity);
+
     std::vector<Member> m_members;
-    std::unordered_map<std::string, size_t> m_index;
+    std::vector<uint32_t> m_slots;
 };
 
 // One value of the saved-data model: what buckets hold and what the codec reads and writes.

@@ -29,8 +29,8 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-using Value = std::variant<int, float, std::string>;
-using Entries = std::map<std::string, Value, std::less<>>;
+using Value = StoredSettings::Value;
+using Entries = StoredSettings::Entries;
 
 struct Store {
     bool opened = false;
@@ -620,6 +620,24 @@ bool StoredSettings::Open(const std::filesystem::path& folder) {
     AtomicFile::RemoveLeftovers(s.folder / kFileName);
     Load(s);
     return true;
+}
+
+std::optional<StoredSettings::Entries> StoredSettings::ReadFile(const std::filesystem::path& file,
+                                                                std::string& error) {
+    std::string bytes, reason;
+    switch (ReadWholeFile(file, bytes, reason)) {
+        case ReadOutcome::Missing:
+            error = "there is no such file";
+            return std::nullopt;
+        case ReadOutcome::Failed:
+            error = reason;
+            return std::nullopt;
+        case ReadOutcome::Read:
+            break;
+    }
+    Entries entries;
+    if (!ParseFile(bytes, entries, error)) return std::nullopt;
+    return entries;
 }
 
 void StoredSettings::Close() {

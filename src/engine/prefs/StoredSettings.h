@@ -1,6 +1,10 @@
 #pragma once
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <variant>
 
 namespace engine {
 
@@ -24,6 +28,15 @@ public:
 
     static constexpr const char* kFileName = "stored_settings.json";
     static constexpr int kFormat = 1;
+
+    // One stored value and every value of a file, as tools see them.
+    using Value = std::variant<int, float, std::string>;
+    using Entries = std::map<std::string, Value, std::less<>>;
+
+    // Reads a stored-settings file for tools that must not change it: the checks of Open, but the
+    // store in memory is left as it is and nothing on disk is moved, removed or written. nullopt with
+    // one line in `error` when the file is missing, cannot be read or is not of the form above.
+    static std::optional<Entries> ReadFile(const std::filesystem::path& file, std::string& error);
 
     // Makes `folder` the store's home, creating it (and missing parents) with mode 0700, and loads
     // the file in it. Memory held from an earlier Open is discarded unsaved. False when the folder

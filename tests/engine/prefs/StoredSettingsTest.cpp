@@ -19,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
 #include <regex>
 #include <set>
@@ -595,6 +596,42 @@ TEST_F(StoredSettingsTest, OpenRemovesTemporariesOfKilledSaves) {
     EXPECT_EQ(Names(m_dir), (std::set<std::string>{"other.json.tmp-Ab12Cd", "stored_settings.json",
                                                    "stored_settings.json.tmp-mine"}));
     EXPECT_EQ(StoredSettings::GetInt("a"), 1);
+    EXPECT_TRUE(m_errors.empty());
+}
+
+TEST_F(StoredSettingsTest, ReadFileChecksLikeOpenAndChangesNothing) {
+    ASSERT_TRUE(StoredSettings::Open(m_dir));
+    StoredSettings::SetInt("i", -3);
+    StoredSettings::SetFloat("f", 0.1f);
+    StoredSettings::SetString("s", "text");
+    ASSERT_TRUE(StoredSettings::Save());
+    WriteBytes(m_dir / "stored_settings.json.tmp-Ab12Cd", "{\"format\": 1, \"ent");  // Open would remove it
+    // The store in use holds other values, which reading a file must leave alone.
+    ASSERT_TRUE(StoredSettings::Open(m_root / "other"));
+    StoredSettings::SetInt("mine", 7);
+    const std::set<std::string> names = Names(m_dir);
+
+    std::string error;
+    std::optional<StoredSettings::Entries> entries = StoredSettings::ReadFile(File(), error);
+    ASSERT_TRUE(entries) << error;
+    EXPECT_EQ(*entries, (StoredSettings::Entries{{"f", 0.1f}, {"i", -3}, {"s", "text"s}}));
+    EXPECT_EQ(Names(m_dir), names);
+    EXPECT_EQ(StoredSettings::GetInt("mine"), 7);
+    EXPECT_FALSE(StoredSettings::HasKey("i"));
+    EXPECT_TRUE(StoredSettings::IsDirty());
+
+    // A file Open would move aside stays in place; the reason is the one Open gives.
+    const std::string newer = R"({"format": 2, "entries": {}})";
+    WriteBytes(File(), newer);
+    EXPECT_FALSE(StoredSettings::ReadFile(File(), error));
+    EXPECT_NE(error.find("newer"), std::string::npos) << error;
+    EXPECT_EQ(Names(m_dir), names);
+    EXPECT_EQ(ReadBytes(File()), newer);
+
+    EXPECT_FALSE(StoredSettings::ReadFile(m_dir / "absent.json", error));
+    EXPECT_EQ(error, "there is no such file");
+    EXPECT_FALSE(StoredSettings::ReadFile(m_dir, error));
+    EXPECT_EQ(error, "it is a folder");
     EXPECT_TRUE(m_errors.empty());
 }
 

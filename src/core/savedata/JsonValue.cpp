@@ -1,7 +1,6 @@
 #include "core/savedata/JsonValue.h"
 
 #include <functional>
-
 #include <ostream>
 
 #include "core/savedata/JsonSerializer.h"

@@ -1,0 +1,514 @@
+#include "core/savedata/JsonSerializer.h"
+
+#include <fmt/format.h>
+
+// RapidJSON 1.1's stack computes "null + size" before its first allocation; clang's sanitizer
+// reports that harmless arithmetic, so its check is turned off for RapidJSON's functions only.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
+#endif
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace TSCore::SaveData {
+
+namespace {
+
+// Decodes one UTF-8 sequence starting at p[0] (a byte >= 0x80). Answers the code point and its
+// length, or -1 for anything that is not well-formed UTF-8 (overlong forms, encoded surrogates,
+// values past U+10FFFF, cut-off sequences).
+int32_t DecodeUtf8(const unsigned char* p, size_t available, size_t& length) {
+    const unsigned c = p[0];
+    unsigned lo = 0x80, hi = 0xBF;
+    int32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+        cp = static_cast<int32_t>(c & 0x1F);
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        cp = static_cast<int32_t>(c & 0x0F);
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        cp = static_cast<int32_t>(c & 0x07);
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return -1;
+    }
+    if (available < length) return -1;
+    for (size_t i = 1; i < length; ++i) {
+        const unsigned b = p[i];
+        if (b < lo || b > hi) return -1;
+        lo = 0x80;
+        hi = 0xBF;
+        cp = (cp << 6) | static_cast<int32_t>(b & 0x3F);
+    }
+    return cp;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        if (DecodeUtf8(p + i, n - i, length) < 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+constexpr char HEX_DIGITS[] = "0123456789abcdef";
+constexpr int64_t EXACT_INTEGER_LIMIT = 1000000000000000LL;  // 1e15: below it 15 digits are exact
+
+class Writer {
+public:
+    Writer(bool pretty, std::string* error) : m_pretty(pretty), m_error(error) {
+        m_out.reserve(JsonSerializer::BUILDER_CAPACITY);
+    }
+
+    std::string Take() { return std::move(m_out); }
+
+    bool WriteValue(const JsonValue& value, int depth) {
+        switch (value.type()) {
+            case JsonValue::Type::Null:
+                m_out += "null";
+                return true;
+            case JsonValue::Type::Bool:
+                m_out += value.AsBool() ? "true" : "false";
+                return true;
+            case JsonValue::Type::Int:
+                WriteInteger(value.AsInt());
+                return true;
+            case JsonValue::Type::Long: {
+                const int64_t v = value.AsLong();
+                if (v > -EXACT_INTEGER_LIMIT && v < EXACT_INTEGER_LIMIT) {
+                    WriteInteger(v);
+                    return true;
+                }
+                return WriteDouble(static_cast<double>(v));
+            }
+            case JsonValue::Type::Float:
+                return WriteDouble(static_cast<double>(value.AsFloat()));
+            case JsonValue::Type::Double:
+                return WriteDouble(value.AsDouble());
+            case JsonValue::Type::String:
+                return WriteString(value.AsString());
+            case JsonValue::Type::Object:
+                return WriteObject(value.AsObject(), depth);
+            case JsonValue::Type::Array:
+                return WriteArray(value.AsArray(), depth);
+        }
+        return Fail("a value of unknown kind");
+    }
+
+    bool WriteObject(const JsonObject& object, int depth) {
+        if (depth >= JsonSerializer::MAX_DEPTH) return TooDeep();
+        m_out += '{';
+        if (m_pretty) {
+            m_out += '\n';
+            std::vector<const JsonObject::Member*> sorted;
+            sorted.reserve(object.size());
+            for (const auto& member : object) sorted.push_back(&member);
+            std::sort(sorted.begin(), sorted.end(),
+                      [](const auto* a, const auto* b) { return a->first < b->first; });
+            for (size_t i = 0; i < sorted.size(); ++i) {
+                if (i > 0) m_out += ",\n";
+                m_out.append(static_cast<size_t>(3 * depth + 3), ' ');
+                if (!WriteString(sorted[i]->first)) return false;
+                m_out += ": ";
+                if (!WriteValue(sorted[i]->second, depth + 1)) return false;
+            }
+            m_out += '\n';
+            m_out.append(static_cast<size_t>(3 * depth), ' ');
+        } else {
+            bool first = true;
+            for (const auto& [key, value] : object) {
+                if (!first) m_out += ", ";
+                first = false;
+                if (!WriteString(key)) return false;
+                m_out += ':';
+                if (!WriteValue(value, depth + 1)) return false;
+            }
+        }
+        m_out += '}';
+        return true;
+    }
+
+private:
+    bool WriteArray(const JsonArray& array, int depth) {
+        if (depth >= JsonSerializer::MAX_DEPTH) return TooDeep();
+        m_out += '[';
+        for (size_t i = 0; i < array.size(); ++i) {
+            if (i > 0) m_out += ", ";
+            if (!WriteValue(array[i], depth + 1)) return false;
+        }
+        m_out += ']';
+        return true;
+    }
+
+    void WriteInteger(int64_t v) {
+        char buffer[24];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+        m_out.append(buffer, result.ptr);
+    }
+
+    // At most 15 significant digits; fixed notation for magnitudes in [1e-4, 1e15) and an exponent
+    // ("E", sign, two or more digits) outside it. Whole values carry no decimal point.
+    bool WriteDouble(double v) {
+        if (!std::isfinite(v)) return Fail(fmt::format("the number {} cannot be written as JSON", v));
+        if (v == std::trunc(v) && std::fabs(v) < static_cast<double>(EXACT_INTEGER_LIMIT)) {
+            WriteInteger(static_cast<int64_t>(v));  // -0 is written as 0
+            return true;
+        }
+        // d.dddddddddddddde±XX, rounded to 15 significant digits; its exponent is the one after rounding.
+        char buffer[32];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, 14);
+        const char* p = buffer;
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        char digits[15];
+        digits[0] = *p++;
+        ++p;  // '.'
+        std::copy(p, p + 14, digits + 1);
+        p += 14;
+        ++p;  // 'e'
+        const bool negativeExponent = *p++ == '-';
+        int exponent = 0;
+        std::from_chars(p, result.ptr, exponent);
+        if (negativeExponent) exponent = -exponent;
+        size_t count = 15;
+        while (count > 1 && digits[count - 1] == '0') --count;
+
+        if (negative) m_out += '-';
+        if (exponent > -5 && exponent < 15) {
+            if (exponent >= 0) {
+                const size_t integerDigits = static_cast<size_t>(exponent) + 1;
+                if (count <= integerDigits) {
+                    m_out.append(digits, count);
+                    m_out.append(integerDigits - count, '0');
+                } else {
+                    m_out.append(digits, integerDigits);
+                    m_out += '.';
+                    m_out.append(digits + integerDigits, count - integerDigits);
+                }
+            } else {
+                m_out += "0.";
+                m_out.append(static_cast<size_t>(-exponent - 1), '0');
+                m_out.append(digits, count);
+            }
+        } else {
+            m_out += digits[0];
+            m_out += '.';
+            if (count > 1)
+                m_out.append(digits + 1, count - 1);
+            else
+                m_out += '0';  // "1E+15" would not read back: without a "." it is taken for a whole number
+            m_out += 'E';
+            m_out += exponent < 0 ? '-' : '+';
+            const int magnitude = exponent < 0 ? -exponent : exponent;
+            if (magnitude < 10) m_out += '0';
+            WriteInteger(magnitude);
+        }
+        return true;
+    }
+
+    bool WriteString(std::string_view text) {
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        const size_t n = text.size();
+        m_out += '"';
+        size_t runStart = 0;
+        for (size_t i = 0; i < n;) {
+            const unsigned c = p[i];
+            if (c >= 32 && c <= 126 && c != '"' && c != '\\') {
+                ++i;
+                continue;
+            }
+            m_out.append(text.data() + runStart, i - runStart);
+            if (c < 0x80) {
+                switch (c) {
+                    case '"':
+                        m_out += "\\\"";
+                        break;
+                    case '\\':
+                        m_out += "\\\\";
+                        break;
+                    case '\b':
+                        m_out += "\\b";
+                        break;
+                    case '\f':
+                        m_out += "\\f";
+                        break;
+                    case '\n':
+                        m_out += "\\n";
+                        break;
+                    case '\r':
+                        m_out += "\\r";
+                        break;
+                    case '\t':
+                        m_out += "\\t";
+                        break;
+                    default:
+                        WriteCodeUnit(c);
+                        break;
+                }
+                ++i;
+            } else {
+                size_t length = 0;
+                const int32_t cp = DecodeUtf8(p + i, n - i, length);
+                if (cp < 0) return Fail(fmt::format("a string is not valid UTF-8 (at byte {})", i));
+                if (cp >= 0x10000) {
+                    const auto v = static_cast<unsigned>(cp - 0x10000);
+                    WriteCodeUnit(0xD800 + (v >> 10));
+                    WriteCodeUnit(0xDC00 + (v & 0x3FF));
+                } else {
+                    WriteCodeUnit(static_cast<unsigned>(cp));
+                }
+                i += length;
+            }
+            runStart = i;
+        }
+        m_out.append(text.data() + runStart, n - runStart);
+        m_out += '"';
+        return true;
+    }
+
+    void WriteCodeUnit(unsigned unit) {
+        char escape[6] = {'\\',
+                          'u',
+                          HEX_DIGITS[(unit >> 12) & 0xF],
+                          HEX_DIGITS[(unit >> 8) & 0xF],
+                          HEX_DIGITS[(unit >> 4) & 0xF],
+                          HEX_DIGITS[unit & 0xF]};
+        m_out.append(escape, sizeof escape);
+    }
+
+    bool TooDeep() {
+        return Fail(fmt::format("the value is nested deeper than {} levels", JsonSerializer::MAX_DEPTH));
+    }
+
+    bool Fail(std::string reason) {
+        if (m_error) *m_error = std::move(reason);
+        return false;
+    }
+
+    std::string m_out;
+    bool m_pretty;
+    std::string* m_error;
+};
+
+// Whether a number text that does not fit a float lies below its range (rather than above it):
+// the decimal order of its first significant digit plus its exponent.
+bool BelowFloatRange(std::string_view text) {
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    long order = 0;
+    bool fraction = false, significant = false;
+    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+        if (text[i] == '.') {
+            fraction = true;
+        } else if (!significant) {
+            if (fraction) --order;
+            if (text[i] != '0') significant = true;
+        } else if (!fraction) {
+            ++order;
+        }
+    }
+    if (!significant) return true;
+    long exponent = 0;
+    bool negative = false;
+    if (i < text.size()) ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    for (; i < text.size(); ++i) exponent = std::min(exponent * 10 + (text[i] - '0'), 1000000L);
+    return order + (negative ? -exponent : exponent) < 0;
+}
+
+template <class T>
+bool ParseWhole(std::string_view text, T& value) {
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+// Types a number by its text: "." makes a 32-bit float; otherwise up to 9 characters a 32-bit
+// integer, 10 or 11 a 64-bit integer narrowed to 32 bits when it fits, 12 or more a 64-bit integer.
+std::optional<JsonValue> TypeNumber(std::string_view text, std::string& reason) {
+    if (text.find('.') != std::string_view::npos) {
+        float f = 0;
+        auto result = std::from_chars(text.data(), text.data() + text.size(), f);
+        if (result.ptr == text.data() + text.size()) {
+            if (result.ec == std::errc()) return JsonValue(f);
+            if (result.ec == std::errc::result_out_of_range) {
+                // Too small to tell from zero is zero; too large has no float.
+                if (BelowFloatRange(text)) return JsonValue(text.front() == '-' ? -0.0f : 0.0f);
+                reason = fmt::format("the number {} is beyond the range of a 32-bit float", text);
+                return std::nullopt;
+            }
+        }
+        reason = fmt::format("the number {} is not a valid float", text);
+        return std::nullopt;
+    }
+    if (text.size() <= 9) {
+        int32_t i = 0;
+        if (ParseWhole(text, i)) return JsonValue(i);
+    } else {
+        int64_t l = 0;
+        if (ParseWhole(text, l)) {
+            if (text.size() <= 11 && l >= -2147483647 && l <= 2147483647)
+                return JsonValue(static_cast<int32_t>(l));
+            return JsonValue(l);
+        }
+    }
+    reason = fmt::format("the number {} is not a valid {}-bit integer", text.substr(0, 40),
+                         text.size() <= 9 ? 32 : 64);
+    return std::nullopt;
+}
+
+// Builds values from the reader's events; containers under construction are kept on an explicit
+// stack, so nesting costs no call depth here either.
+class DecodeHandler {
+public:
+    using Ch = char;
+    using SizeType = rapidjson::SizeType;
+
+    bool Null() { return Add(JsonValue()); }
+    bool Bool(bool b) { return Add(JsonValue(b)); }
+    // Numbers always come as text (RawNumber); these never fire with the flags used.
+    bool Int(int) { return Fail("unexpected number event"); }
+    bool Uint(unsigned) { return Fail("unexpected number event"); }
+    bool Int64(int64_t) { return Fail("unexpected number event"); }
+    bool Uint64(uint64_t) { return Fail("unexpected number event"); }
+    bool Double(double) { return Fail("unexpected number event"); }
+
+    bool RawNumber(const Ch* text, SizeType length, bool) {
+        std::optional<JsonValue> number = TypeNumber(std::string_view(text, length), m_reason);
+        return number && Add(std::move(*number));
+    }
+
+    // The reader copies string bytes as they are; checking the result here also catches what its
+    // escapes made (RapidJSON turns a lone low surrogate escape into an encoded surrogate).
+    bool String(const Ch* text, SizeType length, bool) {
+        std::string_view s(text, length);
+        if (!IsValidUtf8(s)) return Fail("a string is not valid UTF-8 or holds an unpaired surrogate");
+        return Add(JsonValue(std::string(s)));
+    }
+
+    bool Key(const Ch* text, SizeType length, bool) {
+        std::string_view s(text, length);
+        if (!IsValidUtf8(s)) return Fail("a member name is not valid UTF-8 or holds an unpaired surrogate");
+        m_frames.back().key.assign(s);
+        return true;
+    }
+
+    bool StartObject() { return Open(JsonValue(JsonObject())); }
+    bool EndObject(SizeType) { return Close(); }
+    bool StartArray() { return Open(JsonValue(JsonArray())); }
+    bool EndArray(SizeType) { return Close(); }
+
+    JsonValue& Root() { return m_root; }
+    const std::string& Reason() const { return m_reason; }
+
+private:
+    struct Frame {
+        JsonValue container;
+        std::string key;
+    };
+
+    bool Open(JsonValue container) {
+        if (m_frames.size() >= static_cast<size_t>(JsonSerializer::MAX_DEPTH))
+            return Fail(fmt::format("nested deeper than {} levels", JsonSerializer::MAX_DEPTH));
+        m_frames.push_back(Frame{std::move(container), {}});
+        return true;
+    }
+
+    bool Close() {
+        JsonValue done = std::move(m_frames.back().container);
+        m_frames.pop_back();
+        return Add(std::move(done));
+    }
+
+    bool Add(JsonValue value) {
+        if (m_frames.empty()) {
+            m_root = std::move(value);
+            return true;
+        }
+        Frame& top = m_frames.back();
+        if (top.container.IsObject()) {
+            top.container.AsObject().Set(std::move(top.key), std::move(value));
+            top.key.clear();
+        } else {
+            top.container.AsArray().push_back(std::move(value));
+        }
+        return true;
+    }
+
+    bool Fail(std::string reason) {
+        m_reason = std::move(reason);
+        return false;
+    }
+
+    std::vector<Frame> m_frames;
+    JsonValue m_root;
+    std::string m_reason;
+};
+
+}  // namespace
+
+std::optional<std::string> JsonSerializer::JsonEncode(const JsonValue& value, bool isPretty,
+                                                      std::string* error) {
+    Writer writer(isPretty, error);
+    if (!writer.WriteValue(value, 0)) return std::nullopt;
+    return writer.Take();
+}
+
+std::optional<std::string> JsonSerializer::JsonEncode(const JsonObject& object, bool isPretty,
+                                                      std::string* error) {
+    Writer writer(isPretty, error);
+    if (!writer.WriteObject(object, 0)) return std::nullopt;
+    return writer.Take();
+}
+
+std::optional<JsonValue> JsonSerializer::JsonDecode(std::string_view text, std::string* error) {
+    // Iterative: the reader's own nesting lives on the heap. UTF-8 is checked by the handler.
+    constexpr unsigned FLAGS = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag |
+                               rapidjson::kParseIterativeFlag;
+    DecodeHandler handler;
+    rapidjson::Reader reader;
+    rapidjson::MemoryStream stream(text.data(), text.size());
+    rapidjson::ParseResult result = reader.Parse<FLAGS>(stream, handler);
+    if (result.IsError()) {
+        if (error) {
+            if (result.Code() == rapidjson::kParseErrorTermination && !handler.Reason().empty()) {
+                *error = fmt::format("{} (at offset {})", handler.Reason(), result.Offset());
+            } else {
+                std::string message = rapidjson::GetParseError_En(result.Code());
+                if (!message.empty() && message.back() == '.') message.pop_back();
+                if (!message.empty())
+                    message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
+                *error = fmt::format("{} (at offset {})", message, result.Offset());
+            }
+        }
+        return std::nullopt;
+    }
+    return std::move(handler.Root());
+}
+
+}  // namespace TSCore::SaveData

@@ -79,8 +79,9 @@ std::optional<JsonObject> BucketRecord::Decode(std::string_view storedText, std:
         error = fmt::format("\"data\" is not valid GZIP: {}", reason);
         return std::nullopt;
     }
-    std::optional<JsonValue> table = JsonSerializer::JsonDecode(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &reason);
+    bytes->push_back(0);
+    std::optional<JsonValue> table = JsonSerializer::JsonDecodeInPlace(
+        std::span<char>(reinterpret_cast<char*>(bytes->data()), bytes->size()), &reason);
     if (!table) {
         error = fmt::format("the table is not JSON: {}", reason);
         return std::nullopt;

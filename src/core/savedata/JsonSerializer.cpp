@@ -10,6 +10,7 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
+#include <rapidjson/stream.h>
 #if defined(__clang__)
 #pragma clang attribute pop
 #endif
@@ -418,9 +419,9 @@ public:
         return true;
     }
 
-    bool StartObject() { return Open(JsonValue(JsonObject())); }
+    bool StartObject() { return Open(JsonValue(), true); }
     bool EndObject(SizeType) { return Close(); }
-    bool StartArray() { return Open(JsonValue(JsonArray())); }
+    bool StartArray() { return Open(JsonValue(JsonArray()), false); }
     bool EndArray(SizeType) { return Close(); }
 
     JsonValue& Root() { return m_root; }
@@ -428,19 +429,23 @@ public:
 
 private:
     struct Frame {
-        JsonValue container;
+        JsonValue container;  // an array being filled, or null for an object
         std::string key;
+        std::vector<JsonObject::Member> members;  // an object's members, indexed once at its end
+        bool isObject = false;
     };
 
-    bool Open(JsonValue container) {
+    bool Open(JsonValue container, bool isObject) {
         if (m_frames.size() >= static_cast<size_t>(JsonSerializer::MAX_DEPTH))
             return Fail(fmt::format("nested deeper than {} levels", JsonSerializer::MAX_DEPTH));
-        m_frames.push_back(Frame{std::move(container), {}});
+        m_frames.push_back(Frame{std::move(container), {}, {}, isObject});
         return true;
     }
 
     bool Close() {
-        JsonValue done = std::move(m_frames.back().container);
+        Frame& top = m_frames.back();
+        JsonValue done = top.isObject ? JsonValue(JsonObject::FromMembers(std::move(top.members)))
+                                      : std::move(top.container);
         m_frames.pop_back();
         return Add(std::move(done));
     }
@@ -451,8 +456,8 @@ private:
             return true;
         }
         Frame& top = m_frames.back();
-        if (top.container.IsObject()) {
-            top.container.AsObject().Set(std::move(top.key), std::move(value));
+        if (top.isObject) {
+            top.members.emplace_back(std::move(top.key), std::move(value));
             top.key.clear();
         } else {
             top.container.AsArray().push_back(std::move(value));
@@ -486,13 +491,11 @@ std::optional<std::string> JsonSerializer::JsonEncode(const JsonObject& object, 
     return writer.Take();
 }
 
-std::optional<JsonValue> JsonSerializer::JsonDecode(std::string_view text, std::string* error) {
-    // Iterative: the reader's own nesting lives on the heap. UTF-8 is checked by the handler.
-    constexpr unsigned FLAGS = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag |
-                               rapidjson::kParseIterativeFlag;
+namespace {
+template <unsigned FLAGS, class Stream>
+std::optional<JsonValue> Decode(Stream& stream, std::string* error) {
     DecodeHandler handler;
     rapidjson::Reader reader;
-    rapidjson::MemoryStream stream(text.data(), text.size());
     rapidjson::ParseResult result = reader.Parse<FLAGS>(stream, handler);
     if (result.IsError()) {
         if (error) {
@@ -509,6 +512,25 @@ std::optional<JsonValue> JsonSerializer::JsonDecode(std::string_view text, std::
         return std::nullopt;
     }
     return std::move(handler.Root());
+}
+
+// Iterative: the reader's own nesting lives on the heap. UTF-8 is checked by the handler.
+constexpr unsigned DECODE_FLAGS =
+    rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag;
+}  // namespace
+
+std::optional<JsonValue> JsonSerializer::JsonDecode(std::string_view text, std::string* error) {
+    rapidjson::MemoryStream stream(text.data(), text.size());
+    return Decode<DECODE_FLAGS>(stream, error);
+}
+
+std::optional<JsonValue> JsonSerializer::JsonDecodeInPlace(std::span<char> text, std::string* error) {
+    if (text.empty() || text.back() != '\0' || std::find(text.begin(), text.end() - 1, '\0') != text.end() - 1) {
+        // The reader stops at the first zero byte; text holding one elsewhere goes the copying way.
+        return JsonDecode(std::string_view(text.data(), text.empty() ? 0 : text.size() - 1), error);
+    }
+    rapidjson::InsituStringStream stream(text.data());
+    return Decode<DECODE_FLAGS | rapidjson::kParseInsituFlag>(stream, error);
 }
 
 }  // namespace TSCore::SaveData

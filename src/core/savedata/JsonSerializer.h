@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,9 @@ public:
                                                  std::string* error = nullptr);
 
     static std::optional<JsonValue> JsonDecode(std::string_view text, std::string* error = nullptr);
+    // The same, reading the text in place (it is overwritten): it must end with one zero byte, the
+    // only one. Saves a copy of every string on large tables.
+    static std::optional<JsonValue> JsonDecodeInPlace(std::span<char> text, std::string* error = nullptr);
 };
 
 }  // namespace TSCore::SaveData

@@ -1,6 +1,5 @@
 #include "core/savedata/JsonValue.h"
 
-#include <functional>
 #include <ostream>
 
 #include "core/savedata/JsonSerializer.h"
@@ -13,10 +12,19 @@ JsonObject& JsonObject::operator=(const JsonObject&) = default;
 JsonObject& JsonObject::operator=(JsonObject&&) noexcept = default;
 JsonObject::~JsonObject() = default;
 
+namespace {
+// FNV-1a: keys are short, and a simple hash beats a strong one on them.
+size_t HashKey(std::string_view key) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+}  // namespace
+
 size_t JsonObject::SlotOf(std::string_view key) const {
     // Linear probing over a power-of-two table; a slot is either empty or the wanted key's.
     const size_t mask = m_slots.size() - 1;
-    size_t slot = std::hash<std::string_view>{}(key) & mask;
+    size_t slot = HashKey(key) & mask;
     while (m_slots[slot] != EMPTY && m_members[m_slots[slot]].first != key) slot = (slot + 1) & mask;
     return slot;
 }
@@ -59,6 +67,27 @@ bool JsonObject::Erase(std::string_view key) {
     m_members.erase(m_members.begin() + at);
     Rehash(m_members.size());
     return true;
+}
+
+JsonObject JsonObject::FromMembers(std::vector<Member>&& members) {
+    JsonObject object;
+    object.m_members = std::move(members);
+    size_t size = 16;
+    while (size < object.m_members.size() * 2) size <<= 1;
+    object.m_slots.assign(size, EMPTY);
+    size_t out = 0;
+    for (size_t i = 0; i < object.m_members.size(); ++i) {
+        size_t slot = object.SlotOf(object.m_members[i].first);
+        if (object.m_slots[slot] != EMPTY) {
+            // Seen before: the later value wins, in the earlier place.
+            object.m_members[object.m_slots[slot]].second = std::move(object.m_members[i].second);
+            continue;
+        }
+        if (out != i) object.m_members[out] = std::move(object.m_members[i]);
+        object.m_slots[slot] = static_cast<uint32_t>(out++);
+    }
+    object.m_members.resize(out);
+    return object;
 }
 
 void JsonObject::Clear() {

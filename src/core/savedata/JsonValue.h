@@ -34,6 +34,9 @@ public:
     size_t size() const;
     bool empty() const { return size() == 0; }
     void Reserve(size_t n);
+    // A table from members in order; a repeated name keeps the last value at its first position.
+    // Builds the index once, which is what makes decoding large tables cheap.
+    static JsonObject FromMembers(std::vector<Member>&& members);
 
     const std::vector<Member>& members() const;
     std::vector<Member>::const_iterator begin() const;

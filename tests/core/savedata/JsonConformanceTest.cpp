@@ -22,9 +22,11 @@ namespace fs = std::filesystem;
 using TSCore::SaveData::JsonSerializer;
 using TSCore::SaveData::JsonValue;
 
+// A copy of the suite's parsing cases is kept with the test data (its licence beside it); a newer
+// checkout of the peers folder next to the project is preferred when there is one.
 fs::path SuiteDir() {
     for (fs::path dir : {fs::path(TESSEL_PEERS_DIR) / "JSONTestSuite" / "test_parsing",
-                         fs::path(TESSEL_PEERS_DIR) / "test_parsing"}) {
+                         fs::path(TESSEL_TEST_DATA_DIR) / "JSONTestSuite" / "test_parsing"}) {
         if (fs::is_directory(dir)) return dir;
     }
     return {};
@@ -54,7 +56,7 @@ const std::set<std::string> REFUSED_BY_NUMBER_TYPING = {
 
 TEST(JsonConformanceTest, SuiteCasesDecodeAsTheRulesSay) {
     const fs::path dir = SuiteDir();
-    if (dir.empty()) GTEST_SKIP() << "JSONTestSuite not found under " << TESSEL_PEERS_DIR;
+    ASSERT_FALSE(dir.empty()) << "JSONTestSuite not found under " << TESSEL_PEERS_DIR << " nor the test data";
 
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path());

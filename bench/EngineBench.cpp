@@ -42,8 +42,8 @@ void BM_FrameOfEmptyBehaviours(benchmark::State& state) {
     }
     long long allocations = bench::Allocations() - before;
     state.SetItemsProcessed(frames * BEHAVIOURS);
-    state.counters["ns_per_behaviour"] =
-        benchmark::Counter(static_cast<double>(frames * BEHAVIOURS), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_behaviour"] = benchmark::Counter(
+        static_cast<double>(frames * BEHAVIOURS), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     engine::Runtime::Reset();
     engine::Time::SetClock(nullptr);

@@ -32,7 +32,9 @@ public:
 
 class BenchDelegate final : public SaveDataManager::IDelegate {
 public:
-    void CreateProjectBuckets(BucketList& buckets) override { buckets.push_back(std::make_unique<BenchBucket>()); }
+    void CreateProjectBuckets(BucketList& buckets) override {
+        buckets.push_back(std::make_unique<BenchBucket>());
+    }
 };
 
 constexpr int VALUES = 10000;
@@ -42,11 +44,21 @@ void Fill(SaveDataManager& m) {
     for (int i = 0; i < VALUES; ++i) {
         std::string sub = std::to_string(i);
         switch (i % 5) {
-            case 0: m.SetInt("int", sub, i * 37 - 5000); break;
-            case 1: m.SetFloat("float", sub, static_cast<float>(i) * 0.173f); break;
-            case 2: m.SetString("text", sub, "item_" + sub + "_name"); break;
-            case 3: m.SetLong("long", sub, 1700000000000LL + i); break;
-            case 4: m.SetBool("flag", sub, i % 3 == 0); break;
+            case 0:
+                m.SetInt("int", sub, i * 37 - 5000);
+                break;
+            case 1:
+                m.SetFloat("float", sub, static_cast<float>(i) * 0.173f);
+                break;
+            case 2:
+                m.SetString("text", sub, "item_" + sub + "_name");
+                break;
+            case 3:
+                m.SetLong("long", sub, 1700000000000LL + i);
+                break;
+            case 4:
+                m.SetBool("flag", sub, i % 3 == 0);
+                break;
         }
     }
 }
@@ -139,7 +151,8 @@ void BM_LoadFromDiskAgainstInflateAndParse(benchmark::State& state) {
         storeNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
         floorNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
     }
-    if (bucket->GetData().size() != static_cast<size_t>(VALUES)) state.SkipWithError("the bucket did not load");
+    if (bucket->GetData().size() != static_cast<size_t>(VALUES))
+        state.SkipWithError("the bucket did not load");
     state.counters["store_ms"] = storeNs / 1e6 / static_cast<double>(state.iterations());
     state.counters["floor_ms"] = floorNs / 1e6 / static_cast<double>(state.iterations());
     state.counters["ratio"] = storeNs / floorNs;

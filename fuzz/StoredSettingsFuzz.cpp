@@ -12,7 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     namespace fs = std::filesystem;
-    static const fs::path dir = fs::temp_directory_path() / ("tessel-fuzz-settings-" + std::to_string(::getpid()));
+    static const fs::path dir =
+        fs::temp_directory_path() / ("tessel-fuzz-settings-" + std::to_string(::getpid()));
     engine::Debug::SetStderrEnabled(false);
     fs::remove_all(dir);
     fs::create_directories(dir);

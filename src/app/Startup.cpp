@@ -82,7 +82,8 @@ int Launch(const LaunchOptions& options) {
         &count);
     engine::PlayerSummary summary = player.Run(run);
     if (!summary.sceneLoaded) {
-        engine::Debug::LogError(fmt::format("The first scene \"{}\" did not load; nothing was run.", run.firstScene));
+        engine::Debug::LogError(
+            fmt::format("The first scene \"{}\" did not load; nothing was run.", run.firstScene));
         engine::Runtime::Reset();
         return 1;
     }
@@ -91,11 +92,14 @@ int Launch(const LaunchOptions& options) {
                          : summary.quitByTimeLimit ? "the time limit was reached"
                                                    : "the game asked to quit";
     std::printf(
-        "%s %s: played scene \"%s\" for %.2f s of game time (%.2f s scaled) in %lld frames, %.2f s of wall time.\n"
-        "Scenes loaded at the end: %d, objects: %d. Ended because %s; quit handlers ran and data was saved to %s.\n",
-        engine::Application::productName().c_str(), engine::Application::version().c_str(), run.firstScene.c_str(),
-        summary.gameSeconds, summary.scaledSeconds, static_cast<long long>(summary.frames), summary.wallSeconds,
-        scenes, objects, ending, engine::StoredSettings::FilePath().c_str());
+        "%s %s: played scene \"%s\" for %.2f s of game time (%.2f s scaled) in %lld frames, %.2f s of wall "
+        "time.\n"
+        "Scenes loaded at the end: %d, objects: %d. Ended because %s; quit handlers ran and data was saved "
+        "to %s.\n",
+        engine::Application::productName().c_str(), engine::Application::version().c_str(),
+        run.firstScene.c_str(), summary.gameSeconds, summary.scaledSeconds,
+        static_cast<long long>(summary.frames), summary.wallSeconds, scenes, objects, ending,
+        engine::StoredSettings::FilePath().c_str());
     engine::Runtime::Reset();
     return 0;
 }

@@ -17,19 +17,22 @@ CoreAccess::CoreAccess(SaveData::SaveDataManager* saveDataManager, UseStatsManag
     if (!m_inputController) m_inputController = inputController;
 }
 
-int32_t CoreAccess::GetInt(const std::string& bucketKey, int32_t defaultValue, const std::string& subKey) const {
+int32_t CoreAccess::GetInt(const std::string& bucketKey, int32_t defaultValue,
+                           const std::string& subKey) const {
     return m_saveDataManager ? m_saveDataManager->GetInt(bucketKey, subKey, defaultValue) : defaultValue;
 }
 void CoreAccess::SetInt(const std::string& bucketKey, int32_t value, const std::string& subKey) {
     if (m_saveDataManager) m_saveDataManager->SetInt(bucketKey, subKey, value);
 }
-int64_t CoreAccess::GetLong(const std::string& bucketKey, int64_t defaultValue, const std::string& subKey) const {
+int64_t CoreAccess::GetLong(const std::string& bucketKey, int64_t defaultValue,
+                            const std::string& subKey) const {
     return m_saveDataManager ? m_saveDataManager->GetLong(bucketKey, subKey, defaultValue) : defaultValue;
 }
 void CoreAccess::SetLong(const std::string& bucketKey, int64_t value, const std::string& subKey) {
     if (m_saveDataManager) m_saveDataManager->SetLong(bucketKey, subKey, value);
 }
-float CoreAccess::GetFloat(const std::string& bucketKey, float defaultValue, const std::string& subKey) const {
+float CoreAccess::GetFloat(const std::string& bucketKey, float defaultValue,
+                           const std::string& subKey) const {
     return m_saveDataManager ? m_saveDataManager->GetFloat(bucketKey, subKey, defaultValue) : defaultValue;
 }
 void CoreAccess::SetFloat(const std::string& bucketKey, float value, const std::string& subKey) {
@@ -41,12 +44,14 @@ bool CoreAccess::GetBool(const std::string& bucketKey, bool defaultValue, const 
 void CoreAccess::SetBool(const std::string& bucketKey, bool value, const std::string& subKey) {
     if (m_saveDataManager) m_saveDataManager->SetBool(bucketKey, subKey, value);
 }
-std::optional<std::string> CoreAccess::GetString(const std::string& bucketKey, std::optional<std::string> defaultValue,
+std::optional<std::string> CoreAccess::GetString(const std::string& bucketKey,
+                                                 std::optional<std::string> defaultValue,
                                                  const std::string& subKey) const {
     return m_saveDataManager ? m_saveDataManager->GetString(bucketKey, subKey, std::move(defaultValue))
                              : defaultValue;
 }
-void CoreAccess::SetString(const std::string& bucketKey, std::optional<std::string> value, const std::string& subKey) {
+void CoreAccess::SetString(const std::string& bucketKey, std::optional<std::string> value,
+                           const std::string& subKey) {
     if (m_saveDataManager) m_saveDataManager->SetString(bucketKey, subKey, std::move(value));
 }
 void CoreAccess::DeleteKey(const std::string& bucketKey, const std::string& subKey) {

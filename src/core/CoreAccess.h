@@ -40,17 +40,23 @@ public:
 
     // Saved data: (key, default or value, sub-key). Without a store, getters answer their default
     // (an empty collection for lists and dictionaries) and setters do nothing.
-    int32_t GetInt(const std::string& bucketKey, int32_t defaultValue = 0, const std::string& subKey = "") const;
+    int32_t GetInt(const std::string& bucketKey, int32_t defaultValue = 0,
+                   const std::string& subKey = "") const;
     void SetInt(const std::string& bucketKey, int32_t value, const std::string& subKey = "");
-    int64_t GetLong(const std::string& bucketKey, int64_t defaultValue = 0, const std::string& subKey = "") const;
+    int64_t GetLong(const std::string& bucketKey, int64_t defaultValue = 0,
+                    const std::string& subKey = "") const;
     void SetLong(const std::string& bucketKey, int64_t value, const std::string& subKey = "");
-    float GetFloat(const std::string& bucketKey, float defaultValue = 0, const std::string& subKey = "") const;
+    float GetFloat(const std::string& bucketKey, float defaultValue = 0,
+                   const std::string& subKey = "") const;
     void SetFloat(const std::string& bucketKey, float value, const std::string& subKey = "");
-    bool GetBool(const std::string& bucketKey, bool defaultValue = false, const std::string& subKey = "") const;
+    bool GetBool(const std::string& bucketKey, bool defaultValue = false,
+                 const std::string& subKey = "") const;
     void SetBool(const std::string& bucketKey, bool value, const std::string& subKey = "");
-    std::optional<std::string> GetString(const std::string& bucketKey, std::optional<std::string> defaultValue,
+    std::optional<std::string> GetString(const std::string& bucketKey,
+                                         std::optional<std::string> defaultValue,
                                          const std::string& subKey = "") const;
-    void SetString(const std::string& bucketKey, std::optional<std::string> value, const std::string& subKey = "");
+    void SetString(const std::string& bucketKey, std::optional<std::string> value,
+                   const std::string& subKey = "");
     template <class T>
     std::vector<T> GetList(const std::string& bucketKey, const std::string& subKey = "") const {
         return m_saveDataManager ? m_saveDataManager->GetList<T>(bucketKey, subKey) : std::vector<T>{};
@@ -61,7 +67,8 @@ public:
     }
     template <class K, class V>
     std::map<K, V> GetDictionary(const std::string& bucketKey, const std::string& subKey = "") const {
-        return m_saveDataManager ? m_saveDataManager->GetDictionary<K, V>(bucketKey, subKey) : std::map<K, V>{};
+        return m_saveDataManager ? m_saveDataManager->GetDictionary<K, V>(bucketKey, subKey)
+                                 : std::map<K, V>{};
     }
     template <class K, class V>
     void SetDictionary(const std::string& bucketKey, const std::map<K, V>& dictionary,

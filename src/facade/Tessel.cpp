@@ -9,7 +9,8 @@ int32_t Tessel::GetInt(const std::string& bucketKey, int32_t defaultValue, const
 void Tessel::SetInt(const std::string& bucketKey, int32_t value, const std::string& subKey) {
     if (auto* core = Umbrella::Core()) core->SetInt(bucketKey, value, subKey);
 }
-int32_t Tessel::IncrementAndSetInt(const std::string& bucketKey, const std::string& subKey, int32_t increment) {
+int32_t Tessel::IncrementAndSetInt(const std::string& bucketKey, const std::string& subKey,
+                                   int32_t increment) {
     int32_t sum = GetInt(bucketKey, 0, subKey) + increment;
     SetInt(bucketKey, sum, subKey);
     return sum;
@@ -35,12 +36,14 @@ bool Tessel::GetBool(const std::string& bucketKey, bool defaultValue, const std:
 void Tessel::SetBool(const std::string& bucketKey, bool value, const std::string& subKey) {
     if (auto* core = Umbrella::Core()) core->SetBool(bucketKey, value, subKey);
 }
-std::optional<std::string> Tessel::GetString(const std::string& bucketKey, std::optional<std::string> defaultValue,
+std::optional<std::string> Tessel::GetString(const std::string& bucketKey,
+                                             std::optional<std::string> defaultValue,
                                              const std::string& subKey) {
     auto* core = Umbrella::Core();
     return core ? core->GetString(bucketKey, std::move(defaultValue), subKey) : defaultValue;
 }
-void Tessel::SetString(const std::string& bucketKey, std::optional<std::string> value, const std::string& subKey) {
+void Tessel::SetString(const std::string& bucketKey, std::optional<std::string> value,
+                       const std::string& subKey) {
     if (auto* core = Umbrella::Core()) core->SetString(bucketKey, std::move(value), subKey);
 }
 void Tessel::Save() {

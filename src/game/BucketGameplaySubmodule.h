@@ -3,7 +3,8 @@
 
 #include "core/savedata/BucketBase.h"
 
-// The gameplay library's saved values: bank, score, experience, progress, upgrades, cosmetics. Stored as "BUCKET_GAMEPLAYSUBMODULE".
+// The gameplay library's saved values: bank, score, experience, progress, upgrades, cosmetics. Stored as
+// "BUCKET_GAMEPLAYSUBMODULE".
 class BucketGameplaySubmodule final : public TSCore::SaveData::BucketBase {
 public:
     static constexpr const char* BUCKET_KEY = "BUCKET_GAMEPLAYSUBMODULE";
@@ -27,7 +28,8 @@ public:
     static constexpr const char* DOUBLE_BUTTON_IGNORE_COUNT = "double_button_ignore_count";
     static constexpr const char* VISITS_TO_PRIZE_BOX_SCREEN = "visits_to_prize_box_screen";
     static constexpr const char* COSMETIC_UNLOCK_INDEX = "cosmetic_unlock_index";
-    static constexpr const char* VISITS_TO_PRIZE_BOX_SCREEN_NO_COSMETIC = "visits_to_prize_box_screen_no_cosmetic";
+    static constexpr const char* VISITS_TO_PRIZE_BOX_SCREEN_NO_COSMETIC =
+        "visits_to_prize_box_screen_no_cosmetic";
     static constexpr const char* UPGRADE_AFFORD_COUNT = "upgrade_afford_cost";
     static constexpr const char* UPGRADE_DECAY = "upgrade_decay";
 

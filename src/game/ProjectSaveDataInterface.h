@@ -5,7 +5,9 @@
 // The game's save-data configuration: the gameplay library's bucket, then the game's own.
 class ProjectSaveDataInterface final : public TSCore::SaveData::SaveDataInterface {
 public:
-    static void Describe(engine::TypeBuilder<ProjectSaveDataInterface>& type) { type.Base<engine::Behaviour>(); }
+    static void Describe(engine::TypeBuilder<ProjectSaveDataInterface>& type) {
+        type.Base<engine::Behaviour>();
+    }
 
     void CreateProjectBuckets(TSCore::SaveData::BucketList& bucketsToAdd) override;
 };

@@ -45,7 +45,8 @@ RunResult RunRunner(const std::vector<std::string>& args, void (*whileRunning)(p
     RunResult run;
     std::array<char, 4096> buffer;
     ssize_t n;
-    while ((n = ::read(pipeFd[0], buffer.data(), buffer.size())) > 0) run.out.append(buffer.data(), static_cast<size_t>(n));
+    while ((n = ::read(pipeFd[0], buffer.data(), buffer.size())) > 0)
+        run.out.append(buffer.data(), static_cast<size_t>(n));
     ::close(pipeFd[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -56,9 +57,8 @@ RunResult RunRunner(const std::vector<std::string>& args, void (*whileRunning)(p
 class Runner : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("tessel-e2e-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::temp_directory_path() / ("tessel-e2e-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
     }
     void TearDown() override { fs::remove_all(m_dir); }
@@ -81,12 +81,14 @@ TEST_F(Runner, SigtermEndsTheRunThroughTheQuitPath) {
     static fs::path dir;
     dir = m_dir;
     // A limit no test waits for: only the signal ends this run.
-    RunResult run = RunRunner({"--no-render", "--data-dir", m_dir.string(), "--max-seconds", "100000000"}, [](pid_t pid) {
-        // The data folder appears during start-up; signal once the loop is surely running.
-        for (int i = 0; i < 200 && !fs::exists(dir); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ::kill(pid, SIGTERM);
-    });
+    RunResult run =
+        RunRunner({"--no-render", "--data-dir", m_dir.string(), "--max-seconds", "100000000"}, [](pid_t pid) {
+            // The data folder appears during start-up; signal once the loop is surely running.
+            for (int i = 0; i < 200 && !fs::exists(dir); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ::kill(pid, SIGTERM);
+        });
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("a signal asked it to quit"), std::string::npos) << run.out;
     EXPECT_TRUE(fs::exists(m_dir / "stored_settings.json"));
@@ -96,7 +98,8 @@ TEST_F(Runner, BadArgumentsAndMissingScenesFailClearly) {
     EXPECT_NE(RunRunner({"--max-seconds", "-3"}).status, 0);
     RunResult missing = RunRunner({"--no-render", "--data-dir", m_dir.string(), "--scene", "NoSuchScene"});
     EXPECT_EQ(missing.status, 1);
-    RunResult escaping = RunRunner({"--no-render", "--data-dir", m_dir.string(), "--scene", "../../etc/passwd"});
+    RunResult escaping =
+        RunRunner({"--no-render", "--data-dir", m_dir.string(), "--scene", "../../etc/passwd"});
     EXPECT_EQ(escaping.status, 1);
 }
 

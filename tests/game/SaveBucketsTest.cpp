@@ -75,8 +75,10 @@ TEST_F(SaveBuckets, ValuesGoToTheEntryOfTheBucketThatOwnsTheKey) {
     m->SetBool("haptic_enabled", "", false);
     m->SaveToDisk();
     std::string error;
-    auto gameplay = TSCore::SaveData::BucketRecord::Decode(StoredSettings::GetString("BUCKET_GAMEPLAYSUBMODULE", ""), error);
-    auto haptic = TSCore::SaveData::BucketRecord::Decode(StoredSettings::GetString("BUCKET_HAPTIC_MANAGER", ""), error);
+    auto gameplay = TSCore::SaveData::BucketRecord::Decode(
+        StoredSettings::GetString("BUCKET_GAMEPLAYSUBMODULE", ""), error);
+    auto haptic =
+        TSCore::SaveData::BucketRecord::Decode(StoredSettings::GetString("BUCKET_HAPTIC_MANAGER", ""), error);
     ASSERT_TRUE(gameplay && haptic) << error;
     EXPECT_TRUE(gameplay->Contains("best_score0"));
     EXPECT_TRUE(haptic->Contains("haptic_enabled"));
@@ -114,7 +116,8 @@ TEST_F(SaveBuckets, ValuesSurviveARestartAndAnUnreadableBucketStaysAside) {
     });
     EXPECT_EQ(read, 0);
     StoredSettings::Open(m_dir);
-    EXPECT_EQ(StoredSettings::GetString("Audio.unreadable", ""), "{\"compressed\": true, \"data\": \"AAAA\"}");
+    EXPECT_EQ(StoredSettings::GetString("Audio.unreadable", ""),
+              "{\"compressed\": true, \"data\": \"AAAA\"}");
 }
 
 TEST_F(SaveBuckets, CoreGroupAndFacadeForwardWithTheirArgumentOrder) {

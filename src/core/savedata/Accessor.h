@@ -49,7 +49,8 @@ public:
             index = std::min(index, count - 1);
         }
         if (index < 0 || index >= count) {
-            engine::Debug::LogError(fmt::format("Accessor.Get: index {} is outside the list of {}.", index, count));
+            engine::Debug::LogError(
+                fmt::format("Accessor.Get: index {} is outside the list of {}.", index, count));
             return T{};
         }
         return m_list[static_cast<size_t>(index)];
@@ -85,7 +86,8 @@ public:
     // -1 wraps over the whole list, X >= 1 cycles through the last X items; 0 is refused.
     void SetLoopLastX(int value) {
         if (value == 0 || value < -1) {
-            engine::Debug::LogError(fmt::format("Accessor: loop-last-X must be -1 or at least 1, not {}.", value));
+            engine::Debug::LogError(
+                fmt::format("Accessor: loop-last-X must be -1 or at least 1, not {}.", value));
             return;
         }
         m_loopLastX = value;

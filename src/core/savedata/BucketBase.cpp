@@ -18,9 +18,10 @@ void BucketBase::AddKeys(KeyBucketMap&) {}
 void BucketBase::AddKey(KeyBucketMap& keyBucketDict, const std::string& key) {
     auto [it, added] = keyBucketDict.emplace(key, this);
     if (!added)
-        Debug::LogError(fmt::format("Saved-data key \"{}\" of bucket \"{}\" is already owned by bucket \"{}\"; "
-                                    "it stays with the first.",
-                                    key, GetBucketKey(), it->second->GetBucketKey()));
+        Debug::LogError(
+            fmt::format("Saved-data key \"{}\" of bucket \"{}\" is already owned by bucket \"{}\"; "
+                        "it stays with the first.",
+                        key, GetBucketKey(), it->second->GetBucketKey()));
 }
 
 void BucketBase::CompareKeysGreater(const JsonObject& serverData, const std::string& param,
@@ -71,8 +72,8 @@ bool BucketBase::SaveToDisk() {
     std::optional<std::string> record = BucketRecord::Encode(m_data, engine::Application::version());
     if (!record) record = BucketRecord::EncodePlain(m_data);
     if (!record) {
-        Debug::LogError(fmt::format("Saved-data bucket \"{}\" could not be encoded; it stays unsaved in memory.",
-                                    GetBucketKey()));
+        Debug::LogError(fmt::format(
+            "Saved-data bucket \"{}\" could not be encoded; it stays unsaved in memory.", GetBucketKey()));
         return false;
     }
     StoredSettings::SetString(GetBucketKey(), std::move(*record));
@@ -99,7 +100,8 @@ void BucketBase::KeepUnreadableAside(const std::string& text, const std::string&
     const std::string key = GetBucketKey();
     // An entry kept aside earlier is never overwritten: later ones get a number.
     std::string aside = UnreadableEntryKey(key);
-    for (int n = 2; StoredSettings::HasKey(aside); ++n) aside = fmt::format("{}-{}", UnreadableEntryKey(key), n);
+    for (int n = 2; StoredSettings::HasKey(aside); ++n)
+        aside = fmt::format("{}-{}", UnreadableEntryKey(key), n);
     StoredSettings::SetString(aside, text);
     Debug::LogError(fmt::format(
         "Saved-data bucket \"{}\" could not be read ({}); its stored entry was kept as \"{}\" and the "
@@ -112,7 +114,8 @@ void BucketBase::HandleServerData(const std::string& data) {
     std::string error;
     std::optional<JsonObject> server = BucketRecord::Decode(data, error);
     if (!server) {
-        Debug::LogError(fmt::format("Server data for bucket \"{}\" could not be read ({}).", GetBucketKey(), error));
+        Debug::LogError(
+            fmt::format("Server data for bucket \"{}\" could not be read ({}).", GetBucketKey(), error));
         return;
     }
     for (const auto& [key, value] : *server) {

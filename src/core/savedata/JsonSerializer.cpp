@@ -515,8 +515,8 @@ std::optional<JsonValue> Decode(Stream& stream, std::string* error) {
 }
 
 // Iterative: the reader's own nesting lives on the heap. UTF-8 is checked by the handler.
-constexpr unsigned DECODE_FLAGS =
-    rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag;
+constexpr unsigned DECODE_FLAGS = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag |
+                                  rapidjson::kParseIterativeFlag;
 }  // namespace
 
 std::optional<JsonValue> JsonSerializer::JsonDecode(std::string_view text, std::string* error) {
@@ -525,7 +525,8 @@ std::optional<JsonValue> JsonSerializer::JsonDecode(std::string_view text, std::
 }
 
 std::optional<JsonValue> JsonSerializer::JsonDecodeInPlace(std::span<char> text, std::string* error) {
-    if (text.empty() || text.back() != '\0' || std::find(text.begin(), text.end() - 1, '\0') != text.end() - 1) {
+    if (text.empty() || text.back() != '\0' ||
+        std::find(text.begin(), text.end() - 1, '\0') != text.end() - 1) {
         // The reader stops at the first zero byte; text holding one elsewhere goes the copying way.
         return JsonDecode(std::string_view(text.data(), text.empty() ? 0 : text.size() - 1), error);
     }

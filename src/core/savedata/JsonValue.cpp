@@ -33,7 +33,8 @@ void JsonObject::Rehash(size_t capacity) {
     size_t size = 16;
     while (size < capacity * 2) size <<= 1;  // load factor at most one half
     m_slots.assign(size, EMPTY);
-    for (size_t i = 0; i < m_members.size(); ++i) m_slots[SlotOf(m_members[i].first)] = static_cast<uint32_t>(i);
+    for (size_t i = 0; i < m_members.size(); ++i)
+        m_slots[SlotOf(m_members[i].first)] = static_cast<uint32_t>(i);
 }
 
 JsonValue* JsonObject::Find(std::string_view key) {
@@ -95,14 +96,22 @@ void JsonObject::Clear() {
     m_slots.clear();
 }
 
-size_t JsonObject::size() const { return m_members.size(); }
+size_t JsonObject::size() const {
+    return m_members.size();
+}
 void JsonObject::Reserve(size_t n) {
     m_members.reserve(n);
     if (n * 2 > m_slots.size()) Rehash(n);
 }
-const std::vector<JsonObject::Member>& JsonObject::members() const { return m_members; }
-std::vector<JsonObject::Member>::const_iterator JsonObject::begin() const { return m_members.begin(); }
-std::vector<JsonObject::Member>::const_iterator JsonObject::end() const { return m_members.end(); }
+const std::vector<JsonObject::Member>& JsonObject::members() const {
+    return m_members;
+}
+std::vector<JsonObject::Member>::const_iterator JsonObject::begin() const {
+    return m_members.begin();
+}
+std::vector<JsonObject::Member>::const_iterator JsonObject::end() const {
+    return m_members.end();
+}
 
 bool operator==(const JsonObject& a, const JsonObject& b) {
     if (a.size() != b.size()) return false;
@@ -113,7 +122,8 @@ bool operator==(const JsonObject& a, const JsonObject& b) {
     return true;
 }
 
-JsonValue::JsonValue(JsonObject v) : m_type(Type::Object), m_object(std::make_unique<JsonObject>(std::move(v))) {}
+JsonValue::JsonValue(JsonObject v)
+    : m_type(Type::Object), m_object(std::make_unique<JsonObject>(std::move(v))) {}
 JsonValue::JsonValue(JsonArray v) : m_type(Type::Array), m_array(std::make_unique<JsonArray>(std::move(v))) {}
 
 JsonValue::JsonValue(const JsonValue& other)
@@ -131,41 +141,64 @@ JsonValue::~JsonValue() = default;
 
 double JsonValue::NumberAsDouble() const {
     switch (m_type) {
-        case Type::Int: return m_scalar.i;
-        case Type::Long: return static_cast<double>(m_scalar.l);
-        case Type::Float: return m_scalar.f;
-        case Type::Double: return m_scalar.d;
-        default: return 0;
+        case Type::Int:
+            return m_scalar.i;
+        case Type::Long:
+            return static_cast<double>(m_scalar.l);
+        case Type::Float:
+            return m_scalar.f;
+        case Type::Double:
+            return m_scalar.d;
+        default:
+            return 0;
     }
 }
 
 bool operator==(const JsonValue& a, const JsonValue& b) {
     if (a.m_type != b.m_type) return false;
     switch (a.m_type) {
-        case JsonValue::Type::Null: return true;
-        case JsonValue::Type::Bool: return a.m_scalar.b == b.m_scalar.b;
-        case JsonValue::Type::Int: return a.m_scalar.i == b.m_scalar.i;
-        case JsonValue::Type::Long: return a.m_scalar.l == b.m_scalar.l;
-        case JsonValue::Type::Float: return a.m_scalar.f == b.m_scalar.f;
-        case JsonValue::Type::Double: return a.m_scalar.d == b.m_scalar.d;
-        case JsonValue::Type::String: return a.m_string == b.m_string;
-        case JsonValue::Type::Object: return *a.m_object == *b.m_object;
-        case JsonValue::Type::Array: return *a.m_array == *b.m_array;
+        case JsonValue::Type::Null:
+            return true;
+        case JsonValue::Type::Bool:
+            return a.m_scalar.b == b.m_scalar.b;
+        case JsonValue::Type::Int:
+            return a.m_scalar.i == b.m_scalar.i;
+        case JsonValue::Type::Long:
+            return a.m_scalar.l == b.m_scalar.l;
+        case JsonValue::Type::Float:
+            return a.m_scalar.f == b.m_scalar.f;
+        case JsonValue::Type::Double:
+            return a.m_scalar.d == b.m_scalar.d;
+        case JsonValue::Type::String:
+            return a.m_string == b.m_string;
+        case JsonValue::Type::Object:
+            return *a.m_object == *b.m_object;
+        case JsonValue::Type::Array:
+            return *a.m_array == *b.m_array;
     }
     return false;
 }
 
 const char* JsonTypeName(JsonValue::Type type) {
     switch (type) {
-        case JsonValue::Type::Null: return "Null";
-        case JsonValue::Type::Bool: return "Bool";
-        case JsonValue::Type::Int: return "Int";
-        case JsonValue::Type::Long: return "Long";
-        case JsonValue::Type::Float: return "Float";
-        case JsonValue::Type::Double: return "Double";
-        case JsonValue::Type::String: return "String";
-        case JsonValue::Type::Object: return "Object";
-        case JsonValue::Type::Array: return "Array";
+        case JsonValue::Type::Null:
+            return "Null";
+        case JsonValue::Type::Bool:
+            return "Bool";
+        case JsonValue::Type::Int:
+            return "Int";
+        case JsonValue::Type::Long:
+            return "Long";
+        case JsonValue::Type::Float:
+            return "Float";
+        case JsonValue::Type::Double:
+            return "Double";
+        case JsonValue::Type::String:
+            return "String";
+        case JsonValue::Type::Object:
+            return "Object";
+        case JsonValue::Type::Array:
+            return "Array";
     }
     return "?";
 }

@@ -49,8 +49,9 @@ void SaveDataManager::AddBucket(std::unique_ptr<BucketBase> bucket, bool allowRe
     }
     if (!allowReplaceBucket) return;
     BucketBase* old = it->second;
-    m_buckets.erase(std::remove_if(m_buckets.begin(), m_buckets.end(), [old](auto& b) { return b.get() == old; }),
-                    m_buckets.end());
+    m_buckets.erase(
+        std::remove_if(m_buckets.begin(), m_buckets.end(), [old](auto& b) { return b.get() == old; }),
+        m_buckets.end());
     it->second = bucket.get();
     m_buckets.push_back(std::move(bucket));
 }
@@ -68,7 +69,8 @@ BucketBase* SaveDataManager::BucketByName(const std::string& bucketKey) const {
 BucketBase* SaveDataManager::WritableBucket(const std::string& key, const char* operation) const {
     BucketBase* bucket = BucketForKey(key);
     if (!bucket)
-        Debug::LogError(fmt::format("SaveDataManager.{}: no bucket owns the key \"{}\"; nothing changed.", operation, key));
+        Debug::LogError(fmt::format("SaveDataManager.{}: no bucket owns the key \"{}\"; nothing changed.",
+                                    operation, key));
     return bucket;
 }
 
@@ -78,18 +80,21 @@ const JsonValue* SaveDataManager::Stored(const std::string& key, const std::stri
     return *bucket ? (*bucket)->GetValue(StorageKey(key, subKey)) : nullptr;
 }
 
-int32_t SaveDataManager::GetInt(const std::string& key, const std::string& subKey, int32_t defaultValue) const {
+int32_t SaveDataManager::GetInt(const std::string& key, const std::string& subKey,
+                                int32_t defaultValue) const {
     const BucketBase* bucket;
     const JsonValue* v = Stored(key, subKey, &bucket);
     if (!bucket) return defaultValue;
     if (!v) return StoredSettings::GetInt(key, defaultValue);  // values of the earlier, bucketless scheme
     if (v->IsInt()) return v->AsInt();
     // A whole number within range that the codec typed as 64-bit (e.g. -2147483648) still reads.
-    if (v->IsLong() && v->AsLong() >= INT32_MIN && v->AsLong() <= INT32_MAX) return static_cast<int32_t>(v->AsLong());
+    if (v->IsLong() && v->AsLong() >= INT32_MIN && v->AsLong() <= INT32_MAX)
+        return static_cast<int32_t>(v->AsLong());
     return defaultValue;
 }
 
-int64_t SaveDataManager::GetLong(const std::string& key, const std::string& subKey, int64_t defaultValue) const {
+int64_t SaveDataManager::GetLong(const std::string& key, const std::string& subKey,
+                                 int64_t defaultValue) const {
     const BucketBase* bucket;
     const JsonValue* v = Stored(key, subKey, &bucket);
     if (!v || !v->IsString()) return defaultValue;
@@ -142,7 +147,8 @@ void SaveDataManager::SetLong(const std::string& key, const std::string& subKey,
 }
 
 void SaveDataManager::SetFloat(const std::string& key, const std::string& subKey, float value) {
-    if (BucketBase* b = WritableBucket(key, "SetFloat")) b->SetValue(StorageKey(key, subKey), JsonValue(value));
+    if (BucketBase* b = WritableBucket(key, "SetFloat"))
+        b->SetValue(StorageKey(key, subKey), JsonValue(value));
 }
 
 void SaveDataManager::SetBool(const std::string& key, const std::string& subKey, bool value) {
@@ -150,7 +156,8 @@ void SaveDataManager::SetBool(const std::string& key, const std::string& subKey,
         b->SetValue(StorageKey(key, subKey), JsonValue(int32_t{value ? 1 : 0}));
 }
 
-void SaveDataManager::SetString(const std::string& key, const std::string& subKey, std::optional<std::string> value) {
+void SaveDataManager::SetString(const std::string& key, const std::string& subKey,
+                                std::optional<std::string> value) {
     if (BucketBase* b = WritableBucket(key, "SetString"))
         b->SetValue(StorageKey(key, subKey), value ? JsonValue(std::move(*value)) : JsonValue());
 }
@@ -176,7 +183,9 @@ void SaveDataManager::DoOnApplicationPause(bool pause) {
     if (pause) Save();
 }
 
-void SaveDataManager::DoOnApplicationQuit() { Save(); }
+void SaveDataManager::DoOnApplicationQuit() {
+    Save();
+}
 
 void SaveDataManager::LoadFromDisk() {
     for (auto& bucket : m_buckets) {

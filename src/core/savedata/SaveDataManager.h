@@ -81,7 +81,8 @@ public:
 private:
     // The owning bucket, or null with an error line naming the operation.
     BucketBase* WritableBucket(const std::string& key, const char* operation) const;
-    const JsonValue* Stored(const std::string& key, const std::string& subKey, const BucketBase** bucket) const;
+    const JsonValue* Stored(const std::string& key, const std::string& subKey,
+                            const BucketBase** bucket) const;
 
     IDelegate* m_delegate = nullptr;
     KeyBucketMap m_keyBucketDict;
@@ -137,7 +138,8 @@ void SaveDataManager::SetDictionary(const std::string& key, const std::string& s
         holder.key.push_back(k);
         holder.value.push_back(v);
     }
-    std::optional<std::string> text = JsonSerializer::JsonEncode(SaveJson<TemplateDictionary<K, V>>::To(holder));
+    std::optional<std::string> text =
+        JsonSerializer::JsonEncode(SaveJson<TemplateDictionary<K, V>>::To(holder));
     if (text) SetString(key, subKey, std::move(*text));
 }
 

@@ -24,6 +24,8 @@ bool StoredSettingsExtension::GetBool(const std::string& key, bool defaultValue)
     return StoredSettings::GetInt(key, defaultValue ? 1 : 0) == 1;
 }
 
-void StoredSettingsExtension::SetBool(const std::string& key, bool value) { StoredSettings::SetInt(key, value ? 1 : 0); }
+void StoredSettingsExtension::SetBool(const std::string& key, bool value) {
+    StoredSettings::SetInt(key, value ? 1 : 0);
+}
 
 }  // namespace TSCore::SaveData

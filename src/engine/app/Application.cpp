@@ -23,7 +23,9 @@ struct AppState {
 AppState s;
 volatile std::sig_atomic_t s_signalQuit = 0;
 
-void OnSignal(int) { s_signalQuit = 1; }
+void OnSignal(int) {
+    s_signalQuit = 1;
+}
 
 // A product name is one folder name: no separators, no "." or "..".
 std::string FolderNameFor(const std::string& product) {
@@ -34,9 +36,15 @@ std::string FolderNameFor(const std::string& product) {
 }
 }  // namespace
 
-const std::string& Application::version() { return ProjectSettings::version(); }
-const std::string& Application::productName() { return ProjectSettings::productName(); }
-const std::string& Application::companyName() { return ProjectSettings::companyName(); }
+const std::string& Application::version() {
+    return ProjectSettings::version();
+}
+const std::string& Application::productName() {
+    return ProjectSettings::productName();
+}
+const std::string& Application::companyName() {
+    return ProjectSettings::companyName();
+}
 
 const std::filesystem::path& Application::persistentDataPath() {
     if (s.persistentDataPath.empty()) {
@@ -56,17 +64,33 @@ const std::filesystem::path& Application::persistentDataPath() {
 void Application::SetPersistentDataPath(const std::filesystem::path& path) {
     s.persistentDataPath = std::filesystem::absolute(path);
 }
-const std::filesystem::path& Application::dataPath() { return s.dataPath; }
-void Application::SetDataPath(const std::filesystem::path& path) { s.dataPath = path; }
+const std::filesystem::path& Application::dataPath() {
+    return s.dataPath;
+}
+void Application::SetDataPath(const std::filesystem::path& path) {
+    s.dataPath = path;
+}
 
-NetworkReachability Application::internetReachability() { return s.reachability; }
-void Application::SetInternetReachability(NetworkReachability r) { s.reachability = r; }
+NetworkReachability Application::internetReachability() {
+    return s.reachability;
+}
+void Application::SetInternetReachability(NetworkReachability r) {
+    s.reachability = r;
+}
 
-bool Application::isPaused() { return s.paused; }
-bool Application::isQuitting() { return s.quitting; }
-bool Application::isQuitRequested() { return s.quitRequested; }
+bool Application::isPaused() {
+    return s.paused;
+}
+bool Application::isQuitting() {
+    return s.quitting;
+}
+bool Application::isQuitRequested() {
+    return s.quitRequested;
+}
 
-void Application::Quit() { s.quitRequested = true; }
+void Application::Quit() {
+    s.quitRequested = true;
+}
 
 Event<void(bool)>& Application::pauseChanged() {
     static Event<void(bool)> e;
@@ -111,6 +135,8 @@ bool Application::TakeSignalQuitRequest() {
     return true;
 }
 
-void Application::ResetForTests() { s = AppState{}; }
+void Application::ResetForTests() {
+    s = AppState{};
+}
 
 }  // namespace engine

@@ -17,8 +17,8 @@ struct Settings {
     std::string version = "0.0.1.0";
     float fixedTimestep = 0.02f;
     std::string firstScene = "Main";
-    std::vector<std::string> tags = {"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player",
-                                     "GameController"};
+    std::vector<std::string> tags = {"Untagged",   "Respawn", "Finish",        "EditorOnly",
+                                     "MainCamera", "Player",  "GameController"};
     std::array<std::string, 32> layers = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
 };
 Settings s;
@@ -57,7 +57,8 @@ bool ProjectSettings::Load(const std::filesystem::path& file) {
         for (auto& t : j["tags"]) {
             if (!t.is_string()) return Fail(file, "a tag is not text");
             auto tag = t.get<std::string>();
-            if (std::find(next.tags.begin(), next.tags.end(), tag) == next.tags.end()) next.tags.push_back(tag);
+            if (std::find(next.tags.begin(), next.tags.end(), tag) == next.tags.end())
+                next.tags.push_back(tag);
         }
     }
     if (j.contains("layers")) {
@@ -77,13 +78,27 @@ bool ProjectSettings::Load(const std::filesystem::path& file) {
     return true;
 }
 
-void ProjectSettings::ResetToDefaults() { s = Settings{}; }
-const std::string& ProjectSettings::productName() { return s.productName; }
-const std::string& ProjectSettings::companyName() { return s.companyName; }
-const std::string& ProjectSettings::version() { return s.version; }
-float ProjectSettings::fixedTimestep() { return s.fixedTimestep; }
-const std::string& ProjectSettings::firstScene() { return s.firstScene; }
-const std::vector<std::string>& ProjectSettings::tags() { return s.tags; }
+void ProjectSettings::ResetToDefaults() {
+    s = Settings{};
+}
+const std::string& ProjectSettings::productName() {
+    return s.productName;
+}
+const std::string& ProjectSettings::companyName() {
+    return s.companyName;
+}
+const std::string& ProjectSettings::version() {
+    return s.version;
+}
+float ProjectSettings::fixedTimestep() {
+    return s.fixedTimestep;
+}
+const std::string& ProjectSettings::firstScene() {
+    return s.firstScene;
+}
+const std::vector<std::string>& ProjectSettings::tags() {
+    return s.tags;
+}
 
 bool ProjectSettings::HasTag(std::string_view tag) {
     return std::find(s.tags.begin(), s.tags.end(), tag) != s.tags.end();

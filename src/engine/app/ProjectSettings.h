@@ -34,7 +34,9 @@ public:
 struct LayerMask {
     static int NameToLayer(std::string_view name) { return ProjectSettings::NameToLayer(name); }
     static const std::string& LayerToName(int layer) { return ProjectSettings::LayerToName(layer); }
-    static int GetMask(std::initializer_list<std::string_view> names) { return ProjectSettings::GetMask(names); }
+    static int GetMask(std::initializer_list<std::string_view> names) {
+        return ProjectSettings::GetMask(names);
+    }
 };
 
 }  // namespace engine

@@ -36,10 +36,18 @@ void ForEachLive(Fn&& fn) {
 }
 }  // namespace
 
-Event<void()>& Runtime::Hook(FrameHook hook) { return s_hooks[static_cast<size_t>(hook)]; }
-void Runtime::SetImmediateModeEnabled(bool enabled) { s_immediateMode = enabled; }
-bool Runtime::InFrame() { return s_inFrame; }
-size_t Runtime::LiveBehaviourCount() { return s_live.size() - s_liveHoles; }
+Event<void()>& Runtime::Hook(FrameHook hook) {
+    return s_hooks[static_cast<size_t>(hook)];
+}
+void Runtime::SetImmediateModeEnabled(bool enabled) {
+    s_immediateMode = enabled;
+}
+bool Runtime::InFrame() {
+    return s_inFrame;
+}
+size_t Runtime::LiveBehaviourCount() {
+    return s_live.size() - s_liveHoles;
+}
 
 void Runtime::AddLive(Behaviour* b) {
     b->m_liveIndex = static_cast<uint32_t>(s_live.size());
@@ -71,7 +79,9 @@ void Runtime::QueueStart(Behaviour* b) {
     s_pendingStart.push_back(b->Handle());
 }
 
-void Runtime::QueueDestroy(Object* object) { s_destroyQueue.push_back(object->Handle()); }
+void Runtime::QueueDestroy(Object* object) {
+    s_destroyQueue.push_back(object->Handle());
+}
 
 void Runtime::RunStarts() {
     // Behaviours that come alive during these Starts get theirs next frame.

@@ -14,11 +14,16 @@ std::atomic<bool> s_stderrEnabled{true};
 
 const char* LogTypeName(LogType type) {
     switch (type) {
-        case LogType::Error: return "Error";
-        case LogType::Assert: return "Assert";
-        case LogType::Warning: return "Warning";
-        case LogType::Log: return "Log";
-        case LogType::Exception: return "Exception";
+        case LogType::Error:
+            return "Error";
+        case LogType::Assert:
+            return "Assert";
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Log:
+            return "Log";
+        case LogType::Exception:
+            return "Exception";
     }
     return "Log";
 }
@@ -28,12 +33,22 @@ Event<Debug::LogMessageHandler>& Debug::logMessageReceived() {
     return s_event;
 }
 
-void Debug::SetStderrEnabled(bool enabled) { s_stderrEnabled = enabled; }
-bool Debug::StderrEnabled() { return s_stderrEnabled; }
+void Debug::SetStderrEnabled(bool enabled) {
+    s_stderrEnabled = enabled;
+}
+bool Debug::StderrEnabled() {
+    return s_stderrEnabled;
+}
 
-void Debug::Log(std::string_view message) { LogMessage(LogType::Log, message); }
-void Debug::LogWarning(std::string_view message) { LogMessage(LogType::Warning, message); }
-void Debug::LogError(std::string_view message) { LogMessage(LogType::Error, message); }
+void Debug::Log(std::string_view message) {
+    LogMessage(LogType::Log, message);
+}
+void Debug::LogWarning(std::string_view message) {
+    LogMessage(LogType::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+    LogMessage(LogType::Error, message);
+}
 
 void Debug::LogMessage(LogType type, std::string_view message) {
     if (s_stderrEnabled) {

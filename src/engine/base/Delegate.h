@@ -41,8 +41,8 @@ public:
     Delegate(std::nullptr_t) {}
 
     template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> && std::is_invocable_r_v<R, F&, A...>)
-    Delegate(F&& callable) {
+    requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> && std::is_invocable_r_v<R, F&, A...>)
+        Delegate(F&& callable) {
         using Fn = std::remove_cvref_t<F>;
         if constexpr (std::is_convertible_v<Fn, R (*)(A...)>) {
             // Captureless lambdas and plain functions need no shared state.
@@ -72,8 +72,10 @@ public:
             if (object) d.m_alive = static_cast<const Object*>(object)->Handle();
             d.m_invoke = [](const Delegate& self, A... args) -> R {
                 if (!detail::Resolve(self.m_alive)) {
-                    if constexpr (std::is_void_v<R>) return;
-                    else return R{};
+                    if constexpr (std::is_void_v<R>)
+                        return;
+                    else
+                        return R{};
                 }
                 return (static_cast<C*>(self.m_target)->*Method)(std::forward<A>(args)...);
             };
@@ -117,5 +119,4 @@ auto MakeDelegate(C* object) {
 }  // namespace engine
 
 // BIND(this, GameplayEvents_GameStarted): the method of the object's own class, as a delegate.
-#define BIND(object, method) \
-    ::engine::MakeDelegate<&std::remove_cvref_t<decltype(*(object))>::method>(object)
+#define BIND(object, method) ::engine::MakeDelegate<&std::remove_cvref_t<decltype(*(object))>::method>(object)

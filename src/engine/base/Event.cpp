@@ -33,4 +33,3 @@ void ReclaimRetiredEventLists() {
 }
 
 }  // namespace engine
-

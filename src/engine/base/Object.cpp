@@ -31,6 +31,8 @@ Object::~Object() {
     --s_liveCount;
 }
 
-int Object::LiveObjectCount() { return s_liveCount; }
+int Object::LiveObjectCount() {
+    return s_liveCount;
+}
 
 }  // namespace engine

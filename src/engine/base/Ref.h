@@ -16,8 +16,7 @@ public:
         if (object) m_handle = static_cast<const Object*>(object)->Handle();
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const { return static_cast<T*>(detail::Resolve(m_handle)); }
     T* operator->() const { return Get(); }

@@ -75,7 +75,8 @@ std::optional<ScriptedPointerSource> ScriptedPointerSource::FromFile(const std::
 }
 
 std::optional<ScriptedPointerSource> ScriptedPointerSource::FromJson(const std::string& text,
-                                                                     const std::string& origin, std::string& error) {
+                                                                     const std::string& origin,
+                                                                     std::string& error) {
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_array()) {
         error = fmt::format("{}: expected a JSON list of pointer events", origin);
@@ -107,7 +108,8 @@ std::optional<ScriptedPointerSource> ScriptedPointerSource::FromJson(const std::
             if (!e.contains(axis) || !e[axis].is_number()) return bad("\"x\" and \"y\" must be numbers");
         ev.position = {e["x"].get<float>(), e["y"].get<float>()};
         if (e.contains("id")) {
-            if (!e["id"].is_number_integer() || e["id"].get<int>() < 0) return bad("\"id\" must be a finger number");
+            if (!e["id"].is_number_integer() || e["id"].get<int>() < 0)
+                return bad("\"id\" must be a finger number");
             ev.pointerId = e["id"].get<int>();
         }
         events.push_back(ev);
@@ -115,7 +117,9 @@ std::optional<ScriptedPointerSource> ScriptedPointerSource::FromJson(const std::
     return ScriptedPointerSource(std::move(events));
 }
 
-Vector2 Input::mousePosition() { return s.mouse; }
+Vector2 Input::mousePosition() {
+    return s.mouse;
+}
 
 bool Input::GetMouseButtonDown(int button) {
     const Pointer* p = button == 0 ? Primary() : nullptr;
@@ -146,8 +150,8 @@ Touch Input::GetTouch(int index) {
         t.fingerId = p.id;
         t.position = p.position;
         t.deltaPosition = p.position - p.lastPosition;
-        t.phase = p.down ? TouchPhase::Began
-                  : p.up ? TouchPhase::Ended
+        t.phase = p.down    ? TouchPhase::Began
+                  : p.up    ? TouchPhase::Ended
                   : p.moved ? TouchPhase::Moved
                             : TouchPhase::Stationary;
         return t;
@@ -155,8 +159,12 @@ Touch Input::GetTouch(int index) {
     return {};
 }
 
-void Input::SetSource(PointerSource* source) { s.source = source; }
-void Input::QueueEvent(const PointerEvent& event) { s.queued.push_back(event); }
+void Input::SetSource(PointerSource* source) {
+    s.source = source;
+}
+void Input::QueueEvent(const PointerEvent& event) {
+    s.queued.push_back(event);
+}
 
 void Input::Install() {
     if (s.installed) return;

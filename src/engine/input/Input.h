@@ -42,7 +42,8 @@ public:
     explicit ScriptedPointerSource(std::vector<PointerEvent> events);
     // JSON list: [{"t": 1.5, "type": "down"|"move"|"up", "x": 270, "y": 480, "id": 0}, ...].
     // Error text in `error` (file and entry) and nullopt when it does not read.
-    static std::optional<ScriptedPointerSource> FromFile(const std::filesystem::path& file, std::string& error);
+    static std::optional<ScriptedPointerSource> FromFile(const std::filesystem::path& file,
+                                                         std::string& error);
     static std::optional<ScriptedPointerSource> FromJson(const std::string& text, const std::string& origin,
                                                          std::string& error);
 

@@ -46,8 +46,12 @@ void Routine::promise_type::unhandled_exception() noexcept {
     if (task) task->m_stopRequested = true;
 }
 
-Routine::ChildAwaiter Routine::operator co_await() && noexcept { return ChildAwaiter{m_handle}; }
-Routine::ChildAwaiter Routine::operator co_await() & noexcept { return ChildAwaiter{m_handle}; }
+Routine::ChildAwaiter Routine::operator co_await() && noexcept {
+    return ChildAwaiter{m_handle};
+}
+Routine::ChildAwaiter Routine::operator co_await() & noexcept {
+    return ChildAwaiter{m_handle};
+}
 
 std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
     promise_type& p = child.promise();
@@ -145,27 +149,34 @@ void RoutineScheduler::ResumeFrameWaits() {
         [](const Coroutine& c, uint64_t) {
             if (c.m_waitFrame >= Time::frameCount()) return false;
             switch (c.m_wait) {
-                case WaitKind::NextFrame: return true;
-                case WaitKind::ScaledSeconds: return Time::timeAsDouble() + TIME_EPSILON >= c.m_until;
+                case WaitKind::NextFrame:
+                    return true;
+                case WaitKind::ScaledSeconds:
+                    return Time::timeAsDouble() + TIME_EPSILON >= c.m_until;
                 case WaitKind::RealSeconds:
                     return Time::realtimeSinceStartupAsDouble() + TIME_EPSILON >= c.m_until;
-                default: return false;
+                default:
+                    return false;
             }
         },
         0);
 }
 
 void RoutineScheduler::ResumeFixedWaits() {
-    ResumePhase([](const Coroutine& c, uint64_t tick) { return c.m_wait == WaitKind::FixedUpdate && c.m_waitTick < tick; },
+    ResumePhase([](const Coroutine& c,
+                   uint64_t tick) { return c.m_wait == WaitKind::FixedUpdate && c.m_waitTick < tick; },
                 ++s_tick);
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
-    ResumePhase([](const Coroutine& c, uint64_t tick) { return c.m_wait == WaitKind::EndOfFrame && c.m_waitTick < tick; },
+    ResumePhase([](const Coroutine& c,
+                   uint64_t tick) { return c.m_wait == WaitKind::EndOfFrame && c.m_waitTick < tick; },
                 ++s_tick);
 }
 
-size_t RoutineScheduler::RunningCount() { return s_tasks.size() - s_holes; }
+size_t RoutineScheduler::RunningCount() {
+    return s_tasks.size() - s_holes;
+}
 
 void RoutineScheduler::Compact() {
     if (s_iterating > 0 || s_holes == 0) return;

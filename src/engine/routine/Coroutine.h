@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <vector>
 #include <memory>
+#include <vector>
 
 #include "engine/base/Object.h"
 #include "engine/base/Ref.h"
@@ -47,9 +47,9 @@ public:
     static void StopEverything();
 
     // Frame phases.
-    static void ResumeFrameWaits();   // next frame and seconds
-    static void ResumeFixedWaits();   // after a fixed step
-    static void ResumeEndOfFrame();   // after rendering
+    static void ResumeFrameWaits();  // next frame and seconds
+    static void ResumeFixedWaits();  // after a fixed step
+    static void ResumeEndOfFrame();  // after rendering
     static size_t RunningCount();
 
 private:

@@ -45,8 +45,8 @@ private:
 enum class WaitKind { None, NextFrame, ScaledSeconds, RealSeconds, EndOfFrame, FixedUpdate };
 
 struct Routine::promise_type {
-    Coroutine* task = nullptr;           // the started routine this frame belongs to
-    std::coroutine_handle<> parent;      // the routine awaiting this one
+    Coroutine* task = nullptr;       // the started routine this frame belongs to
+    std::coroutine_handle<> parent;  // the routine awaiting this one
 
     Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

@@ -34,7 +34,9 @@ void Behaviour::SetLive(bool live) {
         HandleDisable();
 }
 
-void Behaviour::HandleAwake() { Awake(); }
+void Behaviour::HandleAwake() {
+    Awake();
+}
 
 void Behaviour::HandleEnable() {
     Runtime::AddLive(this);
@@ -55,7 +57,8 @@ void Behaviour::HandleDestroy() {
 Ref<Coroutine> Behaviour::StartCoroutine(Routine routine) {
     GameObject* o = gameObject();
     if (!o || !o->activeInHierarchy()) {
-        Debug::LogError(fmt::format("Routine not started: \"{}\" is not active.", o ? o->name : std::string("?")));
+        Debug::LogError(
+            fmt::format("Routine not started: \"{}\" is not active.", o ? o->name : std::string("?")));
         return {};
     }
     return RoutineScheduler::Start(this, std::move(routine));
@@ -66,6 +69,8 @@ void Behaviour::StopCoroutine(const Ref<Coroutine>& routine) {
     if (c && c->owner() == this) RoutineScheduler::Stop(c);
 }
 
-void Behaviour::StopAllCoroutines() { RoutineScheduler::StopAll(this); }
+void Behaviour::StopAllCoroutines() {
+    RoutineScheduler::StopAll(this);
+}
 
 }  // namespace engine

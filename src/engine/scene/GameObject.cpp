@@ -138,9 +138,15 @@ void GameObject::DestroyNow() {
 
 // ---- Component
 
-Transform* Component::transform() const { return m_gameObject ? m_gameObject->transform() : nullptr; }
-const std::string& Component::tag() const { return m_gameObject->tag(); }
-bool Component::CompareTag(std::string_view tag) const { return m_gameObject->CompareTag(tag); }
+Transform* Component::transform() const {
+    return m_gameObject ? m_gameObject->transform() : nullptr;
+}
+const std::string& Component::tag() const {
+    return m_gameObject->tag();
+}
+bool Component::CompareTag(std::string_view tag) const {
+    return m_gameObject->CompareTag(tag);
+}
 
 void Component::DestroyNow() {
     GameObject* owner = m_gameObject;

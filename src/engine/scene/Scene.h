@@ -26,7 +26,8 @@ private:
     friend class GameObject;
     friend class Transform;
     friend class Object;
-    Scene(std::string name, std::string path, int handle) : m_name(std::move(name)), m_path(std::move(path)), m_handle(handle) {}
+    Scene(std::string name, std::string path, int handle)
+        : m_name(std::move(name)), m_path(std::move(path)), m_handle(handle) {}
 
     std::string m_name;
     std::string m_path;

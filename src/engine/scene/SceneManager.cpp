@@ -41,7 +41,9 @@ void Complete(const std::shared_ptr<AsyncOperation>& op, bool ok) {
 }
 }  // namespace
 
-void SceneManager::SetSceneLoader(SceneLoader loader) { S().loader = std::move(loader); }
+void SceneManager::SetSceneLoader(SceneLoader loader) {
+    S().loader = std::move(loader);
+}
 
 Event<void(Scene*, LoadSceneMode)>& SceneManager::sceneLoaded() {
     static Event<void(Scene*, LoadSceneMode)> e;
@@ -84,7 +86,9 @@ bool SceneManager::SetActiveScene(Scene* scene) {
     return true;
 }
 
-int SceneManager::sceneCount() { return static_cast<int>(S().scenes.size()); }
+int SceneManager::sceneCount() {
+    return static_cast<int>(S().scenes.size());
+}
 Scene* SceneManager::GetSceneAt(int index) {
     auto& s = S();
     if (index < 0 || index >= static_cast<int>(s.scenes.size())) return nullptr;

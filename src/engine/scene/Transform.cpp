@@ -21,7 +21,9 @@ Transform* Transform::root() const {
     return o->transform();
 }
 
-int Transform::childCount() const { return static_cast<int>(gameObject()->m_children.size()); }
+int Transform::childCount() const {
+    return static_cast<int>(gameObject()->m_children.size());
+}
 
 Transform* Transform::GetChild(int index) const {
     auto& children = gameObject()->m_children;
@@ -72,7 +74,9 @@ void Transform::SetSiblingIndex(int index) {
     if (o->m_parent) Lifecycle::NotifyChildrenChanged(o->m_parent);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(INT32_MAX); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(INT32_MAX);
+}
 
 bool Transform::IsChildOf(const Transform* ancestor) const {
     for (const Transform* t = this; t; t = t->parent())
@@ -168,7 +172,8 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     Vector3 inParent = p ? p->InverseTransformPoint(world) : world;
     Vector3 unrotated = Quaternion::Inverse(m_localRotation) * (inParent - m_localPosition);
     auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    return {div(unrotated.x, m_localScale.x), div(unrotated.y, m_localScale.y), div(unrotated.z, m_localScale.z)};
+    return {div(unrotated.x, m_localScale.x), div(unrotated.y, m_localScale.y),
+            div(unrotated.z, m_localScale.z)};
 }
 
 Vector3 Transform::TransformVector(const Vector3& v) const {
@@ -197,6 +202,8 @@ void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
     SetRotation(Quaternion::LookRotation(dir, worldUp));
 }
 
-void Transform::DestroyNow() { Debug::LogError("A transform cannot be destroyed; destroy its game object."); }
+void Transform::DestroyNow() {
+    Debug::LogError("A transform cannot be destroyed; destroy its game object.");
+}
 
 }  // namespace engine

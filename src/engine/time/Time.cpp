@@ -31,31 +31,71 @@ double SteadyClock::Now() const {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-float Time::deltaTime() { return s.inFixed ? s.fixedDeltaTime : s.deltaTime; }
-float Time::unscaledDeltaTime() { return s.unscaledDeltaTime; }
-float Time::timeScale() { return s.timeScale; }
-void Time::SetTimeScale(float scale) { s.timeScale = std::max(0.0f, scale); }
-float Time::fixedDeltaTime() { return s.fixedDeltaTime; }
-void Time::SetFixedDeltaTime(float seconds) { s.fixedDeltaTime = std::max(0.0001f, seconds); }
-float Time::maximumDeltaTime() { return s.maximumDeltaTime; }
-void Time::SetMaximumDeltaTime(float seconds) { s.maximumDeltaTime = std::max(s.fixedDeltaTime, seconds); }
-float Time::time() { return static_cast<float>(s.inFixed ? s.fixedTime : s.time); }
-double Time::timeAsDouble() { return s.inFixed ? s.fixedTime : s.time; }
-float Time::unscaledTime() { return static_cast<float>(s.unscaledTime); }
-double Time::unscaledTimeAsDouble() { return s.unscaledTime; }
-float Time::fixedTime() { return static_cast<float>(s.fixedTime); }
-double Time::fixedTimeAsDouble() { return s.fixedTime; }
-float Time::realtimeSinceStartup() { return static_cast<float>(realtimeSinceStartupAsDouble()); }
-double Time::realtimeSinceStartupAsDouble() { return s.clock->Now() - s.startReal; }
-float Time::timeSinceLevelLoad() { return static_cast<float>(s.time - s.levelLoadTime); }
-int Time::frameCount() { return s.frameCount; }
-bool Time::inFixedTimeStep() { return s.inFixed; }
+float Time::deltaTime() {
+    return s.inFixed ? s.fixedDeltaTime : s.deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return s.unscaledDeltaTime;
+}
+float Time::timeScale() {
+    return s.timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    s.timeScale = std::max(0.0f, scale);
+}
+float Time::fixedDeltaTime() {
+    return s.fixedDeltaTime;
+}
+void Time::SetFixedDeltaTime(float seconds) {
+    s.fixedDeltaTime = std::max(0.0001f, seconds);
+}
+float Time::maximumDeltaTime() {
+    return s.maximumDeltaTime;
+}
+void Time::SetMaximumDeltaTime(float seconds) {
+    s.maximumDeltaTime = std::max(s.fixedDeltaTime, seconds);
+}
+float Time::time() {
+    return static_cast<float>(s.inFixed ? s.fixedTime : s.time);
+}
+double Time::timeAsDouble() {
+    return s.inFixed ? s.fixedTime : s.time;
+}
+float Time::unscaledTime() {
+    return static_cast<float>(s.unscaledTime);
+}
+double Time::unscaledTimeAsDouble() {
+    return s.unscaledTime;
+}
+float Time::fixedTime() {
+    return static_cast<float>(s.fixedTime);
+}
+double Time::fixedTimeAsDouble() {
+    return s.fixedTime;
+}
+float Time::realtimeSinceStartup() {
+    return static_cast<float>(realtimeSinceStartupAsDouble());
+}
+double Time::realtimeSinceStartupAsDouble() {
+    return s.clock->Now() - s.startReal;
+}
+float Time::timeSinceLevelLoad() {
+    return static_cast<float>(s.time - s.levelLoadTime);
+}
+int Time::frameCount() {
+    return s.frameCount;
+}
+bool Time::inFixedTimeStep() {
+    return s.inFixed;
+}
 
 void Time::SetClock(const Clock* clock) {
     s.clock = clock ? clock : &s_steadyClock;
     s.startReal = s.clock->Now();
 }
-const Clock& Time::clock() { return *s.clock; }
+const Clock& Time::clock() {
+    return *s.clock;
+}
 
 void Time::Reset() {
     const Clock* clock = s.clock;
@@ -74,8 +114,15 @@ void Time::BeginFrame(double unscaledDelta) {
     s.time += scaled;
 }
 
-void Time::BeginFixedStep() { s.inFixed = true; s.fixedTime += s.fixedDeltaTime; }
-void Time::EndFixedStep() { s.inFixed = false; }
-void Time::MarkLevelLoaded() { s.levelLoadTime = s.time; }
+void Time::BeginFixedStep() {
+    s.inFixed = true;
+    s.fixedTime += s.fixedDeltaTime;
+}
+void Time::EndFixedStep() {
+    s.inFixed = false;
+}
+void Time::MarkLevelLoaded() {
+    s.levelLoadTime = s.time;
+}
 
 }  // namespace engine

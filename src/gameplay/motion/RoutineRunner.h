@@ -1,7 +1,7 @@
 #pragma once
 #include "core/SceneSingleton.h"
-#include "engine/content/TypeBuilder.h"
 #include "engine/base/Ref.h"
+#include "engine/content/TypeBuilder.h"
 #include "engine/routine/Coroutine.h"
 #include "engine/routine/Routine.h"
 

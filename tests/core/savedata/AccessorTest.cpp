@@ -56,16 +56,16 @@ TEST_F(AccessorTest, OutOfRangePolicies) {
         bool loop, clamp;
         int lastX, index, item;
     } cases[] = {
-        {true, false, -1, 23, 3},  {true, false, -1, -4, 0},  {true, false, 3, 10, 7},  {true, false, 3, 11, 8},
-        {true, false, 3, 12, 9},   {true, false, 3, 13, 7},   {true, false, -1, 9, 9},  {false, true, -1, 42, 9},
-        {false, false, -1, 4, 4},
+        {true, false, -1, 23, 3}, {true, false, -1, -4, 0}, {true, false, 3, 10, 7},
+        {true, false, 3, 11, 8},  {true, false, 3, 12, 9},  {true, false, 3, 13, 7},
+        {true, false, -1, 9, 9},  {false, true, -1, 42, 9}, {false, false, -1, 4, 4},
     };
     for (const Case& c : cases) {
         a->SetLoop(c.loop);
         a->SetClamp(c.clamp);
         a->SetLoopLastX(c.lastX);
-        EXPECT_EQ(a->Get(c.index), c.item) << "loop " << c.loop << " clamp " << c.clamp << " lastX " << c.lastX
-                                           << " index " << c.index;
+        EXPECT_EQ(a->Get(c.index), c.item)
+            << "loop " << c.loop << " clamp " << c.clamp << " lastX " << c.lastX << " index " << c.index;
     }
     EXPECT_TRUE(m_errors.empty());
 }

@@ -416,7 +416,7 @@ TEST(JsonRoundTripTest, KindsTheTextDoesNotCarry) {
         {JsonValue(int64_t{5}), JsonValue(5)},              // small long: an int
         {JsonValue(0.1), JsonValue(0.1f)},                  // double: a float
         {JsonValue(int64_t{9007199254740993}),
-         JsonValue(9.00719925474099e15f)},                     // long from 1e15 on: a float
+         JsonValue(9.00719925474099e15f)},  // long from 1e15 on: a float
         // A lone digit before the exponent gets ".0", so the text reads back (as a float).
         {JsonValue(int64_t{1000000000000000}), JsonValue(1e15f)},
         {JsonValue(1e-5), JsonValue(1e-5f)},

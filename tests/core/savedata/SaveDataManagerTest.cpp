@@ -13,11 +13,11 @@
 namespace {
 
 using namespace savetest;
+using engine::StoredSettings;
 using TSCore::SaveData::BucketRecord;
 using TSCore::SaveData::JsonObject;
 using TSCore::SaveData::JsonSerializer;
 using TSCore::SaveData::JsonValue;
-using engine::StoredSettings;
 
 // The compact JSON text of a bucket's table, as stored (compressed form).
 std::string StoredTableText(const std::string& bucketKey) {
@@ -78,8 +78,9 @@ TEST_F(SaveDataManagerTest, ValuesAreStoredAsTheFormatSays) {
     m->SetString("s", "null", std::nullopt);
     m->SaveToDisk();
     std::string text = StoredTableText(BucketTest::BUCKET_KEY);
-    EXPECT_EQ(text,
-              R"({"b":1, "f":2, "ftenth":0.100000001490116, "l":"9007199254740993", "s":"12", "snull":null})");
+    EXPECT_EQ(
+        text,
+        R"({"b":1, "f":2, "ftenth":0.100000001490116, "l":"9007199254740993", "s":"12", "snull":null})");
 
     std::string record = StoredSettings::GetString(BucketTest::BUCKET_KEY, "");
     auto outer = JsonSerializer::JsonDecode(record);
@@ -212,7 +213,8 @@ TEST_F(SaveDataManagerTest, AnUnreadableBucketIsKeptAsideAndTheOthersLoad) {
         m->SetBool("haptic_enabled", "", false);
         m->Save();
     }
-    StoredSettings::SetString(BucketTest::BUCKET_KEY, R"({"version": "0.0.1.0", "compressed": true, "data": "@@@"})");
+    StoredSettings::SetString(BucketTest::BUCKET_KEY,
+                              R"({"version": "0.0.1.0", "compressed": true, "data": "@@@"})");
     auto m = NewManager();
     EXPECT_FALSE(m->GetBool("haptic_enabled", "", true)) << "the readable bucket loaded";
     EXPECT_TRUE(m->BucketByName(BucketTest::BUCKET_KEY)->GetData().empty());
@@ -265,9 +267,12 @@ TEST_F(SaveDataManagerTest, ListsAndDictionariesRoundTripThroughTheirHolders) {
     EXPECT_EQ(again->GetList<int>("list", "ints"), (std::vector<int>{1, -2, 3}));
     EXPECT_EQ(again->GetList<float>("list", "floats"), (std::vector<float>{0.5f, 2.0f}));
     EXPECT_EQ(again->GetList<bool>("list", "bools"), (std::vector<bool>{true, false}));
-    EXPECT_EQ(again->GetList<std::string>("list", "texts"), (std::vector<std::string>{"a", "\"quoted\"", ""}));
-    EXPECT_EQ(again->GetList<Reward>("list", "records"), (std::vector<Reward>{{"gem", 3, true}, {"coin", 10, false}}));
-    EXPECT_EQ((again->GetDictionary<std::string, int>("dict", "")), (std::map<std::string, int>{{"x", 1}, {"y", 2}}));
+    EXPECT_EQ(again->GetList<std::string>("list", "texts"),
+              (std::vector<std::string>{"a", "\"quoted\"", ""}));
+    EXPECT_EQ(again->GetList<Reward>("list", "records"),
+              (std::vector<Reward>{{"gem", 3, true}, {"coin", 10, false}}));
+    EXPECT_EQ((again->GetDictionary<std::string, int>("dict", "")),
+              (std::map<std::string, int>{{"x", 1}, {"y", 2}}));
 }
 
 TEST_F(SaveDataManagerTest, BadListTextGivesEmptyAndBadDictionaryKeepsWhatReadBeforeIt) {

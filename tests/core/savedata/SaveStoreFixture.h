@@ -41,9 +41,8 @@ protected:
     void SetUp() override {
         engine::ProjectSettings::ResetToDefaults();
         engine::Application::ResetForTests();
-        m_dir = fs::temp_directory_path() /
-                ("tessel-save-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::temp_directory_path() / ("tessel-save-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         engine::StoredSettings::Open(m_dir);
         engine::Debug::SetStderrEnabled(false);
@@ -72,10 +71,10 @@ protected:
     fs::path m_dir;
     TestDelegate m_delegate;
     std::vector<std::string> m_errors;
-    engine::Delegate<engine::Debug::LogMessageHandler> m_capture = [this](const std::string& m, const std::string&,
-                                                                          engine::LogType t) {
-        if (t == engine::LogType::Error) m_errors.push_back(m);
-    };
+    engine::Delegate<engine::Debug::LogMessageHandler> m_capture =
+        [this](const std::string& m, const std::string&, engine::LogType t) {
+            if (t == engine::LogType::Error) m_errors.push_back(m);
+        };
 };
 
 }  // namespace savetest

@@ -48,7 +48,9 @@ protected:
 
 TEST_F(ApplicationLife, PauseReachesBehavioursThenListenersOnlyOnChange) {
     engine::GameObject::Create("a")->AddComponent<LifeProbe>();
-    engine::Delegate<void(bool)> listener = [](bool paused) { g_log.push_back(paused ? "listener-pause" : "listener-resume"); };
+    engine::Delegate<void(bool)> listener = [](bool paused) {
+        g_log.push_back(paused ? "listener-pause" : "listener-resume");
+    };
     engine::Application::pauseChanged().Subscribe(listener);
     engine::Application::SetPaused(true);
     engine::Application::SetPaused(true);
@@ -82,7 +84,8 @@ TEST_F(ApplicationLife, PersistentDataPathFollowsXdgAndProductName) {
     std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
     ::setenv("XDG_DATA_HOME", "/srv/data", 1);
     engine::Application::ResetForTests();
-    EXPECT_EQ(engine::Application::persistentDataPath(), fs::path("/srv/data") / engine::Application::productName());
+    EXPECT_EQ(engine::Application::persistentDataPath(),
+              fs::path("/srv/data") / engine::Application::productName());
     // A relative XDG folder is ignored, as the XDG rules say.
     ::setenv("XDG_DATA_HOME", "relative/dir", 1);
     ::setenv("HOME", "/home/player", 1);
@@ -102,12 +105,14 @@ TEST(ProjectSettingsFile, ShippedSettingsNameTheGameAndItsVocabulary) {
     ASSERT_TRUE(engine::ProjectSettings::Load(fs::path(TESSEL_ASSETS_DIR) / "ProjectSettings.json"));
     EXPECT_EQ(engine::Application::version(), "0.0.1.0");
     EXPECT_EQ(engine::ProjectSettings::productName(), "Tessel Runner");
-    for (const char* tag : {"EnableShrink", "Finish", "DontTriggerAutoButtonSound", "DontTriggerHaptic", "MainCamera"})
+    for (const char* tag :
+         {"EnableShrink", "Finish", "DontTriggerAutoButtonSound", "DontTriggerHaptic", "MainCamera"})
         EXPECT_TRUE(engine::ProjectSettings::HasTag(tag)) << tag;
     EXPECT_GE(engine::LayerMask::NameToLayer("Obstacle"), 0);
     EXPECT_GE(engine::LayerMask::NameToLayer("Character"), 0);
     EXPECT_EQ(engine::LayerMask::NameToLayer("Nope"), -1);
-    EXPECT_EQ(engine::LayerMask::GetMask({"Obstacle", "Nope"}), 1 << engine::LayerMask::NameToLayer("Obstacle"));
+    EXPECT_EQ(engine::LayerMask::GetMask({"Obstacle", "Nope"}),
+              1 << engine::LayerMask::NameToLayer("Obstacle"));
 }
 
 TEST(ProjectSettingsFile, BadFileKeepsDefaultsAndSaysWhy) {

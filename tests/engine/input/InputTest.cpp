@@ -76,7 +76,8 @@ TEST(PointerScript, BadScriptsNameTheEntryAtFault) {
     } cases[] = {
         {"{}", "expected a JSON list"},
         {"[{\"t\": -1, \"type\": \"down\", \"x\": 0, \"y\": 0}]", "event 0: \"t\""},
-        {"[{\"t\": 0, \"type\": \"down\", \"x\": 0, \"y\": 0}, {\"t\": 1, \"type\": \"tap\", \"x\": 0, \"y\": 0}]",
+        {"[{\"t\": 0, \"type\": \"down\", \"x\": 0, \"y\": 0}, {\"t\": 1, \"type\": \"tap\", \"x\": 0, "
+         "\"y\": 0}]",
          "event 1: \"type\""},
         {"[{\"t\": 0, \"type\": \"up\", \"x\": \"left\", \"y\": 0}]", "\"x\" and \"y\""},
         {"[1, 2", "expected a JSON list"},

@@ -86,9 +86,9 @@ TEST_F(Routines, NestedRoutineRunsToItsEndFirstAndParentGoesOnInTheSameFrame) {
     EXPECT_EQ(host->log, (std::vector<std::string>{"parent-start", "child-start"}));
     Frame();
     Frame();
-    EXPECT_EQ(host->log, (std::vector<std::string>{"parent-start", "child-start", "child-end@1",
-                                                   "parent-after-child@1", "child-start", "child-end@2",
-                                                   "parent-end"}));
+    EXPECT_EQ(host->log,
+              (std::vector<std::string>{"parent-start", "child-start", "child-end@1", "parent-after-child@1",
+                                        "child-start", "child-end@2", "parent-end"}));
     EXPECT_EQ(engine::RoutineScheduler::RunningCount(), 0u);
 }
 
@@ -109,9 +109,11 @@ TEST_P(RoutineTime, ScaledWaitFollowsTimeScaleRealWaitDoesNot) {
     Frames(12, 0.25);
     std::vector<std::string> expected;
     // Both were started before frame 1; the first frame whose clock reaches the end resumes them.
-    if (c.scaledFrame && c.scaledFrame <= c.realFrame) expected.push_back("scaled@" + std::to_string(c.scaledFrame));
+    if (c.scaledFrame && c.scaledFrame <= c.realFrame)
+        expected.push_back("scaled@" + std::to_string(c.scaledFrame));
     expected.push_back("real@" + std::to_string(c.realFrame));
-    if (c.scaledFrame && c.scaledFrame > c.realFrame) expected.push_back("scaled@" + std::to_string(c.scaledFrame));
+    if (c.scaledFrame && c.scaledFrame > c.realFrame)
+        expected.push_back("scaled@" + std::to_string(c.scaledFrame));
     EXPECT_EQ(host->log, expected);
 }
 

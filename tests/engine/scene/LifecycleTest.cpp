@@ -106,8 +106,8 @@ TEST_F(Lifecycle, ActivatingATreeGoesTopDownInChildOrder) {
     root->transform()->GetChild(1)->gameObject()->transform()->GetChild(0)->gameObject()->SetActive(false);
     Take();
     root->SetActive(true);
-    EXPECT_EQ(Take(), (Log{"root.Awake", "root.OnEnable", "c1.Awake", "c1.OnEnable", "c1g.Awake", "c1g.OnEnable",
-                           "c2.Awake", "c2.OnEnable"}));
+    EXPECT_EQ(Take(), (Log{"root.Awake", "root.OnEnable", "c1.Awake", "c1.OnEnable", "c1g.Awake",
+                           "c1g.OnEnable", "c2.Awake", "c2.OnEnable"}));
     root->SetActive(false);
     EXPECT_EQ(Take(), (Log{"root.OnDisable", "c1.OnDisable", "c1g.OnDisable", "c2.OnDisable"}));
 }
@@ -121,7 +121,8 @@ TEST_F(Lifecycle, ComponentAddedDuringUpdateGetsItsFirstUpdateNextFrame) {
         }
     };
     Frame();
-    EXPECT_EQ(Take(), (Log{"A.Awake", "A.OnEnable", "A.Start", "A.Update", "B.Awake", "B.OnEnable", "A.LateUpdate"}));
+    EXPECT_EQ(Take(),
+              (Log{"A.Awake", "A.OnEnable", "A.Start", "A.Update", "B.Awake", "B.OnEnable", "A.LateUpdate"}));
     Frame();
     EXPECT_EQ(Take(), (Log{"B.Start", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
 }
@@ -153,8 +154,8 @@ TEST_F(Lifecycle, DestroyIsDeferredAndRefsReadNullAfterward) {
     EXPECT_TRUE(childProbe);
     Frame();
     // Both run their frame one last time, then go down: disable all, then destroy all, parents first.
-    EXPECT_EQ(Take(), (Log{"P.Update", "C.Update", "P.LateUpdate", "C.LateUpdate", "P.OnDisable", "C.OnDisable",
-                           "P.OnDestroy", "C.OnDestroy"}));
+    EXPECT_EQ(Take(), (Log{"P.Update", "C.Update", "P.LateUpdate", "C.LateUpdate", "P.OnDisable",
+                           "C.OnDisable", "P.OnDestroy", "C.OnDestroy"}));
     EXPECT_FALSE(parentRef);
     EXPECT_FALSE(childProbe);
     EXPECT_EQ(parentRef.Get(), nullptr);
@@ -178,7 +179,8 @@ TEST_F(Lifecycle, DestroyedDuringUpdateStopsGettingCallbacksAfterTheFrame) {
     engine::Ref<Probe> bRef = b;
     a->onUpdate = [bRef](Probe&) { engine::Object::Destroy(bRef.Get()); };
     Frame();
-    EXPECT_EQ(Take(), (Log{"A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate", "B.OnDisable", "B.OnDestroy"}));
+    EXPECT_EQ(Take(),
+              (Log{"A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate", "B.OnDisable", "B.OnDestroy"}));
     Frame();
     EXPECT_EQ(Take(), (Log{"A.Update", "A.LateUpdate"}));
     EXPECT_EQ(a->gameObject()->GetComponent<Probe>(), a);

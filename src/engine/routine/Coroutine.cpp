@@ -18,11 +18,6 @@ int s_iterating = 0;
 uint64_t s_tick = 1;
 constexpr double TIME_EPSILON = 1e-9;
 
-size_t IndexOf(const Coroutine* c) {
-    for (size_t i = 0; i < s_tasks.size(); ++i)
-        if (s_tasks[i] == c) return i;
-    return SIZE_MAX;
-}
 }  // namespace
 
 Coroutine::~Coroutine() = default;
@@ -77,6 +72,7 @@ Ref<Coroutine> RoutineScheduler::Start(Behaviour* owner, Routine routine) {
     if (!root) return {};
     auto* c = new Coroutine(owner, root);
     root.promise().task = c;
+    c->m_index = s_tasks.size();
     s_tasks.push_back(c);
     if (owner) ++owner->m_routineCount;
     Ref<Coroutine> handle(c);
@@ -89,11 +85,11 @@ void RoutineScheduler::Resume(Coroutine* c) {
     c->m_wait = WaitKind::None;
     c->m_resume.resume();
     c->m_running = false;
-    if (c->m_done || c->m_stopRequested) Finish(IndexOf(c));
+    if (c->m_done || c->m_stopRequested) Finish(c->m_index);
 }
 
 void RoutineScheduler::Finish(size_t index) {
-    if (index >= s_tasks.size()) return;
+    if (index >= s_tasks.size() || !s_tasks[index]) return;
     Coroutine* c = s_tasks[index];
     s_tasks[index] = nullptr;
     ++s_holes;
@@ -111,7 +107,7 @@ void RoutineScheduler::Stop(Coroutine* c) {
         c->m_stopRequested = true;  // it ends when it next suspends
         return;
     }
-    Finish(IndexOf(c));
+    Finish(c->m_index);
 }
 
 void RoutineScheduler::StopAll(Behaviour* owner) {
@@ -181,8 +177,11 @@ size_t RoutineScheduler::RunningCount() {
 void RoutineScheduler::Compact() {
     if (s_iterating > 0 || s_holes == 0) return;
     size_t out = 0;
-    for (Coroutine* c : s_tasks)
-        if (c) s_tasks[out++] = c;
+    for (Coroutine* c : s_tasks) {
+        if (!c) continue;
+        c->m_index = out;
+        s_tasks[out++] = c;
+    }
     s_tasks.resize(out);
     s_holes = 0;
 }

@@ -33,6 +33,7 @@ private:
     double m_until = 0;
     int64_t m_waitFrame = 0;
     uint64_t m_waitTick = 0;
+    size_t m_index = 0;  // place in the scheduler's start-order list
     bool m_done = false;
     bool m_running = false;
     bool m_stopRequested = false;

@@ -418,7 +418,7 @@ private:
 enum class ReadOutcome { Missing, Read, Failed };
 
 ReadOutcome ReadWholeFile(const fs::path& path, std::string& bytes, std::string& reason) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return ReadOutcome::Missing;
         reason = Reason(errno);

@@ -454,6 +454,19 @@ TEST_F(StoredSettingsTest, FileThatCannotBeOpenedStaysWhereItIs) {
     EXPECT_TRUE(StoredSettings::IsDirty());
 }
 
+TEST_F(StoredSettingsTest, APipeInPlaceOfTheFileDoesNotHangAndIsNotSavedOver) {
+    fs::create_directories(m_dir);
+    ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+    ASSERT_TRUE(StoredSettings::Open(m_dir));  // would block forever waiting for a writer
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_NE(m_errors[0].find("not a regular file"), std::string::npos) << m_errors[0];
+    StoredSettings::SetInt("a", 1);
+    EXPECT_FALSE(StoredSettings::Save());
+    struct stat info {};
+    ASSERT_EQ(::lstat(File().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
 TEST_F(StoredSettingsTest, UnreadableByPermissionIsNotMoved) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
     ASSERT_TRUE(StoredSettings::Open(m_dir));

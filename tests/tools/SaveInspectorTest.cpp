@@ -540,3 +540,25 @@ TEST_F(SaveInspectorTest, BucketNamesFollowTheStoresCreationOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SaveInspectorTest, FilesTheGameMovedAsideAreNamedButDoNotFailVerify) {
+    Store({{"Audio", Plain(kAudio)}});
+    std::ofstream(m_dir / "stored_settings.json.corrupt-1766480000") << "{broken";
+    std::ofstream(m_dir / "stored_settings.json.corrupt-1766480000-2") << "";
+    const std::string note = ": a stored-settings file the game could not read and moved aside";
+
+    Result r = Run({"list", "--data-dir", Dir()});
+    EXPECT_EQ(r.status, 0);
+    std::vector<std::string> lines = Lines(r.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "stored_settings.json.corrupt-1766480000" + note);
+    EXPECT_EQ(lines.back(), "stored_settings.json.corrupt-1766480000-2" + note);
+
+    r = Run({"verify", "--data-dir", Dir()});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("1 bucket readable, 2 moved-aside files"), std::string::npos) << r.out;
+}
+
+}  // namespace

@@ -287,6 +287,20 @@ private:
     engine::Delegate<engine::Debug::LogMessageHandler> m_forward;
 };
 
+// Stored-settings files the game could not read and moved aside ("stored_settings.json.corrupt-…"),
+// by name. They hold a player's older data, so support wants to know they are there.
+std::vector<std::string> MovedAsideFiles(const fs::path& dataDir) {
+    const std::string prefix = std::string(StoredSettings::kFileName) + ".corrupt-";
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dataDir, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace
 
 SaveInspector::SaveInspector(std::istream& in, std::ostream& out, std::ostream& err)
@@ -429,6 +443,7 @@ int SaveInspector::List(const fs::path& dataDir) {
     if (found.empty()) {
         m_out << "no saved-data buckets in " << Printable((dataDir / StoredSettings::kFileName).native())
               << '\n';
+        ListMovedAsideFiles(dataDir);
         return kExitOk;
     }
 
@@ -452,7 +467,13 @@ int SaveInspector::List(const fs::path& dataDir) {
         m_out << PadRight(line.name, name) << "  " << PadRight(line.form, form) << "  "
               << PadLeft(line.keys, keys) << "  " << PadLeft(line.bytes, bytes) << '\n';
     }
+    ListMovedAsideFiles(dataDir);
     return kExitOk;
+}
+
+void SaveInspector::ListMovedAsideFiles(const fs::path& dataDir) {
+    for (const std::string& name : MovedAsideFiles(dataDir))
+        m_out << Printable(name) << ": a stored-settings file the game could not read and moved aside\n";
 }
 
 int SaveInspector::Dump(const fs::path& dataDir, const std::vector<std::string>& wanted, bool json) {
@@ -555,6 +576,10 @@ int SaveInspector::Verify(const fs::path& dataDir) {
                                             : fmt::format("{} of {} unreadable", unreadable,
                                                           count(buckets, "bucket", "buckets"));
     if (keptAside > 0) summary += ", " + count(keptAside, "kept-aside entry", "kept-aside entries");
+    // Like kept-aside entries, moved-aside files are reported but do not fail: the game went on afresh.
+    const size_t movedAside = MovedAsideFiles(dataDir).size();
+    ListMovedAsideFiles(dataDir);
+    if (movedAside > 0) summary += ", " + count(movedAside, "moved-aside file", "moved-aside files");
     m_out << summary << '\n';
     return unreadable == 0 ? kExitOk : kExitDataProblem;
 }

@@ -32,6 +32,7 @@ private:
     int Encode(const std::string& file, const std::filesystem::path& assetsDir);
 
     // Writes "tessel-save: <message>" to the error stream and answers kExitDataProblem.
+    void ListMovedAsideFiles(const std::filesystem::path& dataDir);
     int Fail(const std::string& message);
     // The whole of `file`, or of the input stream for "" and "-"; false after Fail.
     bool ReadInput(const std::string& file, std::string& text, std::string& source);

@@ -27,6 +27,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/ProjectSettings.h"
 #include "engine/base/Debug.h"
+#include "engine/base/Utf8.h"
 #include "engine/prefs/StoredSettings.h"
 #include "game/ProjectSaveDataInterface.h"
 
@@ -54,24 +55,9 @@ std::string Printable(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        size_t length = byte < 0x80             ? 1
-                        : (byte & 0xE0) == 0xC0 ? 2
-                        : (byte & 0xF0) == 0xE0 ? 3
-                        : (byte & 0xF8) == 0xF0 ? 4
-                                                : 0;
-        bool valid = length != 0 && i + length <= text.size();
-        uint32_t code = length == 1   ? byte
-                        : length == 2 ? byte & 0x1Fu
-                        : length == 3 ? byte & 0x0Fu
-                                      : byte & 0x07u;
-        for (size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (valid && (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)))
-            valid = false;
+        size_t length = 0;
+        const int32_t code = engine::DecodeUtf8(text, i, length);
+        const bool valid = code >= 0;
         const bool control = code < 0x20 || (code >= 0x7F && code < 0xA0);
         if (!valid || control) {
             out += fmt::format("\\x{:02x}", byte);

@@ -1,5 +1,7 @@
 #include "core/savedata/JsonSerializer.h"
 
+#include "engine/base/Utf8.h"
+
 #include <fmt/format.h>
 
 // RapidJSON 1.1's stack computes "null + size" before its first allocation; clang's sanitizer
@@ -29,54 +31,7 @@ namespace TSCore::SaveData {
 
 namespace {
 
-// Decodes one UTF-8 sequence starting at p[0] (a byte >= 0x80). Answers the code point and its
-// length, or -1 for anything that is not well-formed UTF-8 (overlong forms, encoded surrogates,
-// values past U+10FFFF, cut-off sequences).
-int32_t DecodeUtf8(const unsigned char* p, size_t available, size_t& length) {
-    const unsigned c = p[0];
-    unsigned lo = 0x80, hi = 0xBF;
-    int32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-        cp = static_cast<int32_t>(c & 0x1F);
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        cp = static_cast<int32_t>(c & 0x0F);
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        cp = static_cast<int32_t>(c & 0x07);
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else {
-        return -1;
-    }
-    if (available < length) return -1;
-    for (size_t i = 1; i < length; ++i) {
-        const unsigned b = p[i];
-        if (b < lo || b > hi) return -1;
-        lo = 0x80;
-        hi = 0xBF;
-        cp = (cp << 6) | static_cast<int32_t>(b & 0x3F);
-    }
-    return cp;
-}
-
-bool IsValidUtf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    for (size_t i = 0; i < n;) {
-        if (p[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t length = 0;
-        if (DecodeUtf8(p + i, n - i, length) < 0) return false;
-        i += length;
-    }
-    return true;
-}
+using engine::IsValidUtf8;
 
 constexpr char HEX_DIGITS[] = "0123456789abcdef";
 constexpr int64_t EXACT_INTEGER_LIMIT = 1000000000000000LL;  // 1e15: below it 15 digits are exact
@@ -275,7 +230,7 @@ private:
                 ++i;
             } else {
                 size_t length = 0;
-                const int32_t cp = DecodeUtf8(p + i, n - i, length);
+                const int32_t cp = engine::DecodeUtf8(text, i, length);
                 if (cp < 0) return Fail(fmt::format("a string is not valid UTF-8 (at byte {})", i));
                 if (cp >= 0x10000) {
                     const auto v = static_cast<unsigned>(cp - 0x10000);

@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Debug.h"
+#include "engine/base/Utf8.h"
 #include "engine/prefs/AtomicFile.h"
 
 namespace engine {
@@ -57,37 +58,6 @@ std::string Reason(int error) {
 // JSON text of `text`, for messages (keys may hold quotes or control characters) and for the file.
 std::string Quote(std::string_view text) {
     return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-bool IsValidUtf8(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t length;
-        uint32_t code;
-        if ((byte & 0xE0) == 0xC0)
-            length = 2, code = byte & 0x1F;
-        else if ((byte & 0xF0) == 0xE0)
-            length = 3, code = byte & 0x0F;
-        else if ((byte & 0xF8) == 0xF0)
-            length = 4, code = byte & 0x07;
-        else
-            return false;
-        if (i + length > text.size()) return false;
-        for (size_t k = 1; k < length; ++k) {
-            auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        i += length;
-    }
-    return true;
 }
 
 bool SameValue(const Value& a, const Value& b) {

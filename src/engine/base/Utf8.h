@@ -1,0 +1,15 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace engine {
+
+// The code point of the UTF-8 sequence at text[at], and its length in bytes; -1 for anything that
+// is not well-formed UTF-8 (overlong forms, encoded surrogates, values past U+10FFFF, cut-off
+// sequences). Text from players' files and content is checked with it before it goes anywhere.
+int32_t DecodeUtf8(std::string_view text, size_t at, size_t& length);
+
+bool IsValidUtf8(std::string_view text);
+
+}  // namespace engine

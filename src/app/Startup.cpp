@@ -63,23 +63,22 @@ int Launch(const LaunchOptions& options) {
     run.firstScene = options.scene.empty() ? engine::ProjectSettings::firstScene() : options.scene;
     run.pointerSource = script ? &*script : nullptr;
 
-    int objects = 0, scenes = 0;
+    struct Counts {
+        int objects = 0;
+        int scenes = 0;
+    } counts;
     engine::HeadlessPlayer player;
-    struct Count {
-        int* objects;
-        int* scenes;
-    } count{&objects, &scenes};
     // Counted on the last frame, before the quit path tears the scenes down.
     player.SetFrameCallback(
         [](void* context, int64_t) {
-            auto* c = static_cast<Count*>(context);
-            *c->objects = 0;
+            auto* c = static_cast<Counts*>(context);
             auto loaded = engine::SceneManager::AllLoadedScenes();
-            *c->scenes = static_cast<int>(loaded.size());
+            c->scenes = static_cast<int>(loaded.size());
+            c->objects = 0;
             for (engine::Scene* scene : loaded)
-                for (auto& root : scene->roots()) *c->objects += CountObjects(*root);
+                for (auto& root : scene->roots()) c->objects += CountObjects(*root);
         },
-        &count);
+        &counts);
     engine::PlayerSummary summary = player.Run(run);
     if (!summary.sceneLoaded) {
         engine::Debug::LogError(
@@ -98,7 +97,7 @@ int Launch(const LaunchOptions& options) {
         "to %s.\n",
         engine::Application::productName().c_str(), engine::Application::version().c_str(),
         run.firstScene.c_str(), summary.gameSeconds, summary.scaledSeconds,
-        static_cast<long long>(summary.frames), summary.wallSeconds, scenes, objects, ending,
+        static_cast<long long>(summary.frames), summary.wallSeconds, counts.scenes, counts.objects, ending,
         engine::StoredSettings::FilePath().c_str());
     engine::Runtime::Reset();
     return 0;

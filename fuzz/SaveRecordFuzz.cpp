@@ -4,11 +4,13 @@
 //   1: a stored record for BucketRecord::Decode
 //   2: the table text inside a well-formed compressed record (random bytes never get past the CRC)
 //   3: raw Base64 text and GZIP bytes
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,8 +31,8 @@ using namespace TSCore::SaveData;
     std::abort();
 }
 
-// A long from 1e15 on is written through its double, which may read back as a float or, when
-// the 15 digits end in zeros ("1E+15"), not at all; nothing else may change on the way.
+// A long from 1e15 on is written through its double and reads back as a float; nothing else may
+// change on the way.
 bool HasWideLong(const JsonValue& v) {
     switch (v.type()) {
         case JsonValue::Type::Long:
@@ -52,6 +54,13 @@ bool HasWideLong(const JsonValue& v) {
 bool Equivalent(const JsonValue& a, const JsonValue& b) {
     if (a.IsNumber() && b.IsNumber()) {
         if (a.IsLong() && std::fabs(static_cast<double>(a.AsLong())) >= 1e15) return b.IsFloat();
+        if (a.IsDouble()) {
+            // Written with 15 digits; within the float range it reads back as a float (or a whole number).
+            const double x = a.AsDouble(), y = b.NumberAsDouble(), gap = std::fabs(x - y);
+            if (b.IsFloat())
+                return gap <= std::fabs(x) * 1e-6 || gap <= std::numeric_limits<float>::denorm_min();
+            return gap <= std::max(std::fabs(x), std::fabs(y)) * 1e-14;
+        }
         return a.NumberAsDouble() == b.NumberAsDouble();
     }
     if (a.type() != b.type()) return false;

@@ -1,5 +1,8 @@
 #include "facade/Tessel.h"
 
+#include <algorithm>
+#include <cstdint>
+
 using TSCore::Umbrella;
 
 int32_t Tessel::GetInt(const std::string& bucketKey, int32_t defaultValue, const std::string& subKey) {
@@ -11,7 +14,9 @@ void Tessel::SetInt(const std::string& bucketKey, int32_t value, const std::stri
 }
 int32_t Tessel::IncrementAndSetInt(const std::string& bucketKey, const std::string& subKey,
                                    int32_t increment) {
-    int32_t sum = GetInt(bucketKey, 0, subKey) + increment;
+    // Counters stop at the ends of the int range rather than wrapping round to the other sign.
+    const int64_t wide = int64_t{GetInt(bucketKey, 0, subKey)} + increment;
+    const auto sum = static_cast<int32_t>(std::clamp<int64_t>(wide, INT32_MIN, INT32_MAX));
     SetInt(bucketKey, sum, subKey);
     return sum;
 }

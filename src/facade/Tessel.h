@@ -16,7 +16,8 @@ public:
     static int32_t GetInt(const std::string& bucketKey, int32_t defaultValue = 0,
                           const std::string& subKey = "");
     static void SetInt(const std::string& bucketKey, int32_t value, const std::string& subKey = "");
-    // Reads (missing counts as 0), adds, stores and returns the sum.
+    // Reads (missing counts as 0), adds, stores and returns the sum, which stops at the ends of the
+    // 32-bit range (saturates) instead of overflowing.
     static int32_t IncrementAndSetInt(const std::string& bucketKey, const std::string& subKey = "",
                                       int32_t increment = 1);
     static int64_t GetLong(const std::string& bucketKey, int64_t defaultValue = 0,

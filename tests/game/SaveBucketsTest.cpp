@@ -8,6 +8,12 @@
 
 #include "core/CoreAccess.h"
 #include "core/Umbrella.h"
+#include "core/savedata/BucketAnalytics.h"
+#include "core/savedata/BucketBank.h"
+#include "core/savedata/BucketGDPR.h"
+#include "core/savedata/BucketMission.h"
+#include "core/savedata/BucketPalette.h"
+#include "core/savedata/BucketQuests.h"
 #include "core/savedata/BucketRecord.h"
 #include "core/savedata/SaveDataManager.h"
 #include "engine/app/Application.h"
@@ -67,6 +73,16 @@ TEST_F(SaveBuckets, StartUpRegistersFortyKeysInCreationOrder) {
                                                "BUCKET_HAPTIC_MANAGER", "BUCKET_GAMEPLAYSUBMODULE",
                                                "BUCKET_GAMEPLAY"}));
     EXPECT_EQ(m->BucketForKey("bank_currency_ammount"), nullptr) << "its bucket is not created";
+    // The framework's other buckets exist for other games; this game creates none of them.
+    for (const char* name :
+         {TSCore::SaveData::BucketAnalytics::BUCKET_KEY, TSCore::SaveData::BucketBank::BUCKET_KEY,
+          TSCore::SaveData::BucketGDPR::BUCKET_KEY, TSCore::SaveData::BucketMission::BUCKET_KEY,
+          TSCore::SaveData::BucketPalette::BUCKET_KEY, TSCore::SaveData::BucketQuests::BUCKET_KEY})
+        EXPECT_EQ(m->BucketByName(name), nullptr) << name;
+    for (const char* key :
+         {"sent_player_install_event", "bank_currency_gift_registration", "agreed_", "time_agreed_",
+          "current_quest_index", "COLOR_BLIND_ON", "questComplete", "objectiveAccumulation"})
+        EXPECT_EQ(m->BucketForKey(key), nullptr) << key;
 }
 
 TEST_F(SaveBuckets, ValuesGoToTheEntryOfTheBucketThatOwnsTheKey) {
@@ -141,6 +157,24 @@ TEST_F(SaveBuckets, CoreGroupAndFacadeForwardWithTheirArgumentOrder) {
     EXPECT_FALSE(StoredSettings::IsDirty());
     TSCore::Umbrella::Core()->DeleteKey("current_xp");
     EXPECT_EQ(Tessel::GetInt("current_xp", -3), -3);
+}
+
+// Counters stop at the ends of the int range rather than overflowing into the other sign.
+TEST_F(SaveBuckets, IncrementAndSetIntSaturates) {
+    auto m = StartUp();
+    TSCore::Umbrella::InitialiseCoreUmbrella(m.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const struct {
+        int32_t start, increment, expected;
+    } cases[] = {
+        {INT32_MAX - 1, 1, INT32_MAX},  {INT32_MAX, 1, INT32_MAX},  {INT32_MAX, INT32_MAX, INT32_MAX},
+        {INT32_MIN + 1, -5, INT32_MIN}, {INT32_MIN, INT32_MAX, -1}, {5, -7, -2},
+    };
+    for (const auto& c : cases) {
+        Tessel::SetInt("current_xp", c.start);
+        EXPECT_EQ(Tessel::IncrementAndSetInt("current_xp", "", c.increment), c.expected)
+            << c.start << " + " << c.increment;
+        EXPECT_EQ(Tessel::GetInt("current_xp", 0), c.expected) << "the stored value";
+    }
 }
 
 }  // namespace

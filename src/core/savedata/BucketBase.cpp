@@ -6,6 +6,7 @@
 #include "core/savedata/JsonSerializer.h"
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
+#include "engine/base/Utf8.h"
 #include "engine/prefs/StoredSettings.h"
 
 namespace TSCore::SaveData {
@@ -44,9 +45,20 @@ std::optional<JsonObject> BucketBase::GetCompressedData() const {
     return decoded->AsObject();
 }
 
-void BucketBase::SetValue(const std::string& key, JsonValue value) {
+bool BucketBase::SetValue(const std::string& key, JsonValue value, std::string_view operation) {
+    std::string reason;
+    if (!engine::IsValidUtf8(key))
+        reason = "the key is not valid UTF-8";
+    else
+        JsonSerializer::CanEncode(value, &reason);
+    if (!reason.empty()) {
+        Debug::LogError(fmt::format("{}: saved-data bucket \"{}\" refuses key \"{}\": {}; nothing changed.",
+                                    operation, GetBucketKey(), engine::PrintableUtf8(key), reason));
+        return false;
+    }
     m_data.Set(key, std::move(value));
     m_needsSaveToDisk = true;  // even an equal value: writing marks the bucket
+    return true;
 }
 
 JsonValue BucketBase::GetValue(const std::string& key, const JsonValue& defaultValue, bool& hasKey) const {
@@ -69,11 +81,18 @@ void BucketBase::DeleteAll() {
 
 bool BucketBase::SaveToDisk() {
     if (!m_needsSaveToDisk) return true;
-    std::optional<std::string> record = BucketRecord::Encode(m_data, engine::Application::version());
-    if (!record) record = BucketRecord::EncodePlain(m_data);
+    std::string error;
+    std::optional<std::string> record = BucketRecord::Encode(m_data, engine::Application::version(), &error);
     if (!record) {
-        Debug::LogError(fmt::format(
-            "Saved-data bucket \"{}\" could not be encoded; it stays unsaved in memory.", GetBucketKey()));
+        std::string plainError;
+        record = BucketRecord::EncodePlain(m_data, &plainError);
+    }
+    if (!record) {
+        // Its previous stored record stays as it was.
+        Debug::LogError(
+            fmt::format("Saved-data bucket \"{}\" could not be encoded ({}); it stays unsaved in "
+                        "memory.",
+                        GetBucketKey(), error));
         return false;
     }
     StoredSettings::SetString(GetBucketKey(), std::move(*record));
@@ -88,7 +107,7 @@ bool BucketBase::LoadFromDisk() {
     std::string error;
     std::optional<JsonObject> table = BucketRecord::Decode(text, error);
     if (!table) {
-        KeepUnreadableAside(text, error);
+        MoveUnreadableAside(text, error);
         m_data.Clear();
         return false;
     }
@@ -96,15 +115,26 @@ bool BucketBase::LoadFromDisk() {
     return true;
 }
 
-void BucketBase::KeepUnreadableAside(const std::string& text, const std::string& reason) {
+void BucketBase::MoveUnreadableAside(const std::string& text, const std::string& reason) {
     const std::string key = GetBucketKey();
     // An entry kept aside earlier is never overwritten: later ones get a number.
     std::string aside = UnreadableEntryKey(key);
     for (int n = 2; StoredSettings::HasKey(aside); ++n)
         aside = fmt::format("{}-{}", UnreadableEntryKey(key), n);
     StoredSettings::SetString(aside, text);
+    if (StoredSettings::GetString(aside, "") != text) {
+        Debug::LogError(
+            fmt::format("Saved-data bucket \"{}\" could not be read ({}) nor copied aside; its stored entry "
+                        "is left as it "
+                        "is and the bucket starts empty.",
+                        key, reason));
+        return;
+    }
+    // Moved, not copied: a bucket this session never writes would otherwise be copied again at every start.
+    // Both changes reach storage in the same save.
+    StoredSettings::DeleteKey(key);
     Debug::LogError(fmt::format(
-        "Saved-data bucket \"{}\" could not be read ({}); its stored entry was kept as \"{}\" and the "
+        "Saved-data bucket \"{}\" could not be read ({}); its stored entry was moved to \"{}\" and the "
         "bucket starts empty.",
         key, reason, aside));
 }

@@ -40,7 +40,11 @@ public:
     // The three-member stored record ("version", "compressed", "data") as a table; empty when the
     // table cannot be encoded.
     std::optional<JsonObject> GetCompressedData() const;
-    void SetValue(const std::string& key, JsonValue value);
+    // Refuses, with one error line naming the bucket, the key and the reason, a key or value the
+    // stored record could not hold (a number that is not finite, text that is not UTF-8): one such
+    // value would make the whole table unwritable. Nothing changes then and the answer is false.
+    // `operation` names the caller in that line.
+    bool SetValue(const std::string& key, JsonValue value, std::string_view operation = "SetValue");
     const JsonValue* GetValue(const std::string& key) const { return m_data.Find(key); }
     JsonValue GetValue(const std::string& key, const JsonValue& defaultValue, bool& hasKey) const;
     // True when something was removed (only then is the bucket marked dirty).
@@ -51,8 +55,9 @@ public:
     // Writes the record into the engine's stored settings when the table changed since it was last
     // written (the caller flushes stored settings to storage). False when it could not be encoded.
     bool SaveToDisk();
-    // Reads the record; a record that cannot be decoded is kept aside under "<bucket key>.unreadable"
-    // and the bucket starts empty. False in that case.
+    // Reads the record; a record that cannot be decoded is moved aside to "<bucket key>.unreadable"
+    // (the bucket's own entry is removed, so the next start does not copy it again) and the bucket
+    // starts empty. False in that case.
     bool LoadFromDisk();
     // Merges a stored record from a server: keys we do not hold are copied in.
     void HandleServerData(const std::string& data);
@@ -70,7 +75,7 @@ protected:
     void AddKey(KeyBucketMap& keyBucketDict, const std::string& key);
 
 private:
-    void KeepUnreadableAside(const std::string& text, const std::string& reason);
+    void MoveUnreadableAside(const std::string& text, const std::string& reason);
 
     JsonObject m_data;
     std::set<std::string> m_keysToIgnoreOnServerLoad;

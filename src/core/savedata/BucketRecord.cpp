@@ -15,7 +15,7 @@ namespace TSCore::SaveData {
 std::optional<std::string> BucketRecord::Encode(const JsonObject& table, const std::string& version,
                                                 std::string* error) {
     std::optional<std::string> text = JsonSerializer::JsonEncode(table, false, error);
-    if (!text) return std::nullopt;
+    if (!text || !WithinReadLimit(*text, error)) return std::nullopt;
     std::optional<std::vector<uint8_t>> compressed = Gzip::Compress(*text);
     if (!compressed) {
         if (error) *error = "the table could not be compressed";
@@ -35,7 +35,17 @@ std::optional<std::string> BucketRecord::EncodePlain(const JsonObject& table, st
         if (error) *error = "the table has a \"compressed\" member, so its plain form would not read back";
         return std::nullopt;
     }
-    return JsonSerializer::JsonEncode(table, false, error);
+    std::optional<std::string> text = JsonSerializer::JsonEncode(table, false, error);
+    if (!text || !WithinReadLimit(*text, error)) return std::nullopt;
+    return text;
+}
+
+bool BucketRecord::WithinReadLimit(std::string_view tableText, std::string* error) {
+    if (tableText.size() <= MAX_TABLE_BYTES) return true;
+    if (error)
+        *error = fmt::format("the table's text is {} bytes, more than the {} a bucket may hold",
+                             tableText.size(), MAX_TABLE_BYTES);
+    return false;
 }
 
 std::optional<JsonObject> BucketRecord::Decode(std::string_view storedText, std::string& error, Form* form) {

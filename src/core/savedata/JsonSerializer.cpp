@@ -66,7 +66,7 @@ public:
             case JsonValue::Type::Float:
                 return WriteDouble(static_cast<double>(value.AsFloat()));
             case JsonValue::Type::Double:
-                return WriteDouble(value.AsDouble());
+                return WriteDouble(value.AsDouble(), true);
             case JsonValue::Type::String:
                 return WriteString(value.AsString());
             case JsonValue::Type::Object:
@@ -90,9 +90,9 @@ public:
             for (size_t i = 0; i < sorted.size(); ++i) {
                 if (i > 0) m_out += ",\n";
                 m_out.append(static_cast<size_t>(3 * depth + 3), ' ');
-                if (!WriteString(sorted[i]->first)) return false;
+                if (!WriteString(sorted[i]->first)) return InMember(sorted[i]->first);
                 m_out += ": ";
-                if (!WriteValue(sorted[i]->second, depth + 1)) return false;
+                if (!WriteValue(sorted[i]->second, depth + 1)) return InMember(sorted[i]->first);
             }
             m_out += '\n';
             m_out.append(static_cast<size_t>(3 * depth), ' ');
@@ -101,9 +101,9 @@ public:
             for (const auto& [key, value] : object) {
                 if (!first) m_out += ", ";
                 first = false;
-                if (!WriteString(key)) return false;
+                if (!WriteString(key)) return InMember(key);
                 m_out += ':';
-                if (!WriteValue(value, depth + 1)) return false;
+                if (!WriteValue(value, depth + 1)) return InMember(key);
             }
         }
         m_out += '}';
@@ -116,7 +116,7 @@ private:
         m_out += '[';
         for (size_t i = 0; i < array.size(); ++i) {
             if (i > 0) m_out += ", ";
-            if (!WriteValue(array[i], depth + 1)) return false;
+            if (!WriteValue(array[i], depth + 1)) return InElement(i);
         }
         m_out += ']';
         return true;
@@ -130,7 +130,10 @@ private:
 
     // At most 15 significant digits; fixed notation for magnitudes in [1e-4, 1e15) and an exponent
     // ("E", sign, two or more digits) outside it. Whole values carry no decimal point.
-    bool WriteDouble(double v) {
+    // A 64-bit value (keepDouble) that the text with "." would take beyond a float's range, up or
+    // down, is written with an exponent and no "." instead ("15E+299"), so it reads back as a
+    // 64-bit float rather than failing or becoming zero.
+    bool WriteDouble(double v, bool keepDouble = false) {
         if (!std::isfinite(v)) return Fail(fmt::format("the number {} cannot be written as JSON", v));
         if (v == std::trunc(v) && std::fabs(v) < static_cast<double>(EXACT_INTEGER_LIMIT)) {
             WriteInteger(static_cast<int64_t>(v));  // -0 is written as 0
@@ -173,19 +176,34 @@ private:
                 m_out.append(digits, count);
             }
         } else {
+            const size_t start = m_out.size();
             m_out += digits[0];
             m_out += '.';
             if (count > 1)
                 m_out.append(digits + 1, count - 1);
             else
-                m_out += '0';  // "1E+15" would not read back: without a "." it is taken for a whole number
-            m_out += 'E';
-            m_out += exponent < 0 ? '-' : '+';
-            const int magnitude = exponent < 0 ? -exponent : exponent;
-            if (magnitude < 10) m_out += '0';
-            WriteInteger(magnitude);
+                m_out += '0';  // older readers take "1E+15" for a broken whole number
+            WriteExponent(exponent);
+            if (keepDouble && !ReadsAsFloat(std::string_view(m_out).substr(start))) {
+                m_out.resize(start);
+                m_out.append(digits, count);
+                WriteExponent(exponent - static_cast<int>(count - 1));
+            }
         }
         return true;
+    }
+
+    void WriteExponent(int exponent) {
+        m_out += 'E';
+        m_out += exponent < 0 ? '-' : '+';
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10) m_out += '0';
+        WriteInteger(magnitude);
+    }
+
+    static bool ReadsAsFloat(std::string_view text) {
+        float f = 0;
+        return std::from_chars(text.data(), text.data() + text.size(), f).ec == std::errc();
     }
 
     bool WriteString(std::string_view text) {
@@ -267,13 +285,38 @@ private:
         return false;
     }
 
+    // A failure inside a container names where it happened, outermost first:
+    // key "a" > [2]: the number nan cannot be written as JSON
+    bool InMember(std::string_view key) { return Within(fmt::format("\"{}\"", engine::PrintableUtf8(key))); }
+    bool InElement(size_t index) { return Within(fmt::format("[{}]", index)); }
+    bool Within(std::string step) {
+        if (m_error) m_steps.push_back(std::move(step));
+        return false;
+    }
+
+public:
+    // The reason of a failure, with the place it happened when that was inside a container.
+    void FinishError() {
+        if (!m_error || m_steps.empty()) return;
+        constexpr size_t SHOWN = 8;
+        std::string path;
+        for (size_t i = 0; i < m_steps.size() && i < SHOWN; ++i) {
+            if (i > 0) path += " > ";
+            path += m_steps[m_steps.size() - 1 - i];
+        }
+        if (m_steps.size() > SHOWN) path += " > ...";
+        *m_error = fmt::format("key {}: {}", path, *m_error);
+    }
+
+private:
     std::string m_out;
+    std::vector<std::string> m_steps;  // where a failure happened, innermost first
     bool m_pretty;
     std::string* m_error;
 };
 
-// Whether a number text that does not fit a float lies below its range (rather than above it):
-// the decimal order of its first significant digit plus its exponent.
+// Whether a number text that does not fit a float (32 or 64 bits) lies below its range rather than
+// above it: the decimal order of its first significant digit plus its exponent.
 bool BelowFloatRange(std::string_view text) {
     size_t i = 0;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
@@ -304,8 +347,9 @@ bool ParseWhole(std::string_view text, T& value) {
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
-// Types a number by its text: "." makes a 32-bit float; otherwise up to 9 characters a 32-bit
-// integer, 10 or 11 a 64-bit integer narrowed to 32 bits when it fits, 12 or more a 64-bit integer.
+// Types a number by its text: "." makes a 32-bit float; otherwise an exponent makes a 64-bit float
+// (what other writers give for 1e-45 or 1E+15); otherwise up to 9 characters a 32-bit integer, 10
+// or 11 a 64-bit integer narrowed to 32 bits when it fits, 12 or more a 64-bit integer.
 std::optional<JsonValue> TypeNumber(std::string_view text, std::string& reason) {
     if (text.find('.') != std::string_view::npos) {
         float f = 0;
@@ -320,6 +364,21 @@ std::optional<JsonValue> TypeNumber(std::string_view text, std::string& reason) 
             }
         }
         reason = fmt::format("the number {} is not a valid float", text);
+        return std::nullopt;
+    }
+    if (text.find_first_of("eE") != std::string_view::npos) {
+        double d = 0;
+        auto result = std::from_chars(text.data(), text.data() + text.size(), d);
+        if (result.ptr == text.data() + text.size()) {
+            if (result.ec == std::errc()) return JsonValue(d);
+            if (result.ec == std::errc::result_out_of_range) {
+                if (BelowFloatRange(text)) return JsonValue(text.front() == '-' ? -0.0 : 0.0);
+                reason =
+                    fmt::format("the number {} is beyond the range of a 64-bit float", text.substr(0, 40));
+                return std::nullopt;
+            }
+        }
+        reason = fmt::format("the number {} is not a valid 64-bit float", text.substr(0, 40));
         return std::nullopt;
     }
     if (text.size() <= 9) {
@@ -435,15 +494,61 @@ private:
 std::optional<std::string> JsonSerializer::JsonEncode(const JsonValue& value, bool isPretty,
                                                       std::string* error) {
     Writer writer(isPretty, error);
-    if (!writer.WriteValue(value, 0)) return std::nullopt;
+    if (!writer.WriteValue(value, 0)) {
+        writer.FinishError();
+        return std::nullopt;
+    }
     return writer.Take();
 }
 
 std::optional<std::string> JsonSerializer::JsonEncode(const JsonObject& object, bool isPretty,
                                                       std::string* error) {
     Writer writer(isPretty, error);
-    if (!writer.WriteObject(object, 0)) return std::nullopt;
+    if (!writer.WriteObject(object, 0)) {
+        writer.FinishError();
+        return std::nullopt;
+    }
     return writer.Take();
+}
+
+namespace {
+bool CheckWritable(const JsonValue& value, int depth, std::string* error) {
+    auto fail = [error](std::string reason) {
+        if (error) *error = std::move(reason);
+        return false;
+    };
+    switch (value.type()) {
+        case JsonValue::Type::Float:
+        case JsonValue::Type::Double:
+            if (!std::isfinite(value.NumberAsDouble()))
+                return fail(fmt::format("the number {} cannot be written as JSON", value.NumberAsDouble()));
+            return true;
+        case JsonValue::Type::String:
+            if (!IsValidUtf8(value.AsString())) return fail("the text is not valid UTF-8");
+            return true;
+        case JsonValue::Type::Object:
+        case JsonValue::Type::Array:
+            if (depth >= JsonSerializer::MAX_DEPTH)
+                return fail(
+                    fmt::format("the value is nested deeper than {} levels", JsonSerializer::MAX_DEPTH));
+            if (value.IsArray()) {
+                for (const JsonValue& element : value.AsArray())
+                    if (!CheckWritable(element, depth + 1, error)) return false;
+                return true;
+            }
+            for (const auto& [key, member] : value.AsObject()) {
+                if (!IsValidUtf8(key)) return fail("a member name is not valid UTF-8");
+                if (!CheckWritable(member, depth + 1, error)) return false;
+            }
+            return true;
+        default:
+            return true;
+    }
+}
+}  // namespace
+
+bool JsonSerializer::CanEncode(const JsonValue& value, std::string* error) {
+    return CheckWritable(value, 0, error);
 }
 
 namespace {

@@ -32,6 +32,9 @@ public:
     static std::optional<std::string> JsonEncode(const JsonObject& object, bool isPretty = false,
                                                  std::string* error = nullptr);
 
+    // Whether JsonEncode would write the value, without writing it; on false a one-line reason.
+    static bool CanEncode(const JsonValue& value, std::string* error = nullptr);
+
     static std::optional<JsonValue> JsonDecode(std::string_view text, std::string* error = nullptr);
     // The same, reading the text in place (it is overwritten): it must end with one zero byte, the
     // only one. Saves a copy of every string on large tables.

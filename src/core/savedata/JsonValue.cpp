@@ -1,5 +1,7 @@
 #include "core/savedata/JsonValue.h"
 
+#include <cmath>
+#include <limits>
 #include <ostream>
 
 #include "core/savedata/JsonSerializer.h"
@@ -152,6 +154,14 @@ double JsonValue::NumberAsDouble() const {
         default:
             return 0;
     }
+}
+
+bool JsonValue::NumberAsFloat(float& out) const {
+    if (!IsNumber()) return false;
+    const double d = NumberAsDouble();
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    return true;
 }
 
 bool operator==(const JsonValue& a, const JsonValue& b) {

@@ -103,6 +103,9 @@ public:
 
     // Any number widened to 64-bit floating point (0 for other kinds).
     double NumberAsDouble() const;
+    // Any number as a 32-bit float; false (out untouched) for other kinds and for a 64-bit value
+    // beyond the float range, which has no float.
+    bool NumberAsFloat(float& out) const;
 
     friend bool operator==(const JsonValue& a, const JsonValue& b);
 

@@ -9,6 +9,7 @@
 #include "core/savedata/BucketHaptic.h"
 #include "core/savedata/BucketUseStats.h"
 #include "engine/base/Debug.h"
+#include "engine/base/Utf8.h"
 #include "engine/prefs/StoredSettings.h"
 
 namespace TSCore::SaveData {
@@ -66,6 +67,22 @@ BucketBase* SaveDataManager::BucketByName(const std::string& bucketKey) const {
     return it == m_storageKeyBucketDict.end() ? nullptr : it->second;
 }
 
+void SaveDataManager::SetEncoded(const std::string& key, const std::string& subKey,
+                                 std::optional<std::string> text, const std::string& error,
+                                 const char* operation) {
+    BucketBase* bucket = WritableBucket(key, operation);
+    if (!bucket) return;
+    if (!text) {
+        Debug::LogError(fmt::format(
+            "SaveDataManager.{}: saved-data bucket \"{}\" refuses key \"{}\": {}; nothing "
+            "changed.",
+            operation, bucket->GetBucketKey(), engine::PrintableUtf8(StorageKey(key, subKey)), error));
+        return;
+    }
+    bucket->SetValue(StorageKey(key, subKey), JsonValue(std::move(*text)),
+                     fmt::format("SaveDataManager.{}", operation));
+}
+
 BucketBase* SaveDataManager::WritableBucket(const std::string& key, const char* operation) const {
     BucketBase* bucket = BucketForKey(key);
     if (!bucket)
@@ -109,7 +126,7 @@ float SaveDataManager::GetFloat(const std::string& key, const std::string& subKe
     const JsonValue* v = Stored(key, subKey, &bucket);
     if (!bucket) return defaultValue;
     if (!v) return StoredSettings::GetFloat(key, defaultValue);
-    if (v->IsNumber()) return static_cast<float>(v->NumberAsDouble());
+    if (float value = 0; v->NumberAsFloat(value)) return value;
     if (v->IsString()) {
         const std::string& text = v->AsString();
         float value = 0;
@@ -128,38 +145,47 @@ std::optional<std::string> SaveDataManager::GetString(const std::string& key, co
     const BucketBase* bucket;
     const JsonValue* v = Stored(key, subKey, &bucket);
     if (!bucket) return defaultValue;
-    if (!v) {
-        if (StoredSettings::HasKey(key)) return StoredSettings::GetString(key, defaultValue.value_or(""));
-        return defaultValue;
-    }
+    if (!v) return OlderText(key, std::move(defaultValue));
     if (v->IsString()) return v->AsString();
     if (v->IsNull()) return std::nullopt;
     return defaultValue;
 }
 
+std::optional<std::string> SaveDataManager::OlderText(const std::string& key,
+                                                      std::optional<std::string> defaultValue) {
+    if (!StoredSettings::HasKey(key)) return defaultValue;
+    // Stored settings answer the given default for an entry that is not text; a second default
+    // tells stored empty text from such an entry, which answers the caller's default (null too).
+    std::string text = StoredSettings::GetString(key, "");
+    if (text.empty() && StoredSettings::GetString(key, "-") == "-") return defaultValue;
+    return text;
+}
+
 void SaveDataManager::SetInt(const std::string& key, const std::string& subKey, int32_t value) {
-    if (BucketBase* b = WritableBucket(key, "SetInt")) b->SetValue(StorageKey(key, subKey), JsonValue(value));
+    if (BucketBase* b = WritableBucket(key, "SetInt"))
+        b->SetValue(StorageKey(key, subKey), JsonValue(value), "SaveDataManager.SetInt");
 }
 
 void SaveDataManager::SetLong(const std::string& key, const std::string& subKey, int64_t value) {
     if (BucketBase* b = WritableBucket(key, "SetLong"))
-        b->SetValue(StorageKey(key, subKey), JsonValue(std::to_string(value)));
+        b->SetValue(StorageKey(key, subKey), JsonValue(std::to_string(value)), "SaveDataManager.SetLong");
 }
 
 void SaveDataManager::SetFloat(const std::string& key, const std::string& subKey, float value) {
     if (BucketBase* b = WritableBucket(key, "SetFloat"))
-        b->SetValue(StorageKey(key, subKey), JsonValue(value));
+        b->SetValue(StorageKey(key, subKey), JsonValue(value), "SaveDataManager.SetFloat");
 }
 
 void SaveDataManager::SetBool(const std::string& key, const std::string& subKey, bool value) {
     if (BucketBase* b = WritableBucket(key, "SetBool"))
-        b->SetValue(StorageKey(key, subKey), JsonValue(int32_t{value ? 1 : 0}));
+        b->SetValue(StorageKey(key, subKey), JsonValue(int32_t{value ? 1 : 0}), "SaveDataManager.SetBool");
 }
 
 void SaveDataManager::SetString(const std::string& key, const std::string& subKey,
                                 std::optional<std::string> value) {
     if (BucketBase* b = WritableBucket(key, "SetString"))
-        b->SetValue(StorageKey(key, subKey), value ? JsonValue(std::move(*value)) : JsonValue());
+        b->SetValue(StorageKey(key, subKey), value ? JsonValue(std::move(*value)) : JsonValue(),
+                    "SaveDataManager.SetString");
 }
 
 void SaveDataManager::DeleteKey(const std::string& key, const std::string& subKey) {

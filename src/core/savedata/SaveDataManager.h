@@ -79,6 +79,14 @@ public:
     static std::string StorageKey(const std::string& key, const std::string& subKey) { return key + subKey; }
 
 private:
+    // Stores the encoded text of a list or dictionary; a failed encoding (a float that is not
+    // finite, text that is not UTF-8) is refused with an error line and changes nothing.
+    void SetEncoded(const std::string& key, const std::string& subKey, std::optional<std::string> text,
+                    const std::string& error, const char* operation);
+    // Text of the earlier, bucketless scheme stored under the key alone; the default when there is
+    // none or the entry is not text.
+    static std::optional<std::string> OlderText(const std::string& key,
+                                                std::optional<std::string> defaultValue);
     // The owning bucket, or null with an error line naming the operation.
     BucketBase* WritableBucket(const std::string& key, const char* operation) const;
     const JsonValue* Stored(const std::string& key, const std::string& subKey,
@@ -104,8 +112,10 @@ std::vector<T> SaveDataManager::GetList(const std::string& key, const std::strin
 template <class T>
 void SaveDataManager::SetList(const std::string& key, const std::string& subKey, const std::vector<T>& list) {
     ListSaveHolder<T> holder{list};
-    std::optional<std::string> text = JsonSerializer::JsonEncode(SaveJson<ListSaveHolder<T>>::To(holder));
-    if (text) SetString(key, subKey, std::move(*text));
+    std::string error;
+    std::optional<std::string> text =
+        JsonSerializer::JsonEncode(SaveJson<ListSaveHolder<T>>::To(holder), false, &error);
+    SetEncoded(key, subKey, std::move(text), error, "SetList");
 }
 
 template <class K, class V>
@@ -138,9 +148,10 @@ void SaveDataManager::SetDictionary(const std::string& key, const std::string& s
         holder.key.push_back(k);
         holder.value.push_back(v);
     }
+    std::string error;
     std::optional<std::string> text =
-        JsonSerializer::JsonEncode(SaveJson<TemplateDictionary<K, V>>::To(holder));
-    if (text) SetString(key, subKey, std::move(*text));
+        JsonSerializer::JsonEncode(SaveJson<TemplateDictionary<K, V>>::To(holder), false, &error);
+    SetEncoded(key, subKey, std::move(text), error, "SetDictionary");
 }
 
 }  // namespace TSCore::SaveData

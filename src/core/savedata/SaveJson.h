@@ -36,11 +36,7 @@ struct SaveJson<int64_t> {
 template <>
 struct SaveJson<float> {
     static JsonValue To(float v) { return JsonValue(v); }
-    static bool From(const JsonValue& j, float& out) {
-        if (!j.IsNumber()) return false;
-        out = static_cast<float>(j.NumberAsDouble());
-        return true;
-    }
+    static bool From(const JsonValue& j, float& out) { return j.NumberAsFloat(out); }
 };
 template <>
 struct SaveJson<bool> {

@@ -52,4 +52,28 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
+std::string PrintableUtf8(std::string_view text, size_t limit) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        if (out.size() >= limit) {
+            out += "...";
+            break;
+        }
+        size_t length = 0;
+        const int32_t code = DecodeUtf8(text, i, length);
+        if (code < 0x20 || code == 0x7F) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            out += "\\x";
+            out += HEX[byte >> 4];
+            out += HEX[byte & 0xF];
+            ++i;
+            continue;
+        }
+        out.append(text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
 }  // namespace engine

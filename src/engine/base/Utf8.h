@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -11,5 +12,9 @@ namespace engine {
 int32_t DecodeUtf8(std::string_view text, size_t at, size_t& length);
 
 bool IsValidUtf8(std::string_view text);
+
+// Text fit for a log line: bytes that are not UTF-8, and control characters, as \xNN; text past
+// `limit` bytes is cut and ends in "...".
+std::string PrintableUtf8(std::string_view text, size_t limit = 80);
 
 }  // namespace engine

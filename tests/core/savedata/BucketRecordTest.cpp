@@ -216,13 +216,34 @@ TEST(BucketRecordTest, BothFormsReadBackAndSayWhichTheyWere) {
     EXPECT_EQ(BucketRecord::Decode(*BucketRecord::Encode(JsonObject(), "0.0.1.0"), error), JsonObject());
 }
 
-TEST(BucketRecordTest, TableThatCannotBeWrittenFailsBothForms) {
+TEST(BucketRecordTest, TableThatCannotBeWrittenFailsBothFormsNamingTheKey) {
     JsonObject table = SampleTable();
-    table.Set("broken", std::numeric_limits<float>::quiet_NaN());
+    table.Set("upgrade_decayspeed", std::numeric_limits<float>::quiet_NaN());
     std::string error;
     EXPECT_EQ(BucketRecord::Encode(table, "0.0.1.0", &error), std::nullopt);
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(BucketRecord::EncodePlain(table), std::nullopt);
+    EXPECT_NE(error.find("key \"upgrade_decayspeed\": the number nan"), std::string::npos) << error;
+    error.clear();
+    EXPECT_EQ(BucketRecord::EncodePlain(table, &error), std::nullopt);
+    EXPECT_NE(error.find("\"upgrade_decayspeed\""), std::string::npos) << error;
+}
+
+// The writer refuses what the reader would refuse, at the same size.
+TEST(BucketRecordTest, TableTextBeyondTheReadLimitIsNotWritten) {
+    const size_t frame = std::string_view(R"({"k":""})").size();
+    JsonObject table;
+    table.Set("k", std::string(BucketRecord::MAX_TABLE_BYTES - frame, 'a'));
+    std::string error;
+    std::optional<std::string> atLimit = BucketRecord::Encode(table, "0.0.1.0", &error);
+    ASSERT_TRUE(atLimit.has_value()) << error;
+    std::optional<JsonObject> back = BucketRecord::Decode(*atLimit, error);
+    ASSERT_TRUE(back.has_value()) << error;
+    EXPECT_EQ(back->Find("k")->AsString().size(), BucketRecord::MAX_TABLE_BYTES - frame);
+
+    table.Set("k", std::string(BucketRecord::MAX_TABLE_BYTES - frame + 1, 'a'));
+    EXPECT_EQ(BucketRecord::Encode(table, "0.0.1.0", &error), std::nullopt);
+    EXPECT_NE(error.find("67108865 bytes, more than the 67108864"), std::string::npos) << error;
+    EXPECT_EQ(BucketRecord::EncodePlain(table, &error), std::nullopt);
+    EXPECT_NE(error.find("more than the 67108864"), std::string::npos) << error;
 }
 
 TEST(BucketRecordTest, TableWithItsOwnCompressedMemberKeepsToTheCompressedForm) {
@@ -257,7 +278,7 @@ TEST(BucketRecordTest, BadRecordsAreRefusedWithTheirReason) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", "not JSON: the document is empty"},
         {"not json", "not JSON: invalid value"},
-        {R"({"a":1e5})", "not JSON: the number 1e5"},
+        {R"({"a":1.0E+39})", "not JSON: the number 1.0E+39"},
         {R"({"compressed":true, "data":"H4sI)", "not JSON"},
         {"[1, 2]", "the record is not a JSON object"},
         {R"("text")", "the record is not a JSON object"},
@@ -274,7 +295,8 @@ TEST(BucketRecordTest, BadRecordsAreRefusedWithTheirReason) {
         {R"({"compressed":true, "data":")" + Base64::Encode(trailing) + "\"}", "unexpected bytes after"},
         {bomb, "\"data\" is not valid GZIP: the data inflates to more than 67108864 bytes"},
         {CompressedRecord("not json"), "the table is not JSON: invalid value"},
-        {CompressedRecord("{\"a\":1E+15}"), "the table is not JSON: the number 1E+15"},
+        {CompressedRecord("{\"a\":12345678901234567890}"),
+         "the table is not JSON: the number 12345678901234567890"},
         {CompressedRecord("{\"a\":\"\xff\"}"), "the table is not JSON: a string is not valid UTF-8"},
         {CompressedRecord(""), "the table is not JSON: the document is empty"},
         {CompressedRecord("[1, 2]"), "the table is not a JSON object"},

@@ -1,6 +1,6 @@
 // The reader against the JSONTestSuite parsing cases: y_ must be accepted, n_ refused, i_ either way.
-// Our number typing refuses some valid JSON (an exponent without ".", a float beyond the float range,
-// an integer beyond 64 bits); those y_ cases are listed by name. Text after the first value is
+// Our number typing refuses some valid JSON (a number with "." beyond the float range, an integer
+// beyond 64 bits); those y_ cases are listed by name. Text after the first value is
 // ignored, so n_ cases that only add trailing text are accepted; that is by design.
 #include <gtest/gtest.h>
 
@@ -39,17 +39,7 @@ std::string ReadBytes(const fs::path& path) {
 
 // Valid JSON the number typing refuses, with the reason it does.
 const std::set<std::string> REFUSED_BY_NUMBER_TYPING = {
-    "y_number.json",                         // 123e65: exponent without "."
-    "y_number_0e+1.json",                    // exponent without "."
-    "y_number_0e1.json",                     // exponent without "."
-    "y_number_int_with_exp.json",            // 20e1: exponent without "."
-    "y_number_real_capital_e.json",          // 1E22: exponent without "."
-    "y_number_real_capital_e_neg_exp.json",  // 1E-2: exponent without "."
-    "y_number_real_capital_e_pos_exp.json",  // 1E+2: exponent without "."
-    "y_number_real_exponent.json",           // 123e45: exponent without "."
-    "y_number_real_fraction_exponent.json",  // 123.456e78: beyond the float range
-    "y_number_real_neg_exp.json",            // 1e-2: exponent without "."
-    "y_number_real_pos_exponent.json",       // 1e+2: exponent without "."
+    "y_number_real_fraction_exponent.json",  // 123.456e78: a "." makes a float, and this is beyond its range
 };
 
 }  // namespace

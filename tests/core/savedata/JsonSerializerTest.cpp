@@ -63,7 +63,13 @@ TEST(JsonEncodeTest, WritesEachKindByTheStoredRules) {
         {"double 0.0001 stays fixed", JsonValue(0.0001), "0.0001"},
         {"double 1e15", JsonValue(1e15), "1.0E+15"},
         {"double 1.5e20", JsonValue(1.5e20), "1.5E+20"},
-        {"three-digit exponent", JsonValue(1e-300), "1.0E-300"},
+        {"three-digit exponent", JsonValue(1e-30), "1.0E-30"},
+        // A 64-bit value beyond the float range keeps to a 64-bit float: an exponent and no ".".
+        {"double below the float range", JsonValue(1e-300), "1E-300"},
+        {"double above the float range", JsonValue(-1.5e300), "-15E+299"},
+        {"double at the float maximum", JsonValue(3.4028234663852886e38), "3.40282346638529E+38"},
+        {"double just past the float maximum", JsonValue(3.5e38), "35E+37"},
+        {"float denormal stays dotted", JsonValue(1e-45), "1.0E-45"},
         {"negative small", JsonValue(-2.5e-7), "-2.5E-07"},
         {"rounds to 15 digits", JsonValue(1.0 / 3.0), "0.333333333333333"},
         {"rounds up", JsonValue(2.0 / 3.0), "0.666666666666667"},
@@ -130,6 +136,29 @@ TEST(JsonEncodeTest, FailsOnValuesJsonCannotHold) {
         EXPECT_EQ(JsonSerializer::JsonEncode(value, false, &error), std::nullopt) << name;
         EXPECT_FALSE(error.empty()) << name;
         EXPECT_EQ(JsonSerializer::JsonEncode(value, true), std::nullopt) << name << " (pretty)";
+        std::string checked;
+        EXPECT_FALSE(JsonSerializer::CanEncode(value, &checked)) << name;
+        EXPECT_FALSE(checked.empty()) << name;
+    }
+    EXPECT_TRUE(JsonSerializer::CanEncode(JsonValue(Obj({{"a", JsonValue(JsonArray{1, "\xc3\xa9", 0.5})}}))));
+}
+
+TEST(JsonEncodeTest, AFailureNamesWhereItHappened) {
+    const JsonValue nested(
+        Obj({{"ok", 1}, {"a", JsonValue(JsonArray{1, JsonValue(Obj({{"b", std::nan("")}}))})}}));
+    const std::vector<std::pair<JsonValue, std::string>> cases = {
+        {nested, "key \"a\" > [1] > \"b\": the number nan cannot be written as JSON"},
+        {JsonValue(Obj({{"s", "\xff"}})), "key \"s\": a string is not valid UTF-8"},
+        // A member name that is not UTF-8 is shown escaped, so the line itself stays UTF-8.
+        {JsonValue(Obj({{"k\xfe", 1}})), "key \"k\\xfe\": a string is not valid UTF-8"},
+        {JsonValue(std::numeric_limits<double>::infinity()), "the number inf cannot be written as JSON"},
+    };
+    for (const auto& [value, reason] : cases) {
+        for (bool pretty : {false, true}) {
+            std::string error;
+            EXPECT_EQ(JsonSerializer::JsonEncode(value, pretty, &error), std::nullopt);
+            EXPECT_EQ(error.rfind(reason, 0), 0u) << error;
+        }
     }
 }
 
@@ -184,10 +213,17 @@ TEST(JsonDecodeTest, TypesNumbersByTheirText) {
         {"1.4e-45", JsonValue(std::numeric_limits<float>::denorm_min())},
         {"1.0e-50", JsonValue(0.0f)},  // too small for a float: zero
         {"9223372036854775808", std::nullopt},
-        {"1e5", std::nullopt},    // no "." and not an integer
-        {"1E+15", std::nullopt},  // an exponent without "." is not a whole number
-        {"1E-05", std::nullopt},
-        {"123456789e1", std::nullopt},
+        // An exponent without "." is a 64-bit float, as other writers give it.
+        {"1e5", JsonValue(1e5)},
+        {"1E+15", JsonValue(1e15)},
+        {"1E-05", JsonValue(1e-5)},
+        {"1e-45", JsonValue(1e-45)},
+        {"-0e0", JsonValue(-0.0)},
+        {"123456789e1", JsonValue(1234567890.0)},
+        {"15E+299", JsonValue(1.5e300)},
+        {"1e-400", JsonValue(0.0)},  // too small for a 64-bit float: zero
+        {"1e400", std::nullopt},     // beyond the 64-bit float range
+        {"-1E+99999999999", std::nullopt},
         {"3.5e38", std::nullopt},  // beyond the float range
         {"-1.0e39", std::nullopt},
         {"1.0e99999999999", std::nullopt},
@@ -207,7 +243,7 @@ TEST(JsonDecodeTest, TypesNumbersByTheirText) {
     std::optional<JsonValue> negativeZero = JsonSerializer::JsonDecode("-1.0e-50");
     ASSERT_TRUE(negativeZero && negativeZero->IsFloat());
     EXPECT_TRUE(std::signbit(negativeZero->AsFloat()));
-    EXPECT_EQ(JsonSerializer::JsonDecode(R"({"a":[1, 2, 1e5]})"), std::nullopt);
+    EXPECT_EQ(JsonSerializer::JsonDecode(R"({"a":[1, 2, 3.5e38]})"), std::nullopt);
 }
 
 TEST(JsonDecodeTest, ReadsLiteralsStringsAndContainers) {
@@ -286,8 +322,9 @@ TEST(JsonDecodeTest, ReportsWhereTheTextIsWrong) {
     std::string error;
     EXPECT_EQ(JsonSerializer::JsonDecode(R"({"a":tru})", &error), std::nullopt);
     EXPECT_NE(error.find("invalid value (at offset 8)"), std::string::npos) << error;
-    EXPECT_EQ(JsonSerializer::JsonDecode("[1e5]", &error), std::nullopt);
-    EXPECT_NE(error.find("1e5"), std::string::npos) << error;
+    EXPECT_EQ(JsonSerializer::JsonDecode("[1, 1.0E+39]", &error), std::nullopt);
+    EXPECT_NE(error.find("the number 1.0E+39 is beyond the range of a 32-bit float"), std::string::npos)
+        << error;
 }
 
 // ---- Round trips ----
@@ -420,6 +457,9 @@ TEST(JsonRoundTripTest, KindsTheTextDoesNotCarry) {
         // A lone digit before the exponent gets ".0", so the text reads back (as a float).
         {JsonValue(int64_t{1000000000000000}), JsonValue(1e15f)},
         {JsonValue(1e-5), JsonValue(1e-5f)},
+        // A double beyond the float range reads back as a double, so it is never lost to the range.
+        {JsonValue(1e300), JsonValue(1e300)},
+        {JsonValue(-2.5e-60), JsonValue(-2.5e-60)},
     };
     for (const auto& [written, read] : cases) {
         std::optional<std::string> text = JsonSerializer::JsonEncode(written);

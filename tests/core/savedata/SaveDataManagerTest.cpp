@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "SaveStoreFixture.h"
 #include "core/savedata/Base64.h"
+#include "core/savedata/BucketAnalytics.h"
+#include "core/savedata/BucketBank.h"
+#include "core/savedata/BucketGDPR.h"
+#include "core/savedata/BucketMission.h"
+#include "core/savedata/BucketPalette.h"
+#include "core/savedata/BucketQuests.h"
 #include "core/savedata/BucketRecord.h"
 #include "core/savedata/Gzip.h"
 #include "core/savedata/JsonSerializer.h"
@@ -139,6 +148,13 @@ TEST_F(SaveDataManagerTest, OlderBucketlessValuesAreReadWhenTheBucketHasNone) {
     EXPECT_EQ(m->GetString("s", "", "d"), "old");
     m->SetInt("i", "", 1);
     EXPECT_EQ(m->GetInt("i", "", 0), 1);
+
+    // An older entry that is not text answers the default as given, null included.
+    StoredSettings::SetInt("list", 3);
+    EXPECT_EQ(m->GetString("list", "", std::nullopt), std::nullopt);
+    EXPECT_EQ(m->GetString("list", "", "d"), "d");
+    StoredSettings::SetString("dict", "");
+    EXPECT_EQ(m->GetString("dict", "", std::nullopt), "") << "stored empty text is text";
 }
 
 TEST_F(SaveDataManagerTest, DeleteKeyOfAnAbsentKeyKeepsPendingChanges) {
@@ -236,6 +252,200 @@ TEST_F(SaveDataManagerTest, AnUnreadableBucketIsKeptAsideAndTheOthersLoad) {
     auto third = NewManager();
     EXPECT_EQ(StoredSettings::GetString("BUCKET_TEST.unreadable", ""), raw);
     EXPECT_EQ(StoredSettings::GetString("BUCKET_TEST.unreadable-2", ""), "not json");
+}
+
+// One value the stored record could not hold would make the whole bucket unwritable, so every
+// setter refuses it and changes nothing.
+TEST_F(SaveDataManagerTest, UnwritableValuesAreRefusedWhereTheyAreSet) {
+    using Manager = TSCore::SaveData::SaveDataManager;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        std::function<void(Manager&)> set;
+        std::string key;     // as named in the error line
+        std::string reason;  // part of the error line
+    };
+    const std::vector<Case> cases = {
+        {"NaN float", [&](Manager& m) { m.SetFloat("f", "", nan); }, "f", "nan"},
+        {"infinite float", [&](Manager& m) { m.SetFloat("f", "speed", inf); }, "fspeed", "inf"},
+        {"negative infinity", [&](Manager& m) { m.SetFloat("f", "", -inf); }, "f", "-inf"},
+        {"text not UTF-8", [](Manager& m) { m.SetString("s", "", "caf\xe9"); }, "s", "not valid UTF-8"},
+        {"sub-key not UTF-8", [](Manager& m) { m.SetInt("i", "\xff", 1); }, "i\\xff",
+         "key is not valid UTF-8"},
+        {"NaN in a list",
+         [&](Manager& m) {
+             m.SetList<float>("list", "", {1.0f, nan});
+         },
+         "list", "[1]"},
+        {"text in a list",
+         [](Manager& m) {
+             m.SetList<std::string>("list", "", {"ok", "\xc0\x80"});
+         },
+         "list", "not valid UTF-8"},
+        {"dictionary key",
+         [](Manager& m) {
+             m.SetDictionary<std::string, int>("dict", "", {{"\xfe", 1}});
+         },
+         "dict", "not valid UTF-8"},
+        {"dictionary value",
+         [&](Manager& m) {
+             m.SetDictionary<std::string, float>("dict", "", {{"a", inf}});
+         },
+         "dict", "inf"},
+    };
+    for (const Case& c : cases) {
+        StoredSettings::DeleteAll();
+        auto m = NewManager();
+        m->SetInt("i", "", 5);
+        m->SetFloat("f", "", 1.5f);
+        m->SetString("list", "", R"({"savedList":[7]})");
+        m->Save();
+        auto* bucket = m->BucketByName(BucketTest::BUCKET_KEY);
+        const JsonObject before = bucket->GetData();
+        m_errors.clear();
+
+        c.set(*m);
+        ASSERT_EQ(m_errors.size(), 1u) << c.name;
+        EXPECT_NE(m_errors[0].find("\"BUCKET_TEST\""), std::string::npos) << c.name << ": " << m_errors[0];
+        EXPECT_NE(m_errors[0].find("key \"" + c.key + "\""), std::string::npos)
+            << c.name << ": " << m_errors[0];
+        EXPECT_NE(m_errors[0].find(c.reason), std::string::npos) << c.name << ": " << m_errors[0];
+        EXPECT_NE(m_errors[0].find("nothing changed"), std::string::npos) << c.name << ": " << m_errors[0];
+        EXPECT_EQ(bucket->GetData(), before) << c.name;
+        EXPECT_FALSE(bucket->NeedsSaveToDisk()) << c.name;
+
+        // The bucket still saves and loads whole.
+        m->SetInt("i", "", 6);
+        m->Save();
+        Restart();
+        auto again = NewManager();
+        EXPECT_EQ(again->GetInt("i", "", 0), 6) << c.name;
+        EXPECT_EQ(again->GetList<int>("list", ""), std::vector<int>{7}) << c.name;
+        EXPECT_EQ(m_errors.size(), 1u) << c.name;
+    }
+}
+
+// What other writers give for floats (an exponent and no "."): read as 64-bit floats.
+TEST_F(SaveDataManagerTest, NumbersWithAnExponentAndNoPointLoad) {
+    const std::string table = R"({"f":1e-45, "fbig":1E+15, "fhuge":2E+300, "i":3})";
+    StoredSettings::SetString(BucketTest::BUCKET_KEY,
+                              R"({"version":"0.0.1.0", "compressed":true, "data":")" +
+                                  TSCore::SaveData::Base64::Encode(*TSCore::SaveData::Gzip::Compress(table)) +
+                                  "\"}");
+    for (int run = 0; run < 2; ++run) {
+        auto m = NewManager();
+        EXPECT_TRUE(m_errors.empty()) << m_errors.front();
+        EXPECT_EQ(m->GetInt("i", "", 0), 3) << "run " << run;
+        EXPECT_EQ(m->GetFloat("f", "", -1), std::numeric_limits<float>::denorm_min()) << "run " << run;
+        EXPECT_EQ(m->GetFloat("f", "big", -1), 1e15f) << "run " << run;
+        EXPECT_EQ(m->GetFloat("f", "huge", -1), -1) << "no float holds it: the default";
+        // Written again, every value reads back at the next start.
+        m->SetInt("i", "", 3);
+        m->Save();
+        Restart();
+    }
+    EXPECT_EQ(NewManager()->BucketByName(BucketTest::BUCKET_KEY)->GetData().Find("fhuge")->NumberAsDouble(),
+              2e300);
+}
+
+TEST_F(SaveDataManagerTest, ABucketTooLargeToReadBackKeepsItsPreviousRecord) {
+    auto m = NewManager();
+    m->SetString("s", "", "small");
+    m->Save();
+    const std::string previous = StoredSettings::GetString(BucketTest::BUCKET_KEY, "");
+    m->SetString("s", "", std::string(BucketRecord::MAX_TABLE_BYTES, 'x'));
+    m->Save();
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_NE(m_errors[0].find("\"BUCKET_TEST\""), std::string::npos) << m_errors[0];
+    EXPECT_NE(m_errors[0].find("more than the 67108864"), std::string::npos) << m_errors[0];
+    EXPECT_EQ(StoredSettings::GetString(BucketTest::BUCKET_KEY, ""), previous);
+    EXPECT_TRUE(m->BucketByName(BucketTest::BUCKET_KEY)->NeedsSaveToDisk()) << "still unsaved";
+    // Once it fits again it is written.
+    m->SetString("s", "", "fits");
+    m->Save();
+    Restart();
+    EXPECT_EQ(NewManager()->GetString("s", "", ""), "fits");
+}
+
+// A damaged entry of a bucket the session never writes is moved aside at the first start only.
+TEST_F(SaveDataManagerTest, AnUnreadableEntryIsMovedAsideOnceOverRestarts) {
+    const std::string damaged = "{\"compressed\": true, \"data\": \"" + std::string(64 << 10, 'A') + "=\"}";
+    {
+        auto m = NewManager();
+        m->SetBool("haptic_enabled", "", false);
+        m->Save();
+    }
+    StoredSettings::SetString("BUCKET_DEVICE", damaged);
+    const fs::path file = m_dir / StoredSettings::kFileName;
+    uintmax_t size = 0;
+    for (int run = 1; run <= 4; ++run) {
+        Restart();
+        m_errors.clear();
+        auto m = NewManager();
+        EXPECT_EQ(m_errors.size(), run == 1 ? 1u : 0u) << "run " << run;
+        EXPECT_FALSE(m->GetBool("haptic_enabled", "", true)) << "run " << run;
+        m->DoOnApplicationQuit();
+
+        std::string error;
+        auto entries = StoredSettings::ReadFile(file, error);
+        ASSERT_TRUE(entries.has_value()) << error;
+        std::vector<std::string> deviceEntries;
+        for (const auto& [key, value] : *entries)
+            if (key.rfind("BUCKET_DEVICE", 0) == 0) deviceEntries.push_back(key);
+        EXPECT_EQ(deviceEntries, std::vector<std::string>{"BUCKET_DEVICE.unreadable"}) << "run " << run;
+        EXPECT_EQ(std::get<std::string>(entries->at("BUCKET_DEVICE.unreadable")), damaged);
+        if (run == 1) size = fs::file_size(file);
+        EXPECT_EQ(fs::file_size(file), size) << "run " << run;
+    }
+}
+
+// The framework's buckets this game does not create, as another game's configuration would.
+class OtherGameDelegate final : public TSCore::SaveData::SaveDataManager::IDelegate {
+public:
+    void CreateProjectBuckets(TSCore::SaveData::BucketList& buckets) override {
+        using namespace TSCore::SaveData;
+        buckets.push_back(std::make_unique<BucketAnalytics>());
+        buckets.push_back(std::make_unique<BucketBank>());
+        buckets.push_back(std::make_unique<BucketGDPR>());
+        buckets.push_back(std::make_unique<BucketMission>());
+        buckets.push_back(std::make_unique<BucketPalette>());
+        buckets.push_back(std::make_unique<BucketQuests>());
+    }
+};
+
+TEST_F(SaveDataManagerTest, AnotherGameCanCreateTheOtherFrameworkBuckets) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
+        {"BUCKET_ANALYTICS", {"sent_player_install_event"}},
+        {"BUCKET_BANK", {"bank_currency_ammount", "bank_currency_gift_registration"}},
+        {"GDPR", {"agreed_", "time_agreed_"}},
+        {"BUCKET_MISSION", {"current_quest_index"}},
+        {"BUCKET_PALETTE", {"COLOR_BLIND_ON"}},
+        {"BUCKET_QUESTS",
+         {"questComplete", "questActive", "subQuestComplete", "subQuestStep", "elementIsRunning",
+          "objectiveAccumulation"}},
+    };
+    OtherGameDelegate other;
+    TSCore::SaveData::SaveDataManager m;
+    m.Initialise(&other);
+    EXPECT_TRUE(m_errors.empty()) << "no key is owned twice: " << m_errors.front();
+    EXPECT_EQ(m.KeyCount(), 16u + 13u);
+    for (const auto& [name, keys] : expected) {
+        auto* bucket = m.BucketByName(name);
+        ASSERT_NE(bucket, nullptr) << name;
+        for (const std::string& key : keys) {
+            EXPECT_EQ(m.BucketForKey(key), bucket) << key;
+            m.SetInt(key, "1", 7);
+        }
+    }
+    m.Save();
+    Restart();
+    TSCore::SaveData::SaveDataManager again;
+    again.Initialise(&other);
+    for (const auto& [name, keys] : expected) {
+        EXPECT_EQ(StoredTable(name).size(), keys.size()) << name;
+        for (const std::string& key : keys) EXPECT_EQ(again.GetInt(key, "1", 0), 7) << key;
+    }
 }
 
 struct Reward {

@@ -351,7 +351,13 @@ bool ParseWhole(std::string_view text, T& value) {
 // (what other writers give for 1e-45 or 1E+15); otherwise up to 9 characters a 32-bit integer, 10
 // or 11 a 64-bit integer narrowed to 32 bits when it fits, 12 or more a 64-bit integer.
 std::optional<JsonValue> TypeNumber(std::string_view text, std::string& reason) {
-    if (text.find('.') != std::string_view::npos) {
+    // One pass: the text holds only digits, signs, ".", "e" and "E".
+    bool point = false, exponent = false;
+    for (const char c : text) {
+        point |= c == '.';
+        exponent |= (c | 0x20) == 'e';
+    }
+    if (point) {
         float f = 0;
         auto result = std::from_chars(text.data(), text.data() + text.size(), f);
         if (result.ptr == text.data() + text.size()) {
@@ -366,7 +372,7 @@ std::optional<JsonValue> TypeNumber(std::string_view text, std::string& reason) 
         reason = fmt::format("the number {} is not a valid float", text);
         return std::nullopt;
     }
-    if (text.find_first_of("eE") != std::string_view::npos) {
+    if (exponent) {
         double d = 0;
         auto result = std::from_chars(text.data(), text.data() + text.size(), d);
         if (result.ptr == text.data() + text.size()) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "core/CoreAccess.h"
@@ -157,6 +158,22 @@ TEST_F(SaveBuckets, CoreGroupAndFacadeForwardWithTheirArgumentOrder) {
     EXPECT_FALSE(StoredSettings::IsDirty());
     TSCore::Umbrella::Core()->DeleteKey("current_xp");
     EXPECT_EQ(Tessel::GetInt("current_xp", -3), -3);
+}
+
+// One unwritable value is refused where it is set, so the rest of its bucket still reaches the next start.
+TEST_F(SaveBuckets, ANaNInOneKeyDoesNotCostTheBucketsOtherValues) {
+    engine::Debug::SetStderrEnabled(false);
+    auto m = StartUp();
+    m->SetLong(BucketGameplaySubmodule::SIMPLE_BANK_MONEY, "", 5000);
+    m->SetFloat(BucketGameplaySubmodule::UPGRADE_DECAY, "speed", 0.5f);
+    m->SetFloat(BucketGameplaySubmodule::UPGRADE_DECAY, "speed", std::numeric_limits<float>::quiet_NaN());
+    m->DoOnApplicationQuit();
+    engine::Debug::SetStderrEnabled(true);
+    StoredSettings::Close();
+    StoredSettings::Open(m_dir);
+    auto again = StartUp();
+    EXPECT_EQ(again->GetLong(BucketGameplaySubmodule::SIMPLE_BANK_MONEY, "", 0), 5000);
+    EXPECT_EQ(again->GetFloat(BucketGameplaySubmodule::UPGRADE_DECAY, "speed", 0), 0.5f);
 }
 
 // Counters stop at the ends of the int range rather than overflowing into the other sign.

@@ -14,9 +14,9 @@ namespace TSCore::SaveData {
 // - writing: ", " between members and elements, ":" after keys (": " in the pretty form), every
 //   character outside 32..126 as \u escapes of its UTF-16 code units, numbers through their 64-bit
 //   floating-point value with at most 15 significant digits;
-// - reading: numbers are typed by their text ("." makes a 32-bit float, otherwise the length picks a
-//   32- or 64-bit integer), a repeated member keeps the last value at the member's first position,
-//   text after the first complete value is ignored.
+// - reading: numbers are typed by their text ("." makes a 32-bit float, else an exponent a 64-bit
+//   float, else the length picks a 32- or 64-bit integer), a repeated member keeps the last value at
+//   the member's first position, text after the first complete value is ignored.
 // Neither direction throws; a failure answers nullopt and, when asked, a one-line reason.
 class JsonSerializer {
 public:

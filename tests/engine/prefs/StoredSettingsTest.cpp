@@ -712,9 +712,11 @@ TEST_F(StoredSettingsTest, KilledMidSaveLeavesOneWholeVersion) {
     int lastVersion = kTimedCycles;
     int killedMidWrite = 0;
     // Emulation slows the in-memory work far more than the file calls, so fewer kills land in a
-    // write there: go on past the first 100 rounds until a few have.
+    // write there: go on past the first 100 rounds until a few have, for a bounded time.
     constexpr int kWantedMidWriteKills = 5;
-    for (int iteration = 0; iteration < 100 || (killedMidWrite < kWantedMidWriteKills && iteration < 1000);
+    const auto extraRoundsEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int iteration = 0; iteration < 100 || (killedMidWrite < kWantedMidWriteKills &&
+                                                std::chrono::steady_clock::now() < extraRoundsEnd);
          ++iteration) {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);

@@ -1,6 +1,12 @@
 #include "engine/base/Debug.h"
 
+// Android's C library has backtrace only from API level 33; below it there is no stack trace.
+#if (!defined(__ANDROID__) || __ANDROID_API__ >= 33) && __has_include(<execinfo.h>)
+#define TESSEL_HAS_BACKTRACE 1
 #include <execinfo.h>
+#else
+#define TESSEL_HAS_BACKTRACE 0
+#endif
 
 #include <atomic>
 #include <cstdio>
@@ -64,6 +70,10 @@ void Debug::LogMessage(LogType type, std::string_view message) {
 }
 
 std::string CurrentStackTrace(int skipFrames) {
+#if !TESSEL_HAS_BACKTRACE
+    (void)skipFrames;
+    return {};
+#else
     void* frames[48];
     int count = backtrace(frames, 48);
     std::string result;
@@ -75,6 +85,7 @@ std::string CurrentStackTrace(int skipFrames) {
     }
     std::free(symbols);
     return result;
+#endif
 }
 
 }  // namespace engine

@@ -422,7 +422,8 @@ ReadOutcome ReadWholeFile(const fs::path& path, std::string& bytes, std::string&
 
 // Renames `from` to `to` unless `to` exists. False with errno EEXIST when it does.
 bool RenameNoReplace(const fs::path& from, const fs::path& to) {
-#if defined(RENAME_NOREPLACE)
+    // Android's C library has renameat2 only from API level 30.
+#if defined(RENAME_NOREPLACE) && (!defined(__ANDROID__) || __ANDROID_API__ >= 30)
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
 #endif

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -692,13 +693,31 @@ TEST_F(StoredSettingsTest, KilledMidSaveLeavesOneWholeVersion) {
     ASSERT_TRUE(StoredSettings::Open(m_dir));
     setVersion(0);
     ASSERT_TRUE(StoredSettings::Save());
+    // The kills must fall inside the child's writes however slow this machine is (under emulation a
+    // save takes tens of milliseconds), so the kill window spans a few save cycles timed here.
+    constexpr int kTimedCycles = 3;
+    std::chrono::steady_clock::duration slowestCycle{};
+    for (int version = 1; version <= kTimedCycles; ++version) {
+        const auto start = std::chrono::steady_clock::now();
+        setVersion(version);
+        ASSERT_TRUE(StoredSettings::Save());
+        slowestCycle = std::max(slowestCycle, std::chrono::steady_clock::now() - start);
+    }
     StoredSettings::Close();
+    const auto cycleMicros = std::chrono::duration_cast<std::chrono::microseconds>(slowestCycle).count();
+    const int windowMicros = static_cast<int>(std::clamp<long long>(4 * cycleMicros, 20000, 500000));
 
     std::mt19937 rng(7);
-    std::uniform_int_distribution<int> pauseMicros(0, 20000);
-    int lastVersion = 0;
+    std::uniform_int_distribution<int> pauseMicros(0, windowMicros);
+    int lastVersion = kTimedCycles;
     int killedMidWrite = 0;
-    for (int iteration = 0; iteration < 100; ++iteration) {
+    // Emulation slows the in-memory work far more than the file calls, so fewer kills land in a
+    // write there: go on past the first 100 rounds until a few have, for a bounded time.
+    constexpr int kWantedMidWriteKills = 5;
+    const auto extraRoundsEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int iteration = 0; iteration < 100 || (killedMidWrite < kWantedMidWriteKills &&
+                                                std::chrono::steady_clock::now() < extraRoundsEnd);
+         ++iteration) {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         pid_t child = ::fork();
@@ -746,8 +765,9 @@ TEST_F(StoredSettingsTest, KilledMidSaveLeavesOneWholeVersion) {
         ASSERT_GE(version, lastVersion) << "went back in time";
         lastVersion = version;
     }
-    EXPECT_GT(lastVersion, 0) << "no save ever completed";
-    EXPECT_GT(killedMidWrite, 0) << "no kill landed inside a write, so nothing was tested";
+    EXPECT_GT(lastVersion, kTimedCycles) << "no save of the child ever completed";
+    EXPECT_GT(killedMidWrite, 0) << "no kill landed inside a write, so nothing was tested (kill window "
+                                 << windowMicros << " us)";
 
     // Whatever the last kill left behind, a fresh open reads the file cleanly and tidies up.
     ASSERT_TRUE(StoredSettings::Open(m_dir));

@@ -103,13 +103,18 @@ public:
         // Only the version is read from here on: a listener may destroy this event.
         const Store* store = version->store;
         const uint64_t stamp = version->stamp;
+        const bool holes = version->live != version->count;  // else every entry is called
         uint32_t left = version->count;
         for (uint32_t chunk = 0, size = CHUNK; left != 0; ++chunk, size <<= 1) {
             const Entry* entries = store->chunks[chunk];
             const uint32_t n = left < size ? left : size;
-            for (uint32_t i = 0; i < n; ++i) {
-                if (entries[i].removedAt.load(std::memory_order_relaxed) > stamp)
-                    entries[i].callback(args...);
+            if (holes) {
+                for (uint32_t i = 0; i < n; ++i) {
+                    if (entries[i].removedAt.load(std::memory_order_relaxed) > stamp)
+                        entries[i].callback(args...);
+                }
+            } else {
+                for (uint32_t i = 0; i < n; ++i) entries[i].callback(args...);
             }
             left -= n;
         }

@@ -76,6 +76,10 @@ public:
     Vector3 TransformVector(const Vector3& v) const { return LocalToWorld().ApplyLinear(v); }
     Vector3 InverseTransformVector(const Vector3& v) const { return WorldToLocal().ApplyLinear(v); }
 
+    // Marks this transform and its subtree as needing their world values again. Every change
+    // made here does it; engine code that changes a parent in a scene any other way must call it.
+    void MarkDirty();
+
 protected:
     void DestroyNow() override;
 
@@ -88,8 +92,6 @@ private:
         Affine Then(const Affine& outer) const;  // outer applied after this
     };
 
-    // Marks this transform and its subtree as needing their world values again.
-    void MarkDirty();
     void UpdateWorld() const;
     void UpdateInverse() const;
     const Affine& LocalToWorld() const {

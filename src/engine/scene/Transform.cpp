@@ -160,9 +160,15 @@ Transform::Affine Transform::Affine::Then(const Affine& outer) const {
 }
 
 void Transform::UpdateWorld() const {
-    const Affine local{m_localRotation * Vector3{m_localScale.x, 0, 0},
-                       m_localRotation * Vector3{0, m_localScale.y, 0},
-                       m_localRotation * Vector3{0, 0, m_localScale.z}, m_localPosition};
+    // The rotation's matrix (the same expansion as rotating a vector by the quaternion), scaled.
+    const Quaternion& q = m_localRotation;
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    const Vector3& s = m_localScale;
+    const Affine local{Vector3{1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)} * s.x,
+                       Vector3{2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)} * s.y,
+                       Vector3{2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)} * s.z, m_localPosition};
     if (const Transform* p = parent()) {
         m_localToWorld = local.Then(p->LocalToWorld());
         m_worldRotation = p->m_worldRotation * m_localRotation;

@@ -53,6 +53,10 @@ void ExpectFresh(const Transform* t) {
     ExpectNear(t->lossyScale(), ExpectedScale(t), "lossyScale");
     ExpectNear(t->TransformPoint(probe), ExpectedPoint(t, probe), "TransformPoint");
     ExpectNear(t->InverseTransformPoint(probe), ExpectedInverse(t, probe), "InverseTransformPoint");
+    ExpectNear(t->TransformVector(probe), ExpectedPoint(t, probe) - ExpectedPoint(t, Vector3::zero()),
+               "TransformVector");
+    ExpectNear(t->InverseTransformVector(probe),
+               ExpectedInverse(t, probe) - ExpectedInverse(t, Vector3::zero()), "InverseTransformVector");
 }
 
 class TransformTest : public enginetest::EngineTest {};

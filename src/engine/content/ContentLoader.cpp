@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <set>
@@ -90,16 +91,35 @@ private:
 // the rest of the path.
 bool FailRepeatedMember(const json& doc, const RepeatedMemberFinder& finder, ReadContext& context) {
     const std::vector<std::string>& path = finder.Path();
+    // The value at a path segment, or null when the kept document differs (a repeated key upstream).
+    auto child = [](const json* node, const std::string& segment) -> const json* {
+        if (!node) return nullptr;
+        if (segment.starts_with("[")) {
+            const size_t index = std::strtoul(segment.c_str() + 1, nullptr, 10);
+            return node->is_array() && index < node->size() ? &(*node)[index] : nullptr;
+        }
+        if (!node->is_object()) return nullptr;
+        auto it = node->find(segment);
+        return it == node->end() ? nullptr : &*it;
+    };
+    auto text = [](const json* node, const char* key) -> std::string {
+        if (!node || !node->is_object()) return {};
+        auto it = node->find(key);
+        return it != node->end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
     size_t next = 0;
     std::string location;
     if (path.size() >= 2 && path[0] == "objects" && path[1].starts_with("[")) {
-        const size_t index = std::stoul(path[1].substr(1));
-        const json& object = doc["objects"][index];
-        auto name = object.is_object() ? object.find("name") : object.end();
-        location = name != object.end() && name->is_string()
-                       ? fmt::format("object \"{}\" (objects[{}])", name->get<std::string>(), index)
-                       : fmt::format("objects[{}]", index);
+        const json* object = child(child(&doc, path[0]), path[1]);
+        const std::string name = text(object, "name");
+        location =
+            name.empty() ? path[0] + path[1] : fmt::format("object \"{}\" ({}{})", name, path[0], path[1]);
         next = 2;
+        if (path.size() >= 4 && path[2] == "components" && path[3].starts_with("[")) {
+            const std::string type = text(child(child(object, path[2]), path[3]), "type");
+            location += type.empty() ? ", " + path[2] + path[3] : ", component " + type;
+            next = 4;
+        }
     }
     std::string inside;
     for (size_t i = next; i < path.size(); ++i) {

@@ -200,8 +200,8 @@ const std::vector<BadFile>& Cases() {
         {"repeated field",
          FileKind::Scene,
          MoverScene(R"({"m_count": 1, "m_count": 2})"),
-         {"bad.json: object \"Player\" (objects[0]): the member \"m_count\" is repeated in "
-          "\"components[0].fields\""}},
+         {"bad.json: object \"Player\" (objects[0]), component Mover: the member \"m_count\" is repeated in "
+          "\"fields\""}},
         {"repeated field in a list of structs",
          FileKind::Scene,
          MoverScene(

@@ -133,6 +133,37 @@ void BM_SaveToDiskAgainstCompression(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveToDiskAgainstCompression)->Unit(benchmark::kMillisecond);
 
+// What a player waits for on pause: the bucket encoded into stored settings, then the stored-settings
+// file written to a temporary file, flushed to disk and renamed over the old one.
+void BM_SaveEndToEnd(benchmark::State& state) {
+    Setup s;
+    double encodeNs = 0, fileNs = 0, floorNs = 0;
+    int i = 0;
+    for (auto _ : state) {
+        s.manager.SetInt("int", "0", i++);
+        auto t0 = Clock::now();
+        s.manager.SaveToDisk();
+        auto t1 = Clock::now();
+        if (!engine::StoredSettings::Save()) state.SkipWithError("stored settings were not saved");
+        auto t2 = Clock::now();
+        auto gz = GzipFloor(s.tableText);
+        auto t3 = Clock::now();
+        benchmark::DoNotOptimize(gz.data());
+        encodeNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        fileNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        floorNs += std::chrono::duration<double, std::nano>(t3 - t2).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["save_to_disk_ms"] = encodeNs / 1e6 / n;
+    state.counters["file_write_ms"] = fileNs / 1e6 / n;
+    state.counters["total_ms"] = (encodeNs + fileNs) / 1e6 / n;
+    state.counters["ratio_to_zlib"] = (encodeNs + fileNs) / floorNs;
+    std::error_code error;
+    state.counters["file_bytes"] =
+        static_cast<double>(std::filesystem::file_size(s.dir / "stored_settings.json", error));
+}
+BENCHMARK(BM_SaveEndToEnd)->Unit(benchmark::kMillisecond);
+
 void BM_LoadFromDiskAgainstInflateAndParse(benchmark::State& state) {
     Setup s;
     s.manager.SaveToDisk();

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Debug.h"
 #include "engine/base/Event.h"
+#include "engine/base/Object.h"
 
 namespace {
 
@@ -89,6 +93,135 @@ TEST(Event, UnsubscribeDuringRaiseStillRunsTheStartedList) {
     event.Raise();
     event.Raise();
     EXPECT_EQ(log, (std::vector<int>{1, 2, 1}));
+}
+
+TEST(Event, ListenerDestroyingItsOwnEventDuringRaiseIsSafe) {
+    std::vector<int> log;
+    Listener after{&log, 2};
+    auto* event = new engine::Event<void()>;
+    engine::Delegate<void()> destroyer = [&] {
+        log.push_back(1);
+        delete event;
+    };
+    event->Subscribe(destroyer);
+    event->Subscribe(BIND(&after, OnBasic));
+    event->Raise();
+    // The raise finishes the list it started with, although the event is gone.
+    EXPECT_EQ(log, (std::vector<int>{1, 2}));
+    engine::ReclaimRetiredEventLists();
+}
+
+// Subscribes and unsubscribes in seeded random orders, with duplicates, across chunk boundaries
+// and compactions, checking every raise against a plain vector.
+TEST(Event, MatchesAPlainListUnderRandomSubscribesAndUnsubscribes) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        std::mt19937 random(seed);
+        std::vector<int> log;
+        std::vector<Listener> listeners;
+        for (int i = 0; i < 60; ++i) listeners.push_back({&log, i});
+        engine::Event<void()> event;
+        std::vector<int> model;
+        for (int step = 0; step < 3000; ++step) {
+            const int id = static_cast<int>(random() % listeners.size());
+            const unsigned op = random() % 10;
+            if (op < 5 || model.size() < 3) {
+                event.Subscribe(BIND(&listeners[id], OnBasic));
+                model.push_back(id);
+            } else {
+                event.Unsubscribe(BIND(&listeners[id], OnBasic));
+                auto it = std::find(model.rbegin(), model.rend(), id);
+                if (it != model.rend()) model.erase(std::next(it).base());
+            }
+            if (step % 7 == 0) {
+                log.clear();
+                event.Raise();
+                ASSERT_EQ(log, model) << "seed " << seed << " step " << step;
+                ASSERT_EQ(event.Count(), model.size());
+            }
+            if (step % 100 == 0) engine::ReclaimRetiredEventLists();
+        }
+        for (int id : std::vector<int>(model.rbegin(), model.rend()))
+            event.Unsubscribe(BIND(&listeners[id], OnBasic));
+        EXPECT_FALSE(event.HasListeners());
+        engine::ReclaimRetiredEventLists();
+    }
+}
+
+TEST(Event, RaiseWalksItsListWhileListenersEmptyAndRefillTheEvent) {
+    std::vector<int> log;
+    std::vector<Listener> listeners;
+    for (int i = 0; i < 100; ++i) listeners.push_back({&log, i});
+    engine::Event<void()> event;
+    bool first = true;
+    engine::Delegate<void()> churn = [&] {
+        if (!first) return;
+        first = false;
+        // Enough removals to make the event start a fresh store under this raise.
+        for (auto& l : listeners) event.Unsubscribe(BIND(&l, OnBasic));
+        for (int i = 0; i < 5; ++i) event.Subscribe(BIND(&listeners[i], OnBasic));
+        event.Raise();  // nested: sees the new list only
+    };
+    event.Subscribe(churn);
+    for (auto& l : listeners) event.Subscribe(BIND(&l, OnBasic));
+    event.Raise();
+    std::vector<int> expected = {0, 1, 2, 3, 4};
+    for (int i = 0; i < 100; ++i) expected.push_back(i);
+    EXPECT_EQ(log, expected);
+    log.clear();
+    event.Raise();
+    EXPECT_EQ(log, (std::vector<int>{0, 1, 2, 3, 4}));
+    engine::ReclaimRetiredEventLists();
+}
+
+struct EngineListener : engine::Object {
+    std::vector<int>* log = nullptr;
+    int id = 0;
+    void OnBasic() { log->push_back(id); }
+};
+
+TEST(Event, DestroyedEngineObjectIsSkippedAndCanStillBeUnsubscribed) {
+    std::vector<int> log;
+    auto* gone = new EngineListener;
+    gone->log = &log;
+    gone->id = 1;
+    EngineListener kept;
+    kept.log = &log;
+    kept.id = 2;
+    engine::Event<void()> event;
+    event.Subscribe(BIND(gone, OnBasic));
+    event.Subscribe(BIND(&kept, OnBasic));
+    const auto goneDelegate = BIND(gone, OnBasic);
+    delete gone;
+    event.Raise();
+    EXPECT_EQ(log, (std::vector<int>{2}));
+    event.Unsubscribe(goneDelegate);
+    EXPECT_EQ(event.Count(), 1u);
+    engine::ReclaimRetiredEventLists();
+}
+
+TEST(Event, ConcurrentSubscribersAreNeverLost) {
+    constexpr int PER_THREAD = 2000;
+    std::vector<int> log;
+    std::vector<Listener> listeners;
+    for (int i = 0; i < 4 * PER_THREAD; ++i) listeners.push_back({&log, i});
+    engine::Event<void()> event;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            // Each thread also takes back half of its own, so removals race with appends.
+            for (int i = 0; i < PER_THREAD; ++i)
+                event.Subscribe(BIND(&listeners[t * PER_THREAD + i], OnBasic));
+            for (int i = 0; i < PER_THREAD; i += 2)
+                event.Unsubscribe(BIND(&listeners[t * PER_THREAD + i], OnBasic));
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    event.Raise();
+    std::sort(log.begin(), log.end());
+    std::vector<int> expected;
+    for (int i = 1; i < 4 * PER_THREAD; i += 2) expected.push_back(i);
+    EXPECT_EQ(log, expected);
+    engine::ReclaimRetiredEventLists();
 }
 
 TEST(Debug, LogMessageEventCarriesTypeAndTrace) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <ostream>
@@ -62,6 +63,53 @@ std::string Color::ToString() const {
 
 std::ostream& operator<<(std::ostream& os, const Color& c) {
     return os << fmt::format("RGBA({}, {}, {}, {})", c.r, c.g, c.b, c.a);
+}
+
+void Color::RGBToHSV(const Color& rgb, float& h, float& s, float& v) {
+    const float maxC = std::max({rgb.r, rgb.g, rgb.b});
+    const float minC = std::min({rgb.r, rgb.g, rgb.b});
+    const float delta = maxC - minC;
+    v = maxC;
+    s = maxC > 0.0f ? delta / maxC : 0.0f;
+    if (delta <= 0.0f) {
+        h = 0.0f;
+        return;
+    }
+    float sixths;  // hue in sixths of the circle
+    if (maxC == rgb.r)
+        sixths = (rgb.g - rgb.b) / delta;
+    else if (maxC == rgb.g)
+        sixths = 2.0f + (rgb.b - rgb.r) / delta;
+    else
+        sixths = 4.0f + (rgb.r - rgb.g) / delta;
+    h = sixths / 6.0f;
+    if (h < 0.0f) h += 1.0f;
+    if (h >= 1.0f) h -= 1.0f;
+}
+
+Color Color::HSVToRGB(float h, float s, float v, bool hdr) {
+    if (!std::isfinite(h) || !std::isfinite(s) || !std::isfinite(v)) return black();
+    h -= std::floor(h);
+    s = std::clamp(s, 0.0f, 1.0f);
+    v = hdr ? std::max(v, 0.0f) : std::clamp(v, 0.0f, 1.0f);
+    const float sixths = h * 6.0f;
+    const int sector = static_cast<int>(sixths) % 6;
+    const float f = sixths - std::floor(sixths);
+    const float p = v * (1.0f - s), q = v * (1.0f - s * f), t = v * (1.0f - s * (1.0f - f));
+    switch (sector) {
+        case 0:
+            return {v, t, p};
+        case 1:
+            return {q, v, p};
+        case 2:
+            return {p, v, t};
+        case 3:
+            return {p, q, v};
+        case 4:
+            return {t, p, v};
+        default:
+            return {v, p, q};
+    }
 }
 
 }  // namespace engine

@@ -46,6 +46,13 @@ struct Color {
         return m > b ? m : b;
     }
 
+    // Hue, saturation and value of the colour's RGB, each in [0,1] (hue 0 = red, 1/3 = green);
+    // value is the largest channel, so it exceeds 1 for HDR colours. Grey has hue and saturation 0.
+    static void RGBToHSV(const Color& rgb, float& h, float& s, float& v);
+    // Opaque colour from hue (wrapped into [0,1)), saturation and value (clamped to [0,1]; value
+    // is only clamped below when hdr, so it may brighten past 1).
+    static Color HSVToRGB(float h, float s, float v, bool hdr = true);
+
     // "#RGB", "#RGBA", "#RRGGBB" or "#RRGGBBAA" (hex digits of either case); nullopt for anything else.
     static std::optional<Color> FromHex(std::string_view text);
     // "#RRGGBBAA" (or "#RRGGBB"), uppercase, channels clamped to [0,1] and rounded to 8 bits.

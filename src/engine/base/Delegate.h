@@ -93,6 +93,8 @@ public:
     // False when bound to an engine object that has been destroyed.
     bool IsTargetAlive() const { return m_alive.index == UINT32_MAX || detail::Resolve(m_alive); }
     const void* Target() const { return m_target; }
+    // With Target(), what equality compares: lets a container index delegates.
+    const void* Tag() const { return m_tag; }
 
     friend bool operator==(const Delegate& a, const Delegate& b) {
         return a.m_target == b.m_target && a.m_tag == b.m_tag;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <initializer_list>
+#include <set>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -31,9 +34,107 @@ ContentValue V(const json& j) {
     return ContentValue::Wrap(&j);
 }
 
+// Finds the first member name repeated within one object while the text is parsed; the parser
+// itself would silently keep the last value.
+class RepeatedMemberFinder {
+public:
+    bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
+        using E = json::parse_event_t;
+        switch (event) {
+            case E::object_start:
+            case E::array_start:
+                CountElement();
+                m_frames.push_back({event == E::object_start});
+                break;
+            case E::object_end:
+            case E::array_end:
+                m_frames.pop_back();
+                break;
+            case E::key: {
+                Frame& frame = m_frames.back();
+                frame.key = parsed.get<std::string>();
+                if (!frame.keys.insert(frame.key).second && m_path.empty()) {
+                    m_key = frame.key;
+                    for (size_t i = 0; i + 1 < m_frames.size(); ++i) m_path.push_back(m_frames[i].Segment());
+                    if (m_path.empty()) m_path.push_back({});  // at the top: an empty path says "found"
+                }
+                break;
+            }
+            case E::value:
+                CountElement();
+                break;
+        }
+        return true;
+    }
+    bool Found() const { return !m_path.empty(); }
+    const std::string& Key() const { return m_key; }
+    // Where the repeated member is, as keys and list indices from the top of the document.
+    const std::vector<std::string>& Path() const { return m_path; }
+
+private:
+    struct Frame {
+        bool isObject;
+        std::set<std::string> keys = {};
+        std::string key = {};
+        size_t elements = 0;
+        std::string Segment() const { return isObject ? key : fmt::format("[{}]", elements - 1); }
+    };
+    void CountElement() {
+        if (!m_frames.empty() && !m_frames.back().isObject) ++m_frames.back().elements;
+    }
+    std::vector<Frame> m_frames;
+    std::vector<std::string> m_path;
+    std::string m_key;
+};
+
+// Names the place of a repeated member the way other load errors do: the object by name, then
+// the rest of the path.
+bool FailRepeatedMember(const json& doc, const RepeatedMemberFinder& finder, ReadContext& context) {
+    const std::vector<std::string>& path = finder.Path();
+    // The value at a path segment, or null when the kept document differs (a repeated key upstream).
+    auto child = [](const json* node, const std::string& segment) -> const json* {
+        if (!node) return nullptr;
+        if (segment.starts_with("[")) {
+            const size_t index = std::strtoul(segment.c_str() + 1, nullptr, 10);
+            return node->is_array() && index < node->size() ? &(*node)[index] : nullptr;
+        }
+        if (!node->is_object()) return nullptr;
+        auto it = node->find(segment);
+        return it == node->end() ? nullptr : &*it;
+    };
+    auto text = [](const json* node, const char* key) -> std::string {
+        if (!node || !node->is_object()) return {};
+        auto it = node->find(key);
+        return it != node->end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    size_t next = 0;
+    std::string location;
+    if (path.size() >= 2 && path[0] == "objects" && path[1].starts_with("[")) {
+        const json* object = child(child(&doc, path[0]), path[1]);
+        const std::string name = text(object, "name");
+        location =
+            name.empty() ? path[0] + path[1] : fmt::format("object \"{}\" ({}{})", name, path[0], path[1]);
+        next = 2;
+        if (path.size() >= 4 && path[2] == "components" && path[3].starts_with("[")) {
+            const std::string type = text(child(child(object, path[2]), path[3]), "type");
+            location += type.empty() ? ", " + path[2] + path[3] : ", component " + type;
+            next = 4;
+        }
+    }
+    std::string inside;
+    for (size_t i = next; i < path.size(); ++i) {
+        if (path[i].empty()) continue;
+        inside += (inside.empty() || path[i].starts_with("[") ? "" : ".") + path[i];
+    }
+    context.SetLocation(location);
+    if (inside.empty()) return context.Fail(fmt::format("the member \"{}\" is repeated", finder.Key()));
+    return context.Fail(fmt::format("the member \"{}\" is repeated in \"{}\"", finder.Key(), inside));
+}
+
 bool Parse(std::string_view text, ReadContext& context, json& out) {
+    RepeatedMemberFinder finder;
     try {
-        out = json::parse(text.begin(), text.end());
+        out = json::parse(text.begin(), text.end(), std::ref(finder));
     } catch (const json::exception& e) {
         std::string_view what = e.what();
         // "[json.exception.parse_error.101] parse error at line 3, column 5: …" reads better without the tag.
@@ -41,6 +142,7 @@ bool Parse(std::string_view text, ReadContext& context, json& out) {
             what.remove_prefix(close + 2);
         return context.Fail(fmt::format("not valid JSON: {}", what));
     }
+    if (finder.Found()) return FailRepeatedMember(out, finder, context);
     return true;
 }
 

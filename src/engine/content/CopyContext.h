@@ -1,5 +1,6 @@
 #pragma once
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -12,6 +13,7 @@ public:
     void Map(const Object* original, Object* copy) { m_map[original] = copy; }
     // The counterpart inside the copy, or the object itself when it lies outside the copied tree.
     Object* Remap(Object* object) const {
+        if (m_seen && object) m_seen->push_back(object);
         auto it = m_map.find(object);
         return it == m_map.end() ? object : it->second;
     }
@@ -21,8 +23,12 @@ public:
         return static_cast<T*>(Remap(static_cast<Object*>(object)));
     }
 
+    // Lists every object a copy asks about: a copy into scratch values then finds what fields refer to.
+    void RecordInto(std::vector<Object*>* seen) { m_seen = seen; }
+
 private:
     std::unordered_map<const Object*, Object*> m_map;
+    std::vector<Object*>* m_seen = nullptr;
 };
 
 }  // namespace engine

@@ -12,7 +12,10 @@
 #include "engine/content/ContentLoader.h"
 #include "engine/content/ContentPath.h"
 #include "engine/content/DataAsset.h"
+#include "engine/content/TypeInfo.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 
 namespace engine {
 
@@ -133,6 +136,78 @@ std::optional<std::string> Resources::LoadText(std::string_view pathWithExtensio
         return std::nullopt;
     }
     return text;
+}
+
+bool Resources::Exists(std::string_view path) {
+    std::string why;
+    if (!ContentPath::IsSafe(path, why)) return false;
+    auto& c = C();
+    if (c.assets.count(std::string(path)) != 0) return true;
+    const std::filesystem::path folder = Folder();
+    for (auto& [suffix, loader] : c.loaders) {
+        std::filesystem::path file;
+        if (ContentPath::Resolve(folder, path, suffix, file, why) == ContentPath::Lookup::Found) return true;
+    }
+    return false;
+}
+
+namespace {
+// Every object of a tree: the objects and their components.
+void CollectTree(const GameObject& root, std::vector<const Object*>& out) {
+    out.push_back(&root);
+    for (auto& component : root.components()) out.push_back(component.get());
+    for (auto& child : root.children()) CollectTree(*child, out);
+}
+
+// The cached asset an object belongs to: itself, or the template whose tree holds it.
+const Object* OwningAsset(const Object* object) {
+    const GameObject* owner = dynamic_cast<const GameObject*>(object);
+    if (auto* component = dynamic_cast<const Component*>(object)) owner = component->gameObject();
+    if (!owner) return object;
+    while (owner->parent()) owner = owner->parent();
+    return owner;
+}
+}  // namespace
+
+int Resources::UnloadUnusedAssets() {
+    auto& c = C();
+    std::unordered_map<const Object*, std::string> keyOf;
+    for (auto& [key, asset] : c.assets) keyOf.emplace(asset.get(), key);
+
+    // Mark from the live scenes, then through every asset marked on the way.
+    std::vector<const Object*> pending;
+    for (Scene* scene : SceneManager::AllLoadedScenes())
+        for (GameObject* root : scene->GetRootGameObjects()) CollectTree(*root, pending);
+    std::unordered_map<const Object*, bool> kept;
+    std::vector<Object*> seen;
+    CopyContext recording;
+    recording.RecordInto(&seen);
+    while (!pending.empty()) {
+        const Object* object = pending.back();
+        pending.pop_back();
+        if (const TypeInfo* type = TypeRegistry::FindFor(*object))
+            type->CollectReferences(*object, recording);
+        for (Object* target : seen) {
+            auto asset = keyOf.find(OwningAsset(target));
+            if (asset == keyOf.end() || !kept.emplace(asset->first, true).second) continue;
+            if (auto* tree = dynamic_cast<const GameObject*>(asset->first))
+                CollectTree(*tree, pending);
+            else
+                pending.push_back(asset->first);
+        }
+        seen.clear();
+    }
+
+    int unloaded = 0;
+    // Newest first, as in UnloadAll.
+    for (size_t i = c.loadOrder.size(); i-- > 0;) {
+        auto it = c.assets.find(c.loadOrder[i]);
+        if (it == c.assets.end() || kept.count(it->second.get())) continue;
+        c.assets.erase(it);
+        c.loadOrder.erase(c.loadOrder.begin() + static_cast<std::ptrdiff_t>(i));
+        ++unloaded;
+    }
+    return unloaded;
 }
 
 bool Resources::IsLoaded(std::string_view path) {

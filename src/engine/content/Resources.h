@@ -45,7 +45,16 @@ public:
     // The bytes of a file under Resources by its path with extension (e.g. "GhostData/Level1.ghost").
     static std::optional<std::string> LoadText(std::string_view pathWithExtension);
 
+    // Whether Load would find an asset at the path (loaded already, or a file with one of the
+    // registered endings), without loading it and without logging: for probing names.
+    static bool Exists(std::string_view path);
     static bool IsLoaded(std::string_view path);
+    // Unloads every cached asset that nothing refers to, for low memory; returns how many went.
+    // Kept: assets referred to by a described field of an object in a loaded scene (the scene
+    // kept across loads too), and whatever a kept asset refers to in turn. References held only
+    // in undescribed fields are not seen: such a Ref reads null afterwards, and Load reads the
+    // asset again.
+    static int UnloadUnusedAssets();
     // Destroys every cached asset; references to them read null afterwards.
     static void UnloadAll();
 

@@ -40,6 +40,10 @@ public:
     void Copy(const void* from, void* to, CopyContext& context) const override {
         ContentIO<M>::Copy(SelfAs<C>(from)->*m_member, SelfAs<C>(to)->*m_member, context);
     }
+    void CopyToScratch(const void* self, CopyContext& context) const override {
+        M scratch{};
+        ContentIO<M>::Copy(SelfAs<C>(self)->*m_member, scratch, context);
+    }
 
 private:
     M C::*m_member;
@@ -60,6 +64,10 @@ public:
         M v{};
         ContentIO<M>::Copy((SelfAs<C>(from)->*m_getter)(), v, context);
         (SelfAs<C>(to)->*m_setter)(std::move(v));
+    }
+    void CopyToScratch(const void* self, CopyContext& context) const override {
+        M scratch{};
+        ContentIO<M>::Copy((SelfAs<C>(self)->*m_getter)(), scratch, context);
     }
 
 private:

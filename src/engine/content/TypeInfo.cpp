@@ -77,6 +77,11 @@ void TypeInfo::CopyFields(const void* from, void* to, CopyContext& context) cons
     for (const FieldInfo& f : m_fields) f.access->Copy(from, to, context);
 }
 
+void TypeInfo::CollectReferences(const void* self, CopyContext& recording) const {
+    if (m_base) m_base->CollectReferences(ToBase(const_cast<void*>(self)), recording);
+    for (const FieldInfo& f : m_fields) f.access->CopyToScratch(self, recording);
+}
+
 void TypeInfo::RunAfterLoad(Object& self) const {
     if (m_base) m_base->RunAfterLoad(self);
     if (m_afterLoad) m_afterLoad->Invoke(&self, CallArgument{});

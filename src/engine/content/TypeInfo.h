@@ -20,6 +20,9 @@ public:
     virtual ~FieldAccess() = default;
     virtual bool Read(void* self, const ContentValue& value, ReadContext& context) const = 0;
     virtual void Copy(const void* from, void* to, CopyContext& context) const = 0;
+    // Copies the field into a scratch value, leaving self alone, so a recording context sees its
+    // references.
+    virtual void CopyToScratch(const void* self, CopyContext& context) const = 0;
 };
 
 struct FieldInfo {
@@ -90,6 +93,11 @@ public:
     void CopyFields(const void* from, void* to, CopyContext& context) const;
     void CopyFields(const Object& from, Object& to, CopyContext& context) const {
         CopyFields(static_cast<const void*>(&from), static_cast<void*>(&to), context);
+    }
+    // Hands every object the described fields (bases included) refer to to a recording context.
+    void CollectReferences(const void* self, CopyContext& recording) const;
+    void CollectReferences(const Object& self, CopyContext& recording) const {
+        CollectReferences(static_cast<const void*>(&self), recording);
     }
     // The after-load hooks, bases first; run once the fields were read or copied, before waking.
     void RunAfterLoad(Object& self) const;

@@ -112,13 +112,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         Scene* scene = o->m_scene;
         scene->m_roots.push_back(std::move(self));
     }
+    MarkDirty();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         Transform* p = parent();
         Vector3 ps = p ? p->lossyScale() : Vector3::one();
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
-        m_localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
     }
     if (oldParent) Lifecycle::NotifyChildrenChanged(oldParent);
     if (o->m_parent) Lifecycle::NotifyChildrenChanged(o->m_parent);
@@ -131,24 +132,82 @@ void Transform::DetachChildren() {
     while (childCount() > 0) GetChild(childCount() - 1)->SetParent(nullptr, true);
 }
 
-Vector3 Transform::position() const {
-    Transform* p = parent();
-    return p ? p->TransformPoint(m_localPosition) : m_localPosition;
+void Transform::SetLocalPosition(const Vector3& p) {
+    m_localPosition = p;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(const Quaternion& q) {
+    m_localRotation = q;
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(const Vector3& s) {
+    m_localScale = s;
+    MarkDirty();
+}
+
+void Transform::MarkDirty() {
+    // Each flag, once set, is set in the whole subtree too.
+    if (m_dirty && m_inverseDirty) return;
+    m_dirty = true;
+    m_inverseDirty = true;
+    for (auto& child : gameObject()->m_children) child->transform()->MarkDirty();
+}
+
+Transform::Affine Transform::Affine::Then(const Affine& outer) const {
+    return {outer.ApplyLinear(c0), outer.ApplyLinear(c1), outer.ApplyLinear(c2), outer.Apply(t)};
+}
+
+void Transform::UpdateWorld() const {
+    // The rotation's matrix (the same expansion as rotating a vector by the quaternion), scaled.
+    const Quaternion& q = m_localRotation;
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    const Vector3& s = m_localScale;
+    const Affine local{Vector3{1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)} * s.x,
+                       Vector3{2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)} * s.y,
+                       Vector3{2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)} * s.z, m_localPosition};
+    if (const Transform* p = parent()) {
+        m_localToWorld = local.Then(p->LocalToWorld());
+        m_worldRotation = p->m_worldRotation * m_localRotation;
+        m_lossyScale = Vector3::Scale(p->m_lossyScale, m_localScale);
+    } else {
+        m_localToWorld = local;
+        m_worldRotation = m_localRotation;
+        m_lossyScale = m_localScale;
+    }
+    // Outside a scene the hierarchy may change behind our back: stay dirty.
+    m_dirty = gameObject()->m_scene == nullptr;
+}
+
+void Transform::UpdateInverse() const {
+    // Undo position, then rotation, then scale (a zero scale maps its axis to 0).
+    auto inv = [](float s) { return s != 0 ? 1.0f / s : 0.0f; };
+    const Quaternion unrotate = Quaternion::Inverse(m_localRotation);
+    const Vector3 sx{inv(m_localScale.x), 0, 0}, sy{0, inv(m_localScale.y), 0}, sz{0, 0, inv(m_localScale.z)};
+    const Vector3 cx = unrotate * Vector3::right(), cy = unrotate * Vector3::up(),
+                  cz = unrotate * Vector3::forward();
+    // Columns of S^-1 * R^-1: column j is S^-1 applied to R^-1's column j.
+    auto scaled = [&](const Vector3& c) { return Vector3{c.x * sx.x, c.y * sy.y, c.z * sz.z}; };
+    Affine local{scaled(cx), scaled(cy), scaled(cz), Vector3::zero()};
+    local.t = -local.ApplyLinear(m_localPosition);
+    if (const Transform* p = parent())
+        m_worldToLocal = p->WorldToLocal().Then(local);
+    else
+        m_worldToLocal = local;
+    m_inverseDirty = gameObject()->m_scene == nullptr;
 }
 
 void Transform::SetPosition(const Vector3& world) {
     Transform* p = parent();
-    m_localPosition = p ? p->InverseTransformPoint(world) : world;
-}
-
-Quaternion Transform::rotation() const {
-    Transform* p = parent();
-    return p ? p->rotation() * m_localRotation : m_localRotation;
+    SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(const Quaternion& world) {
     Transform* p = parent();
-    m_localRotation = p ? Quaternion::Inverse(p->rotation()) * world : world;
+    SetLocalRotation(p ? Quaternion::Inverse(p->rotation()) * world : world);
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -156,32 +215,9 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetRotation(q);
 }
 
-Vector3 Transform::lossyScale() const {
-    Transform* p = parent();
-    return p ? Vector3::Scale(p->lossyScale(), m_localScale) : m_localScale;
-}
-
-Vector3 Transform::TransformPoint(const Vector3& point) const {
-    Vector3 local = m_localRotation * Vector3::Scale(m_localScale, point) + m_localPosition;
-    Transform* p = parent();
-    return p ? p->TransformPoint(local) : local;
-}
-
-Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    Transform* p = parent();
-    Vector3 inParent = p ? p->InverseTransformPoint(world) : world;
-    Vector3 unrotated = Quaternion::Inverse(m_localRotation) * (inParent - m_localPosition);
-    auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    return {div(unrotated.x, m_localScale.x), div(unrotated.y, m_localScale.y),
-            div(unrotated.z, m_localScale.z)};
-}
-
-Vector3 Transform::TransformVector(const Vector3& v) const {
-    return TransformPoint(v) - TransformPoint(Vector3::zero());
-}
-
-Vector3 Transform::InverseTransformVector(const Vector3& v) const {
-    return InverseTransformPoint(v) - InverseTransformPoint(Vector3::zero());
+void Transform::SetForward(const Vector3& direction) {
+    if (direction.sqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(direction, Vector3::up()));
 }
 
 void Transform::Translate(const Vector3& delta, bool relativeToSelf) {
@@ -191,7 +227,7 @@ void Transform::Translate(const Vector3& delta, bool relativeToSelf) {
 void Transform::Rotate(const Vector3& eulers, bool relativeToSelf) {
     Quaternion r = Quaternion::Euler(eulers);
     if (relativeToSelf)
-        m_localRotation = m_localRotation * r;
+        SetLocalRotation(m_localRotation * r);
     else
         SetRotation(r * rotation());
 }

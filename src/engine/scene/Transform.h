@@ -8,6 +8,13 @@
 namespace engine {
 
 // Place of an object and its place among its siblings.
+//
+// World values (position, rotation, lossy scale, and the matrices behind TransformPoint and
+// InverseTransformPoint) are cached. A change of local values or of the parent marks the transform
+// and its subtree dirty; a dirty node's subtree is always dirty, so marking stops at the first one
+// already dirty and reading a clean transform costs O(1) at any depth. Objects outside a scene
+// (templates, trees being built) compute without caching: their hierarchy is changed by the
+// loaders directly, not through SetParent.
 class Transform final : public Component {
 public:
     Transform* parent() const;
@@ -25,24 +32,33 @@ public:
     void DetachChildren();
 
     Vector3 localPosition() const { return m_localPosition; }
-    void SetLocalPosition(const Vector3& p) { m_localPosition = p; }
+    void SetLocalPosition(const Vector3& p);
     Quaternion localRotation() const { return m_localRotation; }
-    void SetLocalRotation(const Quaternion& q) { m_localRotation = q; }
+    void SetLocalRotation(const Quaternion& q);
     Vector3 localScale() const { return m_localScale; }
-    void SetLocalScale(const Vector3& s) { m_localScale = s; }
+    void SetLocalScale(const Vector3& s);
     Vector3 localEulerAngles() const { return m_localRotation.eulerAngles(); }
-    void SetLocalEulerAngles(const Vector3& e) { m_localRotation = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-    Vector3 position() const;
+    Vector3 position() const { return LocalToWorld().t; }
     void SetPosition(const Vector3& p);
-    Quaternion rotation() const;
+    Quaternion rotation() const {
+        if (m_dirty) UpdateWorld();
+        return m_worldRotation;
+    }
     void SetRotation(const Quaternion& q);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        if (m_dirty) UpdateWorld();
+        return m_lossyScale;
+    }
     void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
+    // Turns the transform so its forward axis points along `direction`, world up kept up where it
+    // can be; a zero direction changes nothing.
+    void SetForward(const Vector3& direction);
     Vector3 right() const { return rotation() * Vector3::right(); }
     Vector3 up() const { return rotation() * Vector3::up(); }
 
@@ -53,20 +69,50 @@ public:
         LookAt(target.position(), worldUp);
     }
 
-    Vector3 TransformPoint(const Vector3& p) const;
-    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformPoint(const Vector3& p) const { return LocalToWorld().Apply(p); }
+    Vector3 InverseTransformPoint(const Vector3& p) const { return WorldToLocal().Apply(p); }
     Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
     Vector3 InverseTransformDirection(const Vector3& d) const { return Quaternion::Inverse(rotation()) * d; }
-    Vector3 TransformVector(const Vector3& v) const;
-    Vector3 InverseTransformVector(const Vector3& v) const;
+    Vector3 TransformVector(const Vector3& v) const { return LocalToWorld().ApplyLinear(v); }
+    Vector3 InverseTransformVector(const Vector3& v) const { return WorldToLocal().ApplyLinear(v); }
+
+    // Marks this transform and its subtree as needing their world values again. Every change
+    // made here does it; engine code that changes a parent in a scene any other way must call it.
+    void MarkDirty();
 
 protected:
     void DestroyNow() override;
 
 private:
+    // x' = m * x + t, with m's columns stored as c0, c1, c2.
+    struct Affine {
+        Vector3 c0{1, 0, 0}, c1{0, 1, 0}, c2{0, 0, 1}, t{0, 0, 0};
+        Vector3 Apply(const Vector3& p) const { return c0 * p.x + c1 * p.y + c2 * p.z + t; }
+        Vector3 ApplyLinear(const Vector3& v) const { return c0 * v.x + c1 * v.y + c2 * v.z; }
+        Affine Then(const Affine& outer) const;  // outer applied after this
+    };
+
+    void UpdateWorld() const;
+    void UpdateInverse() const;
+    const Affine& LocalToWorld() const {
+        if (m_dirty) UpdateWorld();
+        return m_localToWorld;
+    }
+    const Affine& WorldToLocal() const {
+        if (m_inverseDirty) UpdateInverse();
+        return m_worldToLocal;
+    }
+
     Vector3 m_localPosition = Vector3::zero();
     Quaternion m_localRotation = Quaternion::identity();
     Vector3 m_localScale = Vector3::one();
+
+    mutable Quaternion m_worldRotation = Quaternion::identity();
+    mutable Vector3 m_lossyScale = Vector3::one();
+    mutable Affine m_localToWorld;
+    mutable Affine m_worldToLocal;
+    mutable bool m_dirty = true;
+    mutable bool m_inverseDirty = true;
 };
 
 }  // namespace engine

@@ -101,6 +101,19 @@ TEST_F(ApplicationLife, PersistentDataPathFollowsXdgAndProductName) {
         ::unsetenv("XDG_DATA_HOME");
 }
 
+TEST_F(ApplicationLife, InternetReachabilityIsSettableAndResets) {
+    using engine::NetworkReachability;
+    EXPECT_EQ(engine::Application::internetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
+    for (auto r : {NetworkReachability::NotReachable, NetworkReachability::ReachableViaCarrierDataNetwork,
+                   NetworkReachability::ReachableViaLocalAreaNetwork}) {
+        engine::Application::SetInternetReachability(r);
+        EXPECT_EQ(engine::Application::internetReachability(), r);
+    }
+    engine::Application::SetInternetReachability(NetworkReachability::NotReachable);
+    engine::Application::ResetForTests();
+    EXPECT_EQ(engine::Application::internetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
+}
+
 TEST(ProjectSettingsFile, ShippedSettingsNameTheGameAndItsVocabulary) {
     ASSERT_TRUE(engine::ProjectSettings::Load(fs::path(TESSEL_ASSETS_DIR) / "ProjectSettings.json"));
     EXPECT_EQ(engine::Application::version(), "0.0.1.0");

@@ -68,6 +68,61 @@ TEST_F(ResourcesTest, UnloadAllDestroysTheCacheAndReferencesReadNull) {
     EXPECT_NE(Resources::Load<Palette>("Data/Palette"), nullptr);  // and loads afresh
 }
 
+TEST_F(ResourcesTest, ExistsAnswersWithoutLoadingOrLogging) {
+    const struct {
+        const char* path;
+        bool exists;
+    } cases[] = {
+        {"Prefabs/Crate", true},
+        {"Data/Palette", true},
+        {"Prefabs/Nope", false},
+        {"Prefabs", false},
+        {"../Scenes/Main", false},
+        {"/etc/passwd", false},
+        {"", false},
+        {"Text/Notes", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Resources::Exists(c.path), c.exists) << c.path;
+    EXPECT_FALSE(Resources::IsLoaded("Prefabs/Crate"));
+    EXPECT_TRUE(m_errors.empty()) << Errors();
+    ASSERT_NE(Resources::Load<GameObject>("Prefabs/Crate"), nullptr);
+    EXPECT_TRUE(Resources::Exists("Prefabs/Crate"));
+}
+
+// Crate refers to Palette, which refers to Plain; a scene object holds on to one link of the chain.
+TEST_F(ResourcesTest, UnloadUnusedAssetsKeepsWhatTheScenesReachAndDropsTheRest) {
+    engine::Ref<GameObject> crate = Resources::Load<GameObject>("Prefabs/Crate");
+    engine::Ref<Palette> palette = Resources::Load<Palette>("Data/Palette");
+    engine::Ref<GameObject> plain = Resources::Load<GameObject>("Prefabs/Plain");
+    ASSERT_TRUE(crate && palette && plain) << Errors();
+    Mover* holder = GameObject::Create("holder")->AddComponent<Mover>();
+
+    // A component inside a template's tree keeps the whole template, and what it refers to.
+    holder->m_buddy = crate->children()[0]->GetComponent<Mover>();
+    EXPECT_EQ(Resources::UnloadUnusedAssets(), 0);
+    EXPECT_TRUE(crate && palette && plain);
+
+    holder->m_buddy = nullptr;
+    holder->m_targets = {plain.Get()};  // through a list
+    EXPECT_EQ(Resources::UnloadUnusedAssets(), 2);
+    EXPECT_FALSE(crate);
+    EXPECT_FALSE(palette);
+    EXPECT_TRUE(plain);
+    EXPECT_FALSE(Resources::IsLoaded("Data/Palette"));
+
+    // An object kept across scene loads counts too.
+    GameObject* keeper = GameObject::Create("keeper");
+    keeper->AddComponent<Mover>()->m_prefab = plain.Get();
+    engine::Object::DontDestroyOnLoad(keeper);
+    holder->m_targets.clear();
+    EXPECT_EQ(Resources::UnloadUnusedAssets(), 0);
+    keeper->GetComponent<Mover>()->m_prefab = nullptr;
+    EXPECT_EQ(Resources::UnloadUnusedAssets(), 1);
+    EXPECT_FALSE(plain);
+    EXPECT_NE(Resources::Load<Palette>("Data/Palette"), nullptr);  // and loads afresh
+    EXPECT_TRUE(m_errors.empty()) << Errors();
+}
+
 TEST_F(ResourcesTest, WrongTypesMissingFilesAndCirclesGiveNull) {
     EXPECT_EQ(Resources::Load<Palette>("Prefabs/Crate"), nullptr);
     ASSERT_EQ(m_errors.size(), 1u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,6 +86,43 @@ TEST(Color, ToHexRoundsClampsAndRoundTrips) {
         ASSERT_TRUE(c.has_value());
         EXPECT_EQ(c->ToHex(std::string(text).size() == 9), text);
     }
+}
+
+TEST(Color, HsvRoundTripsAndKnownColours) {
+    struct Case {
+        Color rgb;
+        float h, s, v;
+    };
+    const std::vector<Case> cases = {
+        {Color::red(), 0, 1, 1},
+        {Color::green(), 1.0f / 3, 1, 1},
+        {Color::blue(), 2.0f / 3, 1, 1},
+        {{1, 0, 0.5f}, 11.0f / 12, 1, 1},  // just short of red again
+        {{0.5f, 0.25f, 0.25f}, 0, 0.5f, 0.5f},
+        {Color::gray(), 0, 0, 0.5f},  // no hue for grey
+        {Color::black(), 0, 0, 0},
+        {{2, 1, 1}, 0, 0.5f, 2},  // HDR: value above 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rgb.ToString());
+        float h = -1, s = -1, v = -1;
+        Color::RGBToHSV(c.rgb, h, s, v);
+        EXPECT_NEAR(h, c.h, 1e-5f);
+        EXPECT_NEAR(s, c.s, 1e-5f);
+        EXPECT_NEAR(v, c.v, 1e-5f);
+        EXPECT_EQ(Color::HSVToRGB(h, s, v), Color(c.rgb.r, c.rgb.g, c.rgb.b, 1));
+    }
+    // Hue wraps; saturation clamps; value clamps to 1 only without HDR.
+    EXPECT_EQ(Color::HSVToRGB(1.0f + 1.0f / 3, 1, 1), Color::green());
+    EXPECT_EQ(Color::HSVToRGB(-1.0f / 3, 1, 1), Color::blue());
+    EXPECT_EQ(Color::HSVToRGB(0, 5, 1), Color::red());
+    EXPECT_EQ(Color::HSVToRGB(0, 0, 3, false), Color::white());
+    EXPECT_EQ(Color::HSVToRGB(0, 0, 3, true), Color(3, 3, 3, 1));
+    EXPECT_EQ(Color::HSVToRGB(std::nanf(""), 1, 1), Color::black());
+    // Alpha does not take part.
+    float h, s, v;
+    Color::RGBToHSV({0, 1, 0, 0.25f}, h, s, v);
+    EXPECT_EQ(Color::HSVToRGB(h, s, v).a, 1.0f);
 }
 
 }  // namespace

@@ -587,9 +587,10 @@ void Load(Store& s) {
                     "over",
                     copyReason);
             }
-            Debug::LogError(fmt::format(
-                "Stored settings file {}: left out {}; kept the other {} entries and {}.", path.native(),
-                fmt::join(DescribeDropped(parsed), "; "), s.entries.size(), outcome));
+            Debug::LogError(fmt::format("Stored settings file {}: left out {}; kept {} other {} and {}.",
+                                        path.native(), fmt::join(DescribeDropped(parsed), "; "),
+                                        s.entries.size(), s.entries.size() == 1 ? "entry" : "entries",
+                                        outcome));
             return;
         }
     }

@@ -665,4 +665,16 @@ TEST_F(SaveInspectorTest, EntriesTheGameWillLeaveOutAndHugeFilesAreReported) {
     EXPECT_EQ(fs::file_size(file), (uintmax_t{64} << 20) + 1);
 }
 
+TEST_F(SaveInspectorTest, DecodeReadsOnlyRegularFiles) {
+    fs::create_directories(m_dir);
+    const fs::path fifo = m_dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& file : {std::string("/dev/zero"), fifo.string()}) {
+        const Result r = Run({"decode", file});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, fmt::format("tessel-save: {}: it is not a regular file\n", file));
+    }
+    EXPECT_EQ(Run({"decode", Dir()}).err, fmt::format("tessel-save: {}: it is a folder\n", Dir()));
+}
+
 }  // namespace

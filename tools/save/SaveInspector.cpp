@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <istream>
 #include <map>
 #include <optional>
@@ -30,6 +29,7 @@
 #include "engine/app/ProjectSettings.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Utf8.h"
+#include "engine/prefs/CheckedFiles.h"
 #include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/StoredSettings.h"
 #include "game/ProjectSaveDataInterface.h"
@@ -437,19 +437,20 @@ bool SaveInspector::ReadInput(const std::string& file, std::string& text, std::s
         return false;
     }
     source = Printable(file);
-    std::error_code ec;
-    if (fs::is_directory(file, ec)) {
-        Fail(fmt::format("{}: it is a folder", source));
-        return false;
+    // Only a regular file: a pipe would block and a device never end.
+    switch (engine::CheckedFiles::Read(file, text, error, kMaxInputBytes)) {
+        case engine::CheckedFiles::ReadOutcome::Read:
+            break;
+        case engine::CheckedFiles::ReadOutcome::Missing:
+            Fail(fmt::format("{}: {}", source, std::strerror(ENOENT)));
+            return false;
+        default:
+            Fail(fmt::format("{}: {}", source, error));
+            return false;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Fail(fmt::format("{}: {}", source, std::strerror(errno)));
-        return false;
-    }
-    if (ReadStream(in, text, error)) return true;
-    Fail(fmt::format("{}: {}", source, error));
-    return false;
+    // An editor's byte order mark is not part of the JSON.
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    return true;
 }
 
 int SaveInspector::List(const fs::path& dataDir) {

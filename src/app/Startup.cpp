@@ -60,9 +60,9 @@ int Launch(const LaunchOptions& options) {
             break;
         case engine::DataFolderLock::Result::InUse:
             std::fprintf(stderr,
-                         "tessel-runner: the data folder %s is in use by another running game (%s); quit "
-                         "that one first.\n",
-                         dataDir.c_str(), lockError.c_str());
+                         "tessel-runner: the data folder %s is in use by another running game; quit that one "
+                         "first.\n",
+                         dataDir.c_str());
             return kExitFolderInUse;
         case engine::DataFolderLock::Result::Failed: {
             // A folder that cannot be made is reported by the store; one that exists is only unlockable.

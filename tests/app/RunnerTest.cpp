@@ -275,7 +275,7 @@ TEST_F(Runner, RunTimeErrorsExitWithOneAndSayWhere) {
     RunResult broken = RunRunner({"--no-render", "--data-dir", data, "--assets", assets.string()});
     EXPECT_EQ(broken.status, 1);
     ASSERT_EQ(broken.ErrLines().size(), 1u) << broken.err;
-    EXPECT_NE(broken.err.find("line 3, column"), std::string::npos) << broken.err;
+    EXPECT_NE(broken.err.find("line 3, column 13: syntax error"), std::string::npos) << broken.err;
     EXPECT_NE(broken.err.find("ProjectSettings.json"), std::string::npos) << broken.err;
 }
 

@@ -47,11 +47,15 @@ bool ProjectSettings::Load(const std::filesystem::path& file) {
     try {
         j = nlohmann::json::parse(bytes);
     } catch (const nlohmann::json::parse_error& error) {
-        // The parser's own words carry the line and column; its "[json.exception...] " tag is noise.
+        // The parser's reason, without its "[json.exception...] parse error at ...: " prefix, whose column
+        // is off by one line at times; the position is counted from the byte it names instead.
         std::string_view why = error.what();
-        if (size_t close = why.find("] "); why.starts_with('[') && close != std::string_view::npos)
-            why.remove_prefix(close + 2);
-        return Fail(file, fmt::format("not valid JSON: {}", why));
+        if (size_t colon = why.find(": "); colon != std::string_view::npos) why.remove_prefix(colon + 2);
+        const size_t at = std::min(bytes.size(), error.byte > 0 ? error.byte - 1 : 0);
+        const size_t line = 1 + static_cast<size_t>(std::count(bytes.begin(), bytes.begin() + at, '\n'));
+        const size_t lineStart = bytes.rfind('\n', at == 0 ? 0 : at - 1);
+        const size_t column = lineStart == std::string::npos || at == 0 ? at + 1 : at - lineStart;
+        return Fail(file, fmt::format("not valid JSON at line {}, column {}: {}", line, column, why));
     }
     if (!j.is_object()) return Fail(file, "the top level is not a JSON object");
 

@@ -193,14 +193,16 @@ TEST_F(Runner, ASecondGameOnTheSameFolderRefusesAndTouchesNothing) {
     const fs::path leftover = m_dir / "stored_settings.json.tmp-Ab12Cd";
     RunResult second;
     std::map<std::string, std::string> before, after;
+    // The first game runs until it is told to quit, however slow the machine: the second must meet it.
     RunResult first = RunRunner(
-        {"--no-render", "--realtime", "--data-dir", m_dir.string(), "--max-seconds", "2"}, [&](pid_t) {
-            ASSERT_TRUE(WaitFor([&] { return engine::DataFolderLock::IsInUse(m_dir); }, 20));
+        {"--no-render", "--realtime", "--data-dir", m_dir.string(), "--max-seconds", "60"}, [&](pid_t pid) {
+            EXPECT_TRUE(WaitFor([&] { return engine::DataFolderLock::IsInUse(m_dir); }, 20));
             // As if the first game were in the middle of a save.
             WriteBytes(leftover, "{\"format\": 1, \"ent");
             before = Snapshot(m_dir);
             second = RunRunner({"--no-render", "--data-dir", m_dir.string(), "--max-seconds", "0.1"});
             after = Snapshot(m_dir);
+            ::kill(pid, SIGTERM);
         });
     EXPECT_EQ(second.status, 4) << second.out << second.err;
     ASSERT_EQ(second.ErrLines().size(), 1u) << second.err;
@@ -210,6 +212,7 @@ TEST_F(Runner, ASecondGameOnTheSameFolderRefusesAndTouchesNothing) {
     EXPECT_EQ(after, before);
 
     EXPECT_EQ(first.status, 0) << first.out << first.err;
+    EXPECT_NE(first.out.find("a signal asked it to quit"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("data was saved to"), std::string::npos) << first.out;
     EXPECT_TRUE(fs::exists(m_dir / "stored_settings.json"));
 }

@@ -51,7 +51,9 @@ int Launch(const LaunchOptions& options) {
 
     if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
     const fs::path dataDir = engine::Application::persistentDataPath();
-    // Held until the process ends: a second game on this folder would remove our temporary files and
+    // From here on a signal ends the run through the quit path, even one that comes during start-up.
+    engine::Application::InstallSignalHandlers();
+    // Held for the whole run: a second game on this folder would remove our temporary files and
     // overwrite our saves.
     engine::DataFolderLock lock;
     std::string lockError;
@@ -76,7 +78,6 @@ int Launch(const LaunchOptions& options) {
         }
     }
     engine::StoredSettings::Open(dataDir);
-    engine::Application::InstallSignalHandlers();
 
     RegisterGameTypes();
     engine::ContentLoader::InstallSceneLoader();

@@ -417,14 +417,21 @@ TEST_F(RunnerOnSmallDisk, AReadOnlyFolderFailsTheSaveLoudlyAndKeepsThePreviousFi
     EXPECT_EQ(ReadBytes(file).find("\"broken\""), std::string::npos);
 }
 
-TEST_F(Runner, AFolderThatCannotBeMadeFailsTheSave) {
-    fs::create_directories(m_dir);
+TEST_F(Runner, AFolderThatCannotBeMadeOrAFileThatCannotBeReadFailsTheSave) {
+    fs::create_directories(m_dir / "data" / "stored_settings.json" / "inside");  // not a file to read
     WriteBytes(m_dir / "plain", "not a folder");
-    RunResult run =
-        RunRunner({"--no-render", "--data-dir", (m_dir / "plain" / "data").string(), "--max-seconds", "0.1"});
-    EXPECT_EQ(run.status, 3) << run.out << run.err;
-    EXPECT_NE(run.out.find("the data could not be saved to"), std::string::npos) << run.out;
-    EXPECT_EQ(run.ErrLines().size(), 1u) << run.err;
+    const struct {
+        fs::path folder;
+        size_t errorLines;  // at start-up and, where a save is tried, at the quit
+    } cases[] = {{m_dir / "plain" / "data", 1}, {m_dir / "data", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.string());
+        RunResult run = RunRunner({"--no-render", "--data-dir", c.folder.string(), "--max-seconds", "0.1"});
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_NE(run.out.find("the data could not be saved to"), std::string::npos) << run.out;
+        EXPECT_EQ(run.ErrLines().size(), c.errorLines) << run.err;
+    }
+    EXPECT_TRUE(fs::is_directory(m_dir / "data" / "stored_settings.json" / "inside"));
 }
 
 TEST(RunnerLauncher, AProgramThatCannotBeStartedSaysWhy) {

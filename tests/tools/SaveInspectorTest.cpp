@@ -599,12 +599,15 @@ Result RunAsUser(uid_t uid, const std::vector<std::string>& args) {
 
 TEST_F(SaveInspectorTest, AFolderThatMayNotBeSearchedIsNotCalledEmpty) {
     Store({{"Audio", Plain(kAudio)}});
+    // Root passes every permission check, so as root the inspector runs as an ordinary user.
+    auto runLimited = [&](const std::vector<std::string>& args) {
+        constexpr uid_t kNobody = 65534;
+        return ::geteuid() == 0 ? RunAsUser(kNobody, args) : Run(args);
+    };
     // The parent may be searched, the data folder may not.
     fs::permissions(m_root, fs::perms::owner_all | fs::perms::others_exec);
     fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_write);
-    constexpr uid_t kNobody = 65534;
-    const Result r = ::geteuid() == 0 ? RunAsUser(kNobody, {"list", "--data-dir", Dir()})
-                                      : Run({"list", "--data-dir", Dir()});
+    const Result r = runLimited({"list", "--data-dir", Dir()});
     fs::permissions(m_dir, fs::perms::owner_all);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.err,
@@ -613,14 +616,12 @@ TEST_F(SaveInspectorTest, AFolderThatMayNotBeSearchedIsNotCalledEmpty) {
                           Dir(), Dir()));
 
     // A parent that may not be searched hides the data folder itself.
+    fs::permissions(m_root, fs::perms::none);
+    const Result hidden = runLimited({"verify", "--data-dir", Dir()});
     fs::permissions(m_root, fs::perms::owner_all);
-    const Result hidden =
-        ::geteuid() == 0 ? RunAsUser(kNobody, {"verify", "--data-dir", Dir()}) : Result{1, "", "skipped"};
-    if (::geteuid() == 0) {
-        EXPECT_EQ(hidden.status, 1) << hidden.err;
-        EXPECT_EQ(hidden.err,
-                  fmt::format("tessel-save: data folder {} cannot be read: Permission denied\n", Dir()));
-    }
+    EXPECT_EQ(hidden.status, 1) << hidden.err;
+    EXPECT_EQ(hidden.err,
+              fmt::format("tessel-save: data folder {} cannot be read: Permission denied\n", Dir()));
 }
 
 TEST_F(SaveInspectorTest, AFolderARunningGameHoldsIsNotedAndNoLockFileIsMade) {

@@ -12,6 +12,7 @@
 #include "engine/app/Runtime.h"
 #include "engine/base/Debug.h"
 #include "engine/content/ContentLoader.h"
+#include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/StoredSettings.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
@@ -34,26 +35,53 @@ int Launch(const LaunchOptions& options) {
     namespace fs = std::filesystem;
     if (!options.assetsDir.empty()) engine::Application::SetDataPath(options.assetsDir);
     const fs::path assets = engine::Application::dataPath();
-    if (!engine::ProjectSettings::Load(assets / "ProjectSettings.json")) return 1;
+    if (!engine::ProjectSettings::Load(assets / "ProjectSettings.json")) return kExitRunError;
     engine::Time::SetFixedDeltaTime(engine::ProjectSettings::fixedTimestep());
 
-    if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
-    const fs::path dataDir = engine::Application::persistentDataPath();
-    engine::StoredSettings::Open(dataDir);
-    engine::Application::InstallSignalHandlers();
-
-    RegisterGameTypes();
-    engine::ContentLoader::InstallSceneLoader();
-
+    // Read before the data folder is touched: a bad option changes nothing.
     std::optional<engine::ScriptedPointerSource> script;
     if (!options.inputScript.empty()) {
         std::string error;
         script = engine::ScriptedPointerSource::FromFile(options.inputScript, error);
         if (!script) {
             engine::Debug::LogError(error);
-            return 2;
+            return kExitUsage;
         }
     }
+
+    if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
+    const fs::path dataDir = engine::Application::persistentDataPath();
+    // From here on a signal ends the run through the quit path, even one that comes during start-up.
+    engine::Application::InstallSignalHandlers();
+    // Held for the whole run: a second game on this folder would remove our temporary files and
+    // overwrite our saves.
+    engine::DataFolderLock lock;
+    std::string lockError;
+    switch (lock.Acquire(dataDir, lockError)) {
+        case engine::DataFolderLock::Result::Acquired:
+            break;
+        case engine::DataFolderLock::Result::InUse:
+            std::fprintf(stderr,
+                         "tessel-runner: the data folder %s is in use by another running game; quit that one "
+                         "first.\n",
+                         dataDir.c_str());
+            return kExitFolderInUse;
+        case engine::DataFolderLock::Result::Failed: {
+            // A folder that cannot be made is reported by the store; one that exists is only unlockable.
+            std::error_code ec;
+            if (fs::is_directory(dataDir, ec))
+                engine::Debug::LogWarning(
+                    fmt::format("Running without the data folder lock ({}); do not start a second game on "
+                                "this folder.",
+                                lockError));
+            break;
+        }
+    }
+    engine::StoredSettings::Open(dataDir);
+
+    RegisterGameTypes();
+    engine::ContentLoader::InstallSceneLoader();
+
     if (!options.noRender)
         std::fprintf(stderr, "tessel-runner: no window yet; running headless (as with --no-render).\n");
 
@@ -62,6 +90,7 @@ int Launch(const LaunchOptions& options) {
     run.maxSeconds = options.maxSeconds > 0 ? options.maxSeconds : DEFAULT_HEADLESS_SECONDS;
     run.firstScene = options.scene.empty() ? engine::ProjectSettings::firstScene() : options.scene;
     run.pointerSource = script ? &*script : nullptr;
+    run.realtime = options.realtime;
 
     struct Counts {
         int objects = 0;
@@ -81,10 +110,9 @@ int Launch(const LaunchOptions& options) {
         &counts);
     engine::PlayerSummary summary = player.Run(run);
     if (!summary.sceneLoaded) {
-        engine::Debug::LogError(
-            fmt::format("The first scene \"{}\" did not load; nothing was run.", run.firstScene));
+        // The scene loader has said why, naming the file.
         engine::Runtime::Reset();
-        return 1;
+        return kExitRunError;
     }
 
     const char* ending = summary.quitBySignal      ? "a signal asked it to quit"
@@ -93,14 +121,14 @@ int Launch(const LaunchOptions& options) {
     std::printf(
         "%s %s: played scene \"%s\" for %.2f s of game time (%.2f s scaled) in %lld frames, %.2f s of wall "
         "time.\n"
-        "Scenes loaded at the end: %d, objects: %d. Ended because %s; quit handlers ran and data was saved "
-        "to %s.\n",
+        "Scenes loaded at the end: %d, objects: %d. Ended because %s; quit handlers ran%s%s%s.\n",
         engine::Application::productName().c_str(), engine::Application::version().c_str(),
         run.firstScene.c_str(), summary.gameSeconds, summary.scaledSeconds,
         static_cast<long long>(summary.frames), summary.wallSeconds, counts.scenes, counts.objects, ending,
-        engine::StoredSettings::FilePath().c_str());
+        summary.dataSaved ? " and data was saved to " : ", but the data could not be saved to ",
+        engine::StoredSettings::FilePath().c_str(), summary.dataSaved ? "" : " (see the error above)");
     engine::Runtime::Reset();
-    return 0;
+    return summary.dataSaved ? kExitOk : kExitSaveFailed;
 }
 
 }  // namespace app

@@ -3,6 +3,13 @@
 
 namespace app {
 
+// Exit statuses of tessel-runner.
+constexpr int kExitOk = 0;
+constexpr int kExitRunError = 1;     // content that does not load, a scene that fails
+constexpr int kExitUsage = 2;        // a bad option or input file
+constexpr int kExitSaveFailed = 3;   // the run ended, but the player's data could not be saved
+constexpr int kExitFolderInUse = 4;  // another running game holds the data folder; nothing was touched
+
 struct LaunchOptions {
     std::string dataDir;
     std::string assetsDir;
@@ -11,6 +18,7 @@ struct LaunchOptions {
     double maxSeconds = 0;
     int framesPerSecond = 60;
     bool noRender = false;
+    bool realtime = false;
 };
 
 // Brings the engine up, runs the game until it quits, saves, and prints what happened.

@@ -1,5 +1,7 @@
 // tessel-runner: the game. Without a window it runs headless on a fixed clock.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,22 +11,55 @@
 
 #include "app/Startup.h"
 
+namespace {
+
+// CLI11's own number checks print the whole double range, about 330 digits, and let "nan" through.
+std::string PositiveSeconds(std::string& text) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double value = std::strtod(begin, &end);
+    if (text.empty() || end != begin + text.size() || !std::isfinite(value) || value <= 0)
+        return fmt::format("must be a positive number of seconds, not \"{}\"", text);
+    return {};
+}
+
+std::string NotEmpty(std::string& text) {
+    return text.empty() ? "must not be empty" : std::string();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     app::LaunchOptions options;
     CLI::App cli{"Tessel Runner: a one-finger arcade runner."};
+    cli.footer(
+        "Exit status: 0 when the run ended and the data was saved, 1 for a run-time error, 2 for a usage\n"
+        "error, 3 when the data could not be saved, 4 when another running game uses the data folder.");
+    cli.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return fmt::format("tessel-runner: {} (see tessel-runner --help)\n", e.what());
+    });
     cli.add_option("--data-dir", options.dataDir,
-                   "Folder for the player's saved data (default: XDG data folder)");
+                   "Folder for the player's saved data (default: XDG data folder)")
+        ->check(CLI::Validator(NotEmpty, "DIR"));
     cli.add_option("--max-seconds", options.maxSeconds,
                    "Quit through the normal quit path after S seconds of game time")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Validator(PositiveSeconds, "S"));
     cli.add_flag("--no-render", options.noRender, "No window and no GL");
-    cli.add_option("--scene", options.scene, "Scene to start with (default: the project's first scene)");
+    cli.add_flag("--realtime", options.realtime,
+                 "Pace the fixed clock to the wall clock, so a headless run lasts as long as it plays");
+    cli.add_option("--scene", options.scene, "Scene to start with (default: the project's first scene)")
+        ->check(CLI::Validator(NotEmpty, "NAME"));
     cli.add_option("--assets", options.assetsDir, "The game's content folder (default: the built-in one)")
         ->check(CLI::ExistingDirectory);
     cli.add_option("--input", options.inputScript, "Pointer events to replay (JSON list of {t, type, x, y})")
         ->check(CLI::ExistingFile);
     cli.add_option("--fps", options.framesPerSecond, "Frames per second of the fixed clock")
         ->check(CLI::Range(1, 1000));
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // CLI11's own codes (105, 109, ...) would mean nothing to a script; --help is not an error.
+        return cli.exit(e) == 0 ? app::kExitOk : app::kExitUsage;
+    }
     return app::Launch(options);
 }

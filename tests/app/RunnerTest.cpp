@@ -1,57 +1,144 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "engine/prefs/DataFolderLock.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 struct RunResult {
     int status = -1;  // exit status, or 128 + signal
     std::string out;
+    std::string err;
+    double seconds = 0;  // wall time of the run
+
+    std::vector<std::string> ErrLines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(err);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
 };
 
-// Starts tessel-runner with the arguments; `whileRunning` gets its pid once it has started.
-RunResult RunRunner(const std::vector<std::string>& args, void (*whileRunning)(pid_t) = nullptr) {
-    int pipeFd[2];
-    if (::pipe(pipeFd) != 0) return {};
+// The words to put before a program, from TESSEL_TEST_LAUNCHER (an emulator for a foreign build).
+std::vector<std::string> LauncherWords() {
+    std::vector<std::string> words;
+    if (const char* launcher = std::getenv("TESSEL_TEST_LAUNCHER")) {
+        std::istringstream in(launcher);
+        for (std::string word; in >> word;) words.push_back(word);
+    }
+    return words;
+}
+
+// Every program these tests start goes through here. `whileRunning` gets the pid once it has started.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::function<void(pid_t)>& whileRunning = {}) {
+    std::vector<std::string> command = LauncherWords();
+    command.push_back(program);
+    command.insert(command.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    int outPipe[2], errPipe[2];
+    if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) return {};
+    const auto start = Clock::now();
     pid_t pid = ::fork();
     if (pid == 0) {
-        ::dup2(pipeFd[1], STDOUT_FILENO);
-        ::close(pipeFd[0]);
-        ::close(pipeFd[1]);
-        std::vector<char*> argv;
-        std::string exe = TESSEL_RUNNER;
-        argv.push_back(exe.data());
-        std::vector<std::string> copy = args;
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(exe.c_str(), argv.data());
+        ::dup2(outPipe[1], STDOUT_FILENO);
+        ::dup2(errPipe[1], STDERR_FILENO);
+        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) ::close(fd);
+        ::execvp(argv[0], argv.data());
+        std::fprintf(stderr, "cannot run %s: %s\n", argv[0], std::strerror(errno));
         ::_exit(127);
     }
-    ::close(pipeFd[1]);
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
     if (whileRunning) whileRunning(pid);
     RunResult run;
-    std::array<char, 4096> buffer;
-    ssize_t n;
-    while ((n = ::read(pipeFd[0], buffer.data(), buffer.size())) > 0)
-        run.out.append(buffer.data(), static_cast<size_t>(n));
-    ::close(pipeFd[0]);
+    std::array<pollfd, 2> fds{{{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}}};
+    std::array<std::string*, 2> sinks{&run.out, &run.err};
+    int open = 2;
+    while (open > 0) {
+        if (::poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (size_t i = 0; i < fds.size(); ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            std::array<char, 4096> buffer;
+            ssize_t n = ::read(fds[i].fd, buffer.data(), buffer.size());
+            if (n > 0) {
+                sinks[i]->append(buffer.data(), static_cast<size_t>(n));
+            } else {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
     int status = 0;
     ::waitpid(pid, &status, 0);
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
+}
+
+RunResult RunRunner(const std::vector<std::string>& args,
+                    const std::function<void(pid_t)>& whileRunning = {}) {
+    return RunProgram(TESSEL_RUNNER, args, whileRunning);
+}
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Names and contents of a folder's files, to show that nothing changed.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = ReadBytes(entry.path());
+    return files;
+}
+
+bool WaitFor(const std::function<bool()>& condition, double seconds) {
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (Clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 class Runner : public ::testing::Test {
@@ -67,40 +154,290 @@ protected:
 
 TEST_F(Runner, PlaysTheFirstSceneForTheGivenTimeAndSaves) {
     RunResult run = RunRunner({"--no-render", "--data-dir", m_dir.string(), "--max-seconds", "1.5"});
-    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("Tessel Runner 0.0.1.0"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("1.50 s of game time"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("in 90 frames"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("the time limit was reached"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("data was saved to"), std::string::npos) << run.out;
     EXPECT_TRUE(fs::exists(m_dir / "stored_settings.json"));
     EXPECT_EQ(fs::status(m_dir / "stored_settings.json").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
-TEST_F(Runner, SigtermEndsTheRunThroughTheQuitPath) {
-    static fs::path dir;
-    dir = m_dir;
-    // A limit no test waits for: only the signal ends this run.
+TEST_F(Runner, RealtimeRunsLastAsLongAsTheirGameTime) {
     RunResult run =
-        RunRunner({"--no-render", "--data-dir", m_dir.string(), "--max-seconds", "100000000"}, [](pid_t pid) {
-            // The data folder appears during start-up; signal once the loop is surely running.
-            for (int i = 0; i < 200 && !fs::exists(dir); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        RunRunner({"--no-render", "--realtime", "--data-dir", m_dir.string(), "--max-seconds", "0.6"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("0.60 s of game time"), std::string::npos) << run.out;
+    EXPECT_GE(run.seconds, 0.6);
+}
+
+TEST_F(Runner, SigtermEndsARealtimeRunThroughTheQuitPath) {
+    // Thirty seconds of game time, paced: only the signal ends this run early.
+    RunResult run = RunRunner(
+        {"--no-render", "--realtime", "--data-dir", m_dir.string(), "--max-seconds", "30"}, [&](pid_t pid) {
+            // The lock is taken at start-up, before the loop begins.
+            WaitFor([&] { return engine::DataFolderLock::IsInUse(m_dir); }, 20);
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             ::kill(pid, SIGTERM);
         });
-    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("a signal asked it to quit"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("data was saved to"), std::string::npos) << run.out;
+    EXPECT_LT(run.seconds, 25.0);
     EXPECT_TRUE(fs::exists(m_dir / "stored_settings.json"));
 }
 
-TEST_F(Runner, BadArgumentsAndMissingScenesFailClearly) {
-    EXPECT_NE(RunRunner({"--max-seconds", "-3"}).status, 0);
-    RunResult missing = RunRunner({"--no-render", "--data-dir", m_dir.string(), "--scene", "NoSuchScene"});
+TEST_F(Runner, ASecondGameOnTheSameFolderRefusesAndTouchesNothing) {
+    const fs::path leftover = m_dir / "stored_settings.json.tmp-Ab12Cd";
+    RunResult second;
+    std::map<std::string, std::string> before, after;
+    // The first game runs until it is told to quit, however slow the machine: the second must meet it.
+    RunResult first = RunRunner(
+        {"--no-render", "--realtime", "--data-dir", m_dir.string(), "--max-seconds", "60"}, [&](pid_t pid) {
+            EXPECT_TRUE(WaitFor([&] { return engine::DataFolderLock::IsInUse(m_dir); }, 20));
+            // As if the first game were in the middle of a save.
+            WriteBytes(leftover, "{\"format\": 1, \"ent");
+            before = Snapshot(m_dir);
+            second = RunRunner({"--no-render", "--data-dir", m_dir.string(), "--max-seconds", "0.1"});
+            after = Snapshot(m_dir);
+            ::kill(pid, SIGTERM);
+        });
+    EXPECT_EQ(second.status, 4) << second.out << second.err;
+    ASSERT_EQ(second.ErrLines().size(), 1u) << second.err;
+    EXPECT_NE(second.err.find("in use by another running game"), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find(m_dir.string()), std::string::npos) << second.err;
+    EXPECT_TRUE(second.out.empty()) << second.out;
+    EXPECT_EQ(after, before);
+
+    EXPECT_EQ(first.status, 0) << first.out << first.err;
+    EXPECT_NE(first.out.find("a signal asked it to quit"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("data was saved to"), std::string::npos) << first.out;
+    EXPECT_TRUE(fs::exists(m_dir / "stored_settings.json"));
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;  // part of the one error line
+};
+
+TEST_F(Runner, UsageErrorsExitWithTwoAndOneShortLine) {
+    fs::create_directories(m_dir);
+    const fs::path fifo = m_dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path bigFinger = m_dir / "big-finger.json";
+    WriteBytes(bigFinger, R"([{"t": 0, "type": "down", "x": 1, "y": 1, "id": 4294967297}])");
+    const fs::path unordered = m_dir / "unordered.json";
+    WriteBytes(unordered,
+               R"([{"t": 1, "type": "down", "x": 1, "y": 1}, {"t": 2, "type": "move", "x": 2, "y": 1},)"
+               R"( {"t": 0.5, "type": "up", "x": 2, "y": 1}])");
+    const std::string data = (m_dir / "data").string();
+    const std::vector<UsageCase> cases = {
+        {"negative seconds", {"--max-seconds", "-3"}, "positive number of seconds"},
+        {"nan seconds", {"--max-seconds", "nan"}, "positive number of seconds"},
+        {"text seconds", {"--max-seconds", "abc"}, "positive number of seconds"},
+        {"empty data folder", {"--data-dir", ""}, "--data-dir"},
+        {"unknown option", {"--bogus"}, "--bogus"},
+        {"fps out of range", {"--fps", "0"}, "--fps"},
+        {"input a pipe", {"--data-dir", data, "--input", fifo.string()}, "not a regular file"},
+        {"input a device", {"--data-dir", data, "--input", "/dev/zero"}, "not a regular file"},
+        {"finger id too large", {"--data-dir", data, "--input", bigFinger.string()}, "event 0"},
+        {"events out of order", {"--data-dir", data, "--input", unordered.string()}, "event 2"},
+    };
+    for (const UsageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"--no-render"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult run = RunRunner(args);
+        EXPECT_EQ(run.status, 2) << run.err;
+        ASSERT_EQ(run.ErrLines().size(), 1u) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_LT(run.err.size(), 200u) << run.err;
+        EXPECT_FALSE(fs::exists(data)) << "a refused run touched the data folder";
+    }
+    EXPECT_EQ(RunRunner({"--help"}).status, 0);
+}
+
+TEST_F(Runner, RunTimeErrorsExitWithOneAndSayWhere) {
+    const std::string data = (m_dir / "data").string();
+    RunResult missing = RunRunner({"--no-render", "--data-dir", data, "--scene", "NoSuchScene"});
     EXPECT_EQ(missing.status, 1);
-    RunResult escaping =
-        RunRunner({"--no-render", "--data-dir", m_dir.string(), "--scene", "../../etc/passwd"});
+    ASSERT_EQ(missing.ErrLines().size(), 1u) << missing.err;
+    const fs::path expected =
+        fs::path(TESSEL_ASSETS_DIR).lexically_normal() / "Scenes/NoSuchScene.scene.json";
+    EXPECT_NE(missing.err.find(expected.string()), std::string::npos) << missing.err;
+
+    RunResult escaping = RunRunner({"--no-render", "--data-dir", data, "--scene", "../../etc/passwd"});
     EXPECT_EQ(escaping.status, 1);
+
+    const fs::path assets = m_dir / "assets";
+    fs::create_directories(assets);
+    WriteBytes(assets / "ProjectSettings.json", "{\n  \"productName\": \"X\",\n  \"version\" 1\n}\n");
+    RunResult broken = RunRunner({"--no-render", "--data-dir", data, "--assets", assets.string()});
+    EXPECT_EQ(broken.status, 1);
+    ASSERT_EQ(broken.ErrLines().size(), 1u) << broken.err;
+    EXPECT_NE(broken.err.find("line 3, column 13: syntax error"), std::string::npos) << broken.err;
+    EXPECT_NE(broken.err.find("ProjectSettings.json"), std::string::npos) << broken.err;
+}
+
+// ---- A save that fails ----
+
+// A private mount namespace for this test process and the games it starts, so that small and
+// read-only file systems can be mounted without root on the machine (a user namespace maps us to
+// root) and vanish with the process.
+bool EnterPrivateMounts(std::string& why) {
+    if (::unshare(CLONE_NEWNS) != 0) {
+        const uid_t uid = ::getuid();
+        const gid_t gid = ::getgid();
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+            why = fmt::format("no private mount namespace: {}", std::strerror(errno));
+            return false;
+        }
+        WriteBytes("/proc/self/setgroups", "deny");
+        WriteBytes("/proc/self/uid_map", fmt::format("0 {} 1", uid));
+        WriteBytes("/proc/self/gid_map", fmt::format("0 {} 1", gid));
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        why = fmt::format("mounts cannot be made private: {}", std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+class RunnerOnSmallDisk : public Runner {
+protected:
+    void SetUp() override {
+        Runner::SetUp();
+        std::string why;
+        if (!EnterPrivateMounts(why)) GTEST_SKIP() << why;
+        m_mount = m_dir / "mnt";
+        fs::create_directories(m_mount);
+        if (::mount("tmpfs", m_mount.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) {
+            m_mount.clear();
+            GTEST_SKIP() << "cannot mount a 64 KB tmpfs: " << std::strerror(errno);
+        }
+        m_data = m_mount / "data";
+    }
+    void TearDown() override {
+        if (!m_mount.empty()) ::umount2(m_mount.c_str(), MNT_DETACH);
+        Runner::TearDown();
+    }
+
+    RunResult Play() {
+        return RunRunner({"--no-render", "--data-dir", m_data.string(), "--max-seconds", "0.2"});
+    }
+
+    bool Remount(unsigned long flags) {
+        return ::mount(nullptr, m_mount.c_str(), nullptr, MS_REMOUNT | flags, "size=64k,mode=0700") == 0;
+    }
+
+    // Takes every free byte of the file system.
+    void Fill() {
+        std::ofstream filler(m_mount / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+        }
+    }
+
+    // A file the game must rewrite: one entry is left out at start-up.
+    static std::string DamagedFile() {
+        return R"({"format": 1, "entries": {"keep": {"type": "int", "value": 7}, )"
+               R"("broken": {"type": "int", "value": 1e99}}})";
+    }
+
+    static void ExpectSaveFailed(const RunResult& run) {
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_NE(run.out.find("the data could not be saved to"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("data was saved"), std::string::npos) << run.out;
+    }
+
+    fs::path m_mount;
+    fs::path m_data;
+};
+
+size_t CountLinesWith(const RunResult& run, const std::string& text) {
+    size_t n = 0;
+    for (const std::string& line : run.ErrLines()) n += line.find(text) != std::string::npos;
+    return n;
+}
+
+TEST_F(RunnerOnSmallDisk, AFullDiskFailsTheSaveLoudlyAndKeepsThePreviousFile) {
+    const fs::path file = m_data / "stored_settings.json";
+    ASSERT_EQ(Play().status, 0);  // the folder and its lock file exist from here on
+    fs::remove(file);
+
+    // A first save with no room: one error line, the failure in the summary, no file, no leftovers.
+    Fill();
+    RunResult noRoom = Play();
+    ExpectSaveFailed(noRoom);
+    ASSERT_EQ(noRoom.ErrLines().size(), 1u) << noRoom.err;
+    EXPECT_NE(noRoom.err.find("No space left on device"), std::string::npos) << noRoom.err;
+    EXPECT_EQ(Snapshot(m_data).size(), 1u) << "only the lock file";
+
+    // A previous file the game must rewrite is left byte for byte as it was.
+    fs::remove(m_mount / "filler");
+    WriteBytes(file, DamagedFile());
+    Fill();
+    RunResult rewrite = Play();
+    ExpectSaveFailed(rewrite);
+    EXPECT_EQ(CountLinesWith(rewrite, "could not be saved"), 1u) << rewrite.err;
+    EXPECT_EQ(CountLinesWith(rewrite, "left out entry \"broken\""), 1u) << rewrite.err;
+    EXPECT_EQ(rewrite.ErrLines().size(), 2u) << rewrite.err;
+    EXPECT_EQ(ReadBytes(file), DamagedFile());
+    EXPECT_EQ(Snapshot(m_data).size(), 2u) << "no copy, no temporary file";
+
+    // Once there is room again, the next run saves.
+    fs::remove(m_mount / "filler");
+    RunResult roomAgain = Play();
+    EXPECT_EQ(roomAgain.status, 0) << roomAgain.out << roomAgain.err;
+    EXPECT_NE(roomAgain.out.find("data was saved to"), std::string::npos) << roomAgain.out;
+    const std::string saved = ReadBytes(file);
+    EXPECT_NE(saved.find("\"keep\""), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("\"broken\""), std::string::npos) << saved;
+}
+
+TEST_F(RunnerOnSmallDisk, AReadOnlyFolderFailsTheSaveLoudlyAndKeepsThePreviousFile) {
+    const fs::path file = m_data / "stored_settings.json";
+    ASSERT_EQ(Play().status, 0);
+    WriteBytes(file, DamagedFile());
+    ASSERT_TRUE(Remount(MS_RDONLY)) << std::strerror(errno);
+
+    RunResult readOnly = Play();
+    ExpectSaveFailed(readOnly);
+    EXPECT_EQ(CountLinesWith(readOnly, "could not be saved"), 1u) << readOnly.err;
+    EXPECT_NE(readOnly.err.find("Read-only file system"), std::string::npos) << readOnly.err;
+    EXPECT_EQ(readOnly.ErrLines().size(), 2u) << readOnly.err;  // and the left-out entry at start
+    EXPECT_EQ(ReadBytes(file), DamagedFile());
+
+    ASSERT_TRUE(Remount(0)) << std::strerror(errno);
+    RunResult writable = Play();
+    EXPECT_EQ(writable.status, 0) << writable.out << writable.err;
+    EXPECT_EQ(ReadBytes(file).find("\"broken\""), std::string::npos);
+}
+
+TEST_F(Runner, AFolderThatCannotBeMadeOrAFileThatCannotBeReadFailsTheSave) {
+    fs::create_directories(m_dir / "data" / "stored_settings.json" / "inside");  // not a file to read
+    WriteBytes(m_dir / "plain", "not a folder");
+    const struct {
+        fs::path folder;
+        size_t errorLines;  // at start-up and, where a save is tried, at the quit
+    } cases[] = {{m_dir / "plain" / "data", 1}, {m_dir / "data", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.string());
+        RunResult run = RunRunner({"--no-render", "--data-dir", c.folder.string(), "--max-seconds", "0.1"});
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_NE(run.out.find("the data could not be saved to"), std::string::npos) << run.out;
+        EXPECT_EQ(run.ErrLines().size(), c.errorLines) << run.err;
+    }
+    EXPECT_TRUE(fs::is_directory(m_dir / "data" / "stored_settings.json" / "inside"));
+}
+
+TEST(RunnerLauncher, AProgramThatCannotBeStartedSaysWhy) {
+    RunResult run = RunProgram("/nonexistent/tessel-runner", {});
+    EXPECT_EQ(run.status, 127);
+    EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "save/SaveInspector.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include "engine/app/ProjectSettings.h"
 #include "engine/base/Debug.h"
 #include "engine/prefs/AtomicFile.h"
+#include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/StoredSettings.h"
 #include "game/ProjectSaveDataInterface.h"
 
@@ -547,7 +550,7 @@ TEST_F(SaveInspectorTest, FilesTheGameMovedAsideAreNamedButDoNotFailVerify) {
     Store({{"Audio", Plain(kAudio)}});
     std::ofstream(m_dir / "stored_settings.json.corrupt-1766480000") << "{broken";
     std::ofstream(m_dir / "stored_settings.json.corrupt-1766480000-2") << "";
-    const std::string note = ": a stored-settings file the game could not read and moved aside";
+    const std::string note = ": a stored-settings file the game could not read in full and set aside";
 
     Result r = Run({"list", "--data-dir", Dir()});
     EXPECT_EQ(r.status, 0);
@@ -559,6 +562,120 @@ TEST_F(SaveInspectorTest, FilesTheGameMovedAsideAreNamedButDoNotFailVerify) {
     r = Run({"verify", "--data-dir", Dir()});
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("1 bucket readable, 2 moved-aside files"), std::string::npos) << r.out;
+}
+
+// Runs the inspector in a child process that has dropped to `uid`, so that permission bits hold even
+// when the tests run as root.
+Result RunAsUser(uid_t uid, const std::vector<std::string>& args) {
+    int pipeFd[2];
+    if (::pipe(pipeFd) != 0) return {-1, "", "no pipe"};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFd[0]);
+        int status = 99;
+        std::string err = "could not drop privileges";
+        if (::setgid(uid) == 0 && ::setuid(uid) == 0) {
+            std::istringstream in;
+            std::ostringstream out, errStream;
+            std::vector<std::string> all = {"tessel-save"};
+            all.insert(all.end(), args.begin(), args.end());
+            status = SaveInspector(in, out, errStream).Run(all);
+            err = errStream.str();
+        }
+        (void)!::write(pipeFd[1], err.data(), err.size());
+        ::_exit(status);
+    }
+    ::close(pipeFd[1]);
+    Result r{-1, "", ""};
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFd[0], buffer, sizeof buffer)) > 0;)
+        r.err.append(buffer, static_cast<size_t>(n));
+    ::close(pipeFd[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST_F(SaveInspectorTest, AFolderThatMayNotBeSearchedIsNotCalledEmpty) {
+    Store({{"Audio", Plain(kAudio)}});
+    // Root passes every permission check, so as root the inspector runs as an ordinary user.
+    auto runLimited = [&](const std::vector<std::string>& args) {
+        constexpr uid_t kNobody = 65534;
+        return ::geteuid() == 0 ? RunAsUser(kNobody, args) : Run(args);
+    };
+    // The parent may be searched, the data folder may not.
+    fs::permissions(m_root, fs::perms::owner_all | fs::perms::others_exec);
+    fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_write);
+    const Result r = runLimited({"list", "--data-dir", Dir()});
+    fs::permissions(m_dir, fs::perms::owner_all);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err,
+              fmt::format("tessel-save: {}/stored_settings.json cannot be read: Permission denied (the "
+                          "folder {} may not be searched)\n",
+                          Dir(), Dir()));
+
+    // A parent that may not be searched hides the data folder itself.
+    fs::permissions(m_root, fs::perms::none);
+    const Result hidden = runLimited({"verify", "--data-dir", Dir()});
+    fs::permissions(m_root, fs::perms::owner_all);
+    EXPECT_EQ(hidden.status, 1) << hidden.err;
+    EXPECT_EQ(hidden.err,
+              fmt::format("tessel-save: data folder {} cannot be read: Permission denied\n", Dir()));
+}
+
+TEST_F(SaveInspectorTest, AFolderARunningGameHoldsIsNotedAndNoLockFileIsMade) {
+    Store({{"Audio", Plain(kAudio)}});
+    const auto before = Snapshot(m_dir);
+    Result r = Run({"list", "--data-dir", Dir()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Snapshot(m_dir), before) << "looking made a lock file";
+
+    engine::DataFolderLock game;
+    std::string error;
+    ASSERT_EQ(game.Acquire(m_dir, error), engine::DataFolderLock::Result::Acquired) << error;
+    for (const char* command : {"list", "verify", "dump"}) {
+        SCOPED_TRACE(command);
+        r = Run({command, "--data-dir", Dir()});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, fmt::format(
+                             "tessel-save: note: a running game holds {}; it may save again while you look\n",
+                             Dir()));
+    }
+}
+
+TEST_F(SaveInspectorTest, EntriesTheGameWillLeaveOutAndHugeFilesAreReported) {
+    fs::create_directories(m_dir);
+    WriteBytes(m_dir / "stored_settings.json",
+               R"({"format": 1, "entries": {"Audio": {"type": "string", "value": "{}"}, )"
+               R"("bad": {"type": "bool", "value": true}}})");
+    Result r = Run({"verify", "--data-dir", Dir()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "tessel-save: note: stored_settings.json: the game will leave out entry \"bad\": unknown type "
+              "\"bool\"\n");
+
+    // Sparse, so the test costs no disk; read whole, it would take more memory than any record needs.
+    const fs::path file = m_dir / "stored_settings.json";
+    fs::resize_file(file, (uintmax_t{64} << 20) + 1);
+    r = Run({"list", "--data-dir", Dir()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              fmt::format("tessel-save: {} cannot be read: it is larger than 64 MiB\n", file.string()));
+    EXPECT_EQ(fs::file_size(file), (uintmax_t{64} << 20) + 1);
+}
+
+TEST_F(SaveInspectorTest, DecodeReadsOnlyRegularFiles) {
+    fs::create_directories(m_dir);
+    const fs::path fifo = m_dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& file : {std::string("/dev/zero"), fifo.string()}) {
+        const Result r = Run({"decode", file});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, fmt::format("tessel-save: {}: it is not a regular file\n", file));
+    }
+    EXPECT_EQ(Run({"decode", Dir()}).err, fmt::format("tessel-save: {}: it is a folder\n", Dir()));
 }
 
 }  // namespace

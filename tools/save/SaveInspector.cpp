@@ -1,10 +1,11 @@
 #include "save/SaveInspector.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <istream>
 #include <map>
 #include <optional>
@@ -28,6 +29,8 @@
 #include "engine/app/ProjectSettings.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Utf8.h"
+#include "engine/prefs/CheckedFiles.h"
+#include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/StoredSettings.h"
 #include "game/ProjectSaveDataInterface.h"
 
@@ -201,10 +204,17 @@ std::vector<BucketEntry> Collect(const StoredSettings::Entries& entries) {
     return found;
 }
 
-// The file of `dataDir`, read without changing anything; nullopt with the reason otherwise.
-std::optional<StoredSettings::Entries> ReadStore(const fs::path& dataDir, std::string& error) {
+// The file of `dataDir`, read without changing anything; nullopt with the reason otherwise. `leftOut`
+// describes the entries the game will leave out at its next start.
+std::optional<StoredSettings::Entries> ReadStore(const fs::path& dataDir, std::string& error,
+                                                 std::vector<std::string>& leftOut) {
     std::error_code ec;
     const fs::file_status folder = fs::status(dataDir, ec);
+    // "Not found" is an answer; any other failure (a parent that may not be searched) is not.
+    if (ec && folder.type() != fs::file_type::not_found) {
+        error = fmt::format("data folder {} cannot be read: {}", Printable(dataDir.native()), ec.message());
+        return std::nullopt;
+    }
     if (!fs::exists(folder)) {
         error = fmt::format("data folder {} does not exist", Printable(dataDir.native()));
         return std::nullopt;
@@ -214,13 +224,20 @@ std::optional<StoredSettings::Entries> ReadStore(const fs::path& dataDir, std::s
         return std::nullopt;
     }
     const fs::path file = dataDir / StoredSettings::kFileName;
-    if (!fs::exists(fs::symlink_status(file, ec))) {
+    const fs::file_status status = fs::symlink_status(file, ec);
+    if (ec && status.type() != fs::file_type::not_found) {
+        error = fmt::format("{} cannot be read: {}", Printable(file.native()), ec.message());
+        if (::access(dataDir.c_str(), X_OK) != 0)
+            error += fmt::format(" (the folder {} may not be searched)", Printable(dataDir.native()));
+        return std::nullopt;
+    }
+    if (!fs::exists(status)) {
         error = fmt::format("there is no {} in {}: nothing has been saved there", StoredSettings::kFileName,
                             Printable(dataDir.native()));
         return std::nullopt;
     }
     std::string reason;
-    std::optional<StoredSettings::Entries> entries = StoredSettings::ReadFile(file, reason);
+    std::optional<StoredSettings::Entries> entries = StoredSettings::ReadFile(file, reason, &leftOut);
     if (!entries) error = fmt::format("{} cannot be read: {}", Printable(file.native()), Printable(reason));
     return entries;
 }
@@ -273,8 +290,9 @@ private:
     engine::Delegate<engine::Debug::LogMessageHandler> m_forward;
 };
 
-// Stored-settings files the game could not read and moved aside ("stored_settings.json.corrupt-…"),
-// by name. They hold a player's older data, so support wants to know they are there.
+// Stored-settings files the game could not read, or read only in part, and set aside
+// ("stored_settings.json.corrupt-…"), by name. They hold a player's older data, so support wants to know they
+// are there.
 std::vector<std::string> MovedAsideFiles(const fs::path& dataDir) {
     const std::string prefix = std::string(StoredSettings::kFileName) + ".corrupt-";
     std::vector<std::string> names;
@@ -392,6 +410,19 @@ int SaveInspector::Run(const std::vector<std::string>& args) {
     return status;
 }
 
+void SaveInspector::NoteFolderState(const fs::path& dataDir, const std::vector<std::string>& leftOut) {
+    // Notes go to the error stream, so that a dump's output stays what it is; they fail nothing.
+    if (engine::DataFolderLock::IsInUse(dataDir)) {
+        m_err << kProgram << ": note: a running game holds " << Printable(dataDir.native())
+              << "; it may save again while you look\n";
+    }
+    // The game keeps the rest and copies the file aside before it saves without these.
+    for (const std::string& entry : leftOut) {
+        m_err << kProgram << ": note: " << StoredSettings::kFileName << ": the game will leave out "
+              << Printable(entry) << '\n';
+    }
+}
+
 int SaveInspector::Fail(const std::string& message) {
     m_err << kProgram << ": " << message << '\n';
     return kExitDataProblem;
@@ -406,25 +437,28 @@ bool SaveInspector::ReadInput(const std::string& file, std::string& text, std::s
         return false;
     }
     source = Printable(file);
-    std::error_code ec;
-    if (fs::is_directory(file, ec)) {
-        Fail(fmt::format("{}: it is a folder", source));
-        return false;
+    // Only a regular file: a pipe would block and a device never end.
+    switch (engine::CheckedFiles::Read(file, text, error, kMaxInputBytes)) {
+        case engine::CheckedFiles::ReadOutcome::Read:
+            break;
+        case engine::CheckedFiles::ReadOutcome::Missing:
+            Fail(fmt::format("{}: {}", source, std::strerror(ENOENT)));
+            return false;
+        default:
+            Fail(fmt::format("{}: {}", source, error));
+            return false;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Fail(fmt::format("{}: {}", source, std::strerror(errno)));
-        return false;
-    }
-    if (ReadStream(in, text, error)) return true;
-    Fail(fmt::format("{}: {}", source, error));
-    return false;
+    // An editor's byte order mark is not part of the JSON.
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    return true;
 }
 
 int SaveInspector::List(const fs::path& dataDir) {
     std::string error;
-    std::optional<StoredSettings::Entries> entries = ReadStore(dataDir, error);
+    std::vector<std::string> leftOut;
+    std::optional<StoredSettings::Entries> entries = ReadStore(dataDir, error, leftOut);
     if (!entries) return Fail(error);
+    NoteFolderState(dataDir, leftOut);
     const std::vector<BucketEntry> found = Collect(*entries);
     if (found.empty()) {
         m_out << "no saved-data buckets in " << Printable((dataDir / StoredSettings::kFileName).native())
@@ -459,13 +493,16 @@ int SaveInspector::List(const fs::path& dataDir) {
 
 void SaveInspector::ListMovedAsideFiles(const fs::path& dataDir) {
     for (const std::string& name : MovedAsideFiles(dataDir))
-        m_out << Printable(name) << ": a stored-settings file the game could not read and moved aside\n";
+        m_out << Printable(name)
+              << ": a stored-settings file the game could not read in full and set aside\n";
 }
 
 int SaveInspector::Dump(const fs::path& dataDir, const std::vector<std::string>& wanted, bool json) {
     std::string error;
-    std::optional<StoredSettings::Entries> entries = ReadStore(dataDir, error);
+    std::vector<std::string> leftOut;
+    std::optional<StoredSettings::Entries> entries = ReadStore(dataDir, error, leftOut);
     if (!entries) return Fail(error);
+    NoteFolderState(dataDir, leftOut);
     std::vector<BucketEntry> found = Collect(*entries);
 
     // Without names: the live buckets. Kept-aside entries only when asked for by name.
@@ -538,8 +575,10 @@ int SaveInspector::Dump(const fs::path& dataDir, const std::vector<std::string>&
 
 int SaveInspector::Verify(const fs::path& dataDir) {
     std::string error;
-    std::optional<StoredSettings::Entries> entries = ReadStore(dataDir, error);
+    std::vector<std::string> leftOut;
+    std::optional<StoredSettings::Entries> entries = ReadStore(dataDir, error, leftOut);
     if (!entries) return Fail(error);
+    NoteFolderState(dataDir, leftOut);
     size_t buckets = 0, unreadable = 0, keptAside = 0;
     for (const BucketEntry& entry : Collect(*entries)) {
         if (entry.keptAside) {

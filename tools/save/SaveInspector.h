@@ -34,6 +34,8 @@ private:
     // Writes "tessel-save: <message>" to the error stream and answers kExitDataProblem.
     void ListMovedAsideFiles(const std::filesystem::path& dataDir);
     int Fail(const std::string& message);
+    // Notes on the error stream: a running game holds the folder, entries the game will leave out.
+    void NoteFolderState(const std::filesystem::path& dataDir, const std::vector<std::string>& leftOut);
     // The whole of `file`, or of the input stream for "" and "-"; false after Fail.
     bool ReadInput(const std::string& file, std::string& text, std::string& source);
 

@@ -19,6 +19,7 @@ struct AppState {
     bool paused = false;
     bool quitting = false;
     bool quitRequested = false;
+    bool quitSaved = false;
 };
 AppState s;
 volatile std::sig_atomic_t s_signalQuit = 0;
@@ -112,13 +113,18 @@ void Application::SetPaused(bool paused) {
     pauseChanged().Raise(paused);
 }
 
-void Application::RunQuit() {
-    if (s.quitting) return;
+bool Application::RunQuit() {
+    if (s.quitting) return s.quitSaved;
     s.quitting = true;
     s.quitRequested = true;
     Runtime::SendApplicationQuit();
     quitting().Raise();
-    if (StoredSettings::IsOpen()) StoredSettings::Save();
+    if (StoredSettings::IsOpen())
+        s.quitSaved = StoredSettings::Save();
+    else
+        // A folder that could not be used was reported when it was opened; nothing reached the disk.
+        s.quitSaved = StoredSettings::FilePath().empty();
+    return s.quitSaved;
 }
 
 void Application::InstallSignalHandlers() {

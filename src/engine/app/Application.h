@@ -35,8 +35,9 @@ public:
     // Pause/resume (window minimised, app sent to the background): behaviours, then listeners.
     static void SetPaused(bool paused);
     // The quit path: OnApplicationQuit of every behaviour, the quitting listeners, then stored
-    // settings are saved. Runs once.
-    static void RunQuit();
+    // settings are saved. Runs once. True when the data is safely on disk: saved, or unchanged and
+    // already there; false when the save failed (its error was logged) or the folder was never usable.
+    static bool RunQuit();
 
     static Event<void(bool)>& pauseChanged();
     static Event<void()>& quitting();

@@ -1,6 +1,7 @@
 #include "engine/app/HeadlessPlayer.h"
 
 #include <chrono>
+#include <thread>
 
 #include "engine/app/Application.h"
 #include "engine/app/Runtime.h"
@@ -19,6 +20,7 @@ PlayerSummary HeadlessPlayer::Run(const PlayerOptions& options) {
     summary.sceneLoaded = options.firstScene.empty() || SceneManager::LoadScene(options.firstScene);
     if (summary.sceneLoaded) {
         const double dt = options.frameSeconds;
+        const auto paceStart = std::chrono::steady_clock::now();
         for (;;) {
             if (Application::TakeSignalQuitRequest()) {
                 summary.quitBySignal = true;
@@ -32,6 +34,14 @@ PlayerSummary HeadlessPlayer::Run(const PlayerOptions& options) {
                 summary.quitByTimeLimit = true;
                 break;
             }
+            if (options.realtime) {
+                // A frame is due when the wall clock reaches the game time it ends at; counting from the
+                // start keeps a late frame from shifting all later ones.
+                const double end = dt * static_cast<double>(summary.frames + 1);
+                const auto due = paceStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                 std::chrono::duration<double>(end));
+                std::this_thread::sleep_until(due);
+            }
             m_clock.Advance(dt);
             Runtime::Frame(dt);
             ++summary.frames;
@@ -40,7 +50,7 @@ PlayerSummary HeadlessPlayer::Run(const PlayerOptions& options) {
     }
     summary.gameSeconds = Time::unscaledTimeAsDouble();
     summary.scaledSeconds = Time::timeAsDouble();
-    Application::RunQuit();
+    summary.dataSaved = Application::RunQuit();
     Input::SetSource(nullptr);
     Time::SetClock(previousClock);  // the player's clock dies with the player
     summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

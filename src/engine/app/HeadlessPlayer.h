@@ -12,6 +12,9 @@ struct PlayerOptions {
     double maxSeconds = 0;             // quit after this much game time; 0 runs until something quits
     std::string firstScene;            // loaded before the first frame; empty keeps what is loaded
     PointerSource* pointerSource = nullptr;
+    // Paces the fixed clock to the wall clock: each frame waits until it is due, so a run lasts as long
+    // as the game time it plays. Off, frames run as fast as they can.
+    bool realtime = false;
 };
 
 struct PlayerSummary {
@@ -23,6 +26,7 @@ struct PlayerSummary {
     bool quitBySignal = false;
     bool quitByTimeLimit = false;
     bool quitByRequest = false;
+    bool dataSaved = false;  // what the quit path's save answered
 };
 
 // The main loop without a window: a manual clock advanced by a fixed step, so every run is the

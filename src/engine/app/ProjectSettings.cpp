@@ -1,12 +1,13 @@
 #include "engine/app/ProjectSettings.h"
 
 #include <algorithm>
-#include <fstream>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Debug.h"
+#include "engine/prefs/CheckedFiles.h"
 
 namespace engine {
 
@@ -23,6 +24,8 @@ struct Settings {
 };
 Settings s;
 const std::string s_empty;
+// The project's settings are a few hundred bytes.
+constexpr size_t kMaxBytes = size_t{1} << 20;
 
 bool Fail(const std::filesystem::path& file, const std::string& why) {
     Debug::LogError(fmt::format("Project settings {} not loaded: {}.", file.string(), why));
@@ -31,10 +34,30 @@ bool Fail(const std::filesystem::path& file, const std::string& why) {
 }  // namespace
 
 bool ProjectSettings::Load(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) return Fail(file, "cannot open the file");
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return Fail(file, "not a JSON object");
+    std::string bytes, reason;
+    switch (CheckedFiles::Read(file, bytes, reason, kMaxBytes)) {
+        case CheckedFiles::ReadOutcome::Read:
+            break;
+        case CheckedFiles::ReadOutcome::Missing:
+            return Fail(file, "cannot open the file: there is no such file");
+        default:
+            return Fail(file, fmt::format("cannot read the file: {}", reason));
+    }
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(bytes);
+    } catch (const nlohmann::json::parse_error& error) {
+        // The parser's reason, without its "[json.exception...] parse error at ...: " prefix, whose column
+        // is off by one line at times; the position is counted from the byte it names instead.
+        std::string_view why = error.what();
+        if (size_t colon = why.find(": "); colon != std::string_view::npos) why.remove_prefix(colon + 2);
+        const size_t at = std::min(bytes.size(), error.byte > 0 ? error.byte - 1 : 0);
+        const size_t line = 1 + static_cast<size_t>(std::count(bytes.begin(), bytes.begin() + at, '\n'));
+        const size_t lineStart = bytes.rfind('\n', at == 0 ? 0 : at - 1);
+        const size_t column = lineStart == std::string::npos || at == 0 ? at + 1 : at - lineStart;
+        return Fail(file, fmt::format("not valid JSON at line {}, column {}: {}", line, column, why));
+    }
+    if (!j.is_object()) return Fail(file, "the top level is not a JSON object");
 
     Settings next;
     auto text = [&](const char* key, std::string& out) {

@@ -64,7 +64,7 @@ ContentPath::Lookup ContentPath::Resolve(const fs::path& folder, std::string_vie
     file = folder / fs::path(std::string(relative) + std::string(suffix));
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
-        why = fmt::format("no file {}", Display(file));
+        why = fmt::format("no file {}", file.lexically_normal().string());  // whole path: where to look
         return Lookup::Missing;
     }
     // The names are plain, but a link inside the folder could still point out of it.

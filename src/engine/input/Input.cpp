@@ -1,18 +1,22 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Runtime.h"
+#include "engine/prefs/CheckedFiles.h"
 #include "engine/time/Time.h"
 
 namespace engine {
 
 namespace {
+// A script is a few thousand events at most.
+constexpr size_t kMaxScriptBytes = size_t{16} << 20;
+constexpr uint64_t kMaxFingerId = INT32_MAX;
+
 struct Pointer {
     int id = 0;
     Vector2 position;
@@ -64,14 +68,19 @@ void ScriptedPointerSource::Poll(double now, std::vector<PointerEvent>& out) {
 
 std::optional<ScriptedPointerSource> ScriptedPointerSource::FromFile(const std::filesystem::path& file,
                                                                      std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = fmt::format("{}: cannot open the file", file.string());
-        return std::nullopt;
+    std::string text, reason;
+    switch (CheckedFiles::Read(file, text, reason, kMaxScriptBytes)) {
+        case CheckedFiles::ReadOutcome::Read:
+            return FromJson(text, file.string(), error);
+        case CheckedFiles::ReadOutcome::Missing:
+            reason = "there is no such file";
+            break;
+        case CheckedFiles::ReadOutcome::TooLarge:
+        case CheckedFiles::ReadOutcome::Failed:
+            break;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return FromJson(text.str(), file.string(), error);
+    error = fmt::format("{}: cannot be read: {}", file.string(), reason);
+    return std::nullopt;
 }
 
 std::optional<ScriptedPointerSource> ScriptedPointerSource::FromJson(const std::string& text,
@@ -108,9 +117,16 @@ std::optional<ScriptedPointerSource> ScriptedPointerSource::FromJson(const std::
             if (!e.contains(axis) || !e[axis].is_number()) return bad("\"x\" and \"y\" must be numbers");
         ev.position = {e["x"].get<float>(), e["y"].get<float>()};
         if (e.contains("id")) {
-            if (!e["id"].is_number_integer() || e["id"].get<int>() < 0)
-                return bad("\"id\" must be a finger number");
-            ev.pointerId = e["id"].get<int>();
+            // Read as unsigned first: get<int> of 4294967297 would quietly become finger 1.
+            if (!e["id"].is_number_unsigned() || e["id"].get<uint64_t>() > kMaxFingerId)
+                return bad("\"id\" must be a finger number from 0 to 2147483647");
+            ev.pointerId = static_cast<int>(e["id"].get<uint64_t>());
+        }
+        // A script out of order is almost surely a mistake; replaying it sorted would hide it.
+        if (!events.empty() && ev.time < events.back().time) {
+            error = fmt::format("{}: event {}: its time {} is before the time {} of the event before it",
+                                origin, i, ev.time, events.back().time);
+            return std::nullopt;
         }
         events.push_back(ev);
     }

@@ -41,7 +41,8 @@ public:
     ScriptedPointerSource() = default;
     explicit ScriptedPointerSource(std::vector<PointerEvent> events);
     // JSON list: [{"t": 1.5, "type": "down"|"move"|"up", "x": 270, "y": 480, "id": 0}, ...].
-    // Error text in `error` (file and entry) and nullopt when it does not read.
+    // Events must be in time order. The file must be a regular file of at most 16 MiB. Error text in
+    // `error` (file and entry index) and nullopt when it does not read.
     static std::optional<ScriptedPointerSource> FromFile(const std::filesystem::path& file,
                                                          std::string& error);
     static std::optional<ScriptedPointerSource> FromJson(const std::string& text, const std::string& origin,

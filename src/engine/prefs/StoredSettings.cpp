@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <variant>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -24,6 +25,8 @@
 #include "engine/base/Debug.h"
 #include "engine/base/Utf8.h"
 #include "engine/prefs/AtomicFile.h"
+#include "engine/prefs/CheckedFiles.h"
+#include "engine/prefs/DataFolderLock.h"
 
 namespace engine {
 
@@ -43,6 +46,8 @@ struct Store {
     bool badFilePending = false;
     // The file exists but could not be read (permissions): saving would replace data never loaded.
     bool unreadFile = false;
+    // The bytes of a file some of whose entries were left out, while its copy aside is still to be made.
+    std::optional<std::string> originalToCopy;
     std::string badFileReason;
 };
 
@@ -95,7 +100,7 @@ class FileReader final : public nlohmann::json_sax<nlohmann::json> {
 public:
     explicit FileReader(Entries& out) : m_out(out) {}
 
-    // The first problem found, "" when the file is of the expected form.
+    // The first problem that makes the whole file unreadable, "" when its form is sound.
     std::string Problem() const {
         if (!m_syntaxProblem.empty()) return m_syntaxProblem;
         if (!m_formatProblem.empty()) return m_formatProblem;
@@ -104,6 +109,9 @@ public:
         if (!m_seenEntries) return "there is no \"entries\" member";
         return {};
     }
+    // Entries and members of a sound file that were left out, the first few described.
+    const std::vector<std::string>& Dropped() const { return m_dropped; }
+    size_t DroppedCount() const { return m_droppedCount; }
 
     bool null() override { return OnScalar({Token::Other, 0, 0, 0, "null"}); }
     bool boolean(bool) override { return OnScalar({Token::Other, 0, 0, 0, "true or false"}); }
@@ -148,7 +156,7 @@ public:
             else if (name == "entries")
                 m_member = Member::Entries;
             else
-                Note(fmt::format("unknown member {} at the top level", Quote(name)));
+                Drop(fmt::format("unknown member {} at the top level", Quote(name)));
             bool& seen = m_member == Member::Format ? m_seenFormat : m_seenEntries;
             if (m_member != Member::Unknown && seen) {
                 Note(fmt::format("{} appears twice", Quote(name)));
@@ -157,7 +165,13 @@ public:
             if (m_member != Member::Unknown) seen = true;
         } else if (m_level == Level::InEntries) {
             m_entryKey = std::move(name);
-            m_entryRepeated = m_out.count(m_entryKey) != 0 || m_rejectedKeys.count(m_entryKey) != 0;
+            // Which of two values was meant cannot be known: neither is kept.
+            m_entryRepeated = m_rejectedKeys.count(m_entryKey) != 0;
+            if (auto earlier = m_out.find(m_entryKey); earlier != m_out.end()) {
+                m_out.erase(earlier);
+                Reject(m_entryKey, "appears more than once");
+                m_entryRepeated = true;
+            }
         } else if (m_level == Level::InEntry) {
             if (name == "type")
                 m_member = Member::Type;
@@ -197,8 +211,18 @@ private:
         std::string text;  // the string, the float's literal text, or what an Other is
     };
 
+    // A problem of the file as a whole.
     void Note(std::string problem) {
         if (m_problem.empty()) m_problem = std::move(problem);
+    }
+    // A problem of one entry or member, which is left out while the rest loads.
+    void Drop(std::string problem) {
+        if (m_dropped.size() < kMaxDescribed) m_dropped.push_back(std::move(problem));
+        ++m_droppedCount;
+    }
+    void Reject(const std::string& key, std::string_view problem) {
+        m_rejectedKeys.insert(key);
+        Drop(fmt::format("entry {}: {}", Quote(key), problem));
     }
     void EntryProblem(const std::string& problem) {
         if (!m_entryProblem) m_entryProblem = problem;
@@ -236,8 +260,7 @@ private:
                     m_value = Token{Token::Other, 0, 0, 0, what};
                     return true;
                 }
-                m_rejectedKeys.insert(m_entryKey);
-                Note(fmt::format("entry {} is an array, not an object", Quote(m_entryKey)));
+                if (!m_entryRepeated) Reject(m_entryKey, "it is an array, not an object");
                 break;
             case Level::InEntry:
                 if (m_member == Member::Type) EntryProblem(fmt::format("\"type\" is {}, not text", what));
@@ -263,8 +286,7 @@ private:
                     Note("\"entries\" is not an object");
                 break;
             case Level::InEntries:
-                m_rejectedKeys.insert(m_entryKey);
-                Note(fmt::format("entry {} is not an object", Quote(m_entryKey)));
+                if (!m_entryRepeated) Reject(m_entryKey, "it is not an object");
                 break;
             case Level::InEntry:
                 if (m_member == Member::Type) {
@@ -343,11 +365,10 @@ private:
     }
 
     void FinishEntry() {
+        if (m_entryRepeated) return;  // already left out, and said so
         std::string problem;
         std::optional<Value> value;
-        if (m_entryRepeated)
-            problem = "appears twice";
-        else if (m_entryProblem)
+        if (m_entryProblem)
             problem = *m_entryProblem;
         else if (!m_hasType)
             problem = "there is no \"type\"";
@@ -356,12 +377,13 @@ private:
         else
             value = ConvertValue(problem);
         if (!value) {
-            m_rejectedKeys.insert(m_entryKey);
-            Note(fmt::format("entry {}: {}", Quote(m_entryKey), problem));
+            Reject(m_entryKey, problem);
             return;
         }
         m_out.emplace(m_entryKey, std::move(*value));
     }
+
+    static constexpr size_t kMaxDescribed = 20;
 
     Entries& m_out;
     Level m_level = Level::Start;
@@ -372,6 +394,8 @@ private:
     std::string m_syntaxProblem;
     std::string m_formatProblem;
     std::string m_problem;
+    std::vector<std::string> m_dropped;
+    size_t m_droppedCount = 0;
 
     std::string m_entryKey;
     bool m_entryRepeated = false;
@@ -384,41 +408,6 @@ private:
 };
 
 // ---- Files ----
-
-enum class ReadOutcome { Missing, Read, Failed };
-
-ReadOutcome ReadWholeFile(const fs::path& path, std::string& bytes, std::string& reason) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT) return ReadOutcome::Missing;
-        reason = Reason(errno);
-        return ReadOutcome::Failed;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        reason = Reason(errno);
-    else if (!S_ISREG(info.st_mode))
-        reason = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
-    if (!reason.empty()) {
-        ::close(fd);
-        return ReadOutcome::Failed;
-    }
-    bytes.clear();
-    char buffer[16384];
-    for (;;) {
-        ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            reason = Reason(errno);
-            ::close(fd);
-            return ReadOutcome::Failed;
-        }
-        if (count == 0) break;
-        bytes.append(buffer, static_cast<size_t>(count));
-    }
-    ::close(fd);
-    return ReadOutcome::Read;
-}
 
 // Renames `from` to `to` unless `to` exists. False with errno EEXIST when it does.
 bool RenameNoReplace(const fs::path& from, const fs::path& to) {
@@ -437,14 +426,41 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-// Moves a file that is not ours to read to the first free `<name>.corrupt-<seconds>[-N]`.
-bool MoveAside(const fs::path& path, fs::path& movedTo, std::string& reason) {
+// Writes `bytes` to `to` unless `to` exists (errno EEXIST then), synced so that the copy survives a
+// power loss before the cleaned file replaces the original.
+bool CopyNoReplace(std::string_view bytes, const fs::path& to) {
+    int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    bool ok = true;
+    while (ok && !bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) ok = false;
+        if (ok) bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    int saved = errno;
+    if (::close(fd) != 0 && ok && errno != EINTR) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        ::unlink(to.c_str());
+        // EEXIST would read as "take the next name": a failed write is no clash.
+        errno = saved == EEXIST ? EIO : saved;
+    }
+    return ok;
+}
+
+// Puts a file that is not ours to read, or a copy of it when `copy` holds its bytes, at the first free
+// `<name>.corrupt-<seconds>[-N]`.
+bool SetAside(const fs::path& path, const std::string* copy, fs::path& setTo, std::string& reason) {
     const std::string base =
         fmt::format("{}.corrupt-{}", path.native(), static_cast<long long>(std::time(nullptr)));
     for (int attempt = 1; attempt <= 10000; ++attempt) {
         fs::path candidate = attempt == 1 ? base : fmt::format("{}-{}", base, attempt);
-        if (RenameNoReplace(path, candidate)) {
-            movedTo = std::move(candidate);
+        if (copy ? CopyNoReplace(*copy, candidate) : RenameNoReplace(path, candidate)) {
+            setTo = std::move(candidate);
             return true;
         }
         if (errno != EEXIST) {
@@ -456,28 +472,8 @@ bool MoveAside(const fs::path& path, fs::path& movedTo, std::string& reason) {
     return false;
 }
 
-// Creates `folder` and its missing parents as 0700 folders.
-bool CreateFolder(const fs::path& folder, std::string& reason) {
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) return true;
-        reason = fmt::format("{}: {}", folder.native(), Reason(ENOTDIR));
-        return false;
-    }
-    if (errno != ENOENT) {
-        reason = fmt::format("{}: {}", folder.native(), Reason(errno));
-        return false;
-    }
-    fs::path parent = folder.parent_path();
-    if (!parent.empty() && parent != folder && !CreateFolder(parent, reason)) return false;
-    if (::mkdir(folder.c_str(), 0700) != 0) {
-        if (errno == EEXIST) return CreateFolder(folder, reason);
-        reason = fmt::format("{}: {}", folder.native(), Reason(errno));
-        return false;
-    }
-    // mkdir's mode passes through the umask; the folder must be exactly the owner's.
-    ::chmod(folder.c_str(), 0700);
-    return true;
+bool MoveAside(const fs::path& path, fs::path& movedTo, std::string& reason) {
+    return SetAside(path, nullptr, movedTo, reason);
 }
 
 std::string FloatText(float value) {
@@ -507,40 +503,98 @@ std::string Serialize(const Entries& entries) {
     return text;
 }
 
-bool ParseFile(std::string_view bytes, Entries& out, std::string& problem) {
+struct Parsed {
+    std::string problem;               // why the whole file is unreadable; "" when its form is sound
+    std::vector<std::string> dropped;  // the first few entries left out, described
+    size_t droppedCount = 0;
+};
+
+Parsed ParseFile(std::string_view bytes, Entries& out) {
+    Parsed parsed;
     if (bytes.empty()) {
-        problem = "the file is empty";
-        return false;
+        parsed.problem = "the file is empty";
+        return parsed;
     }
     Entries entries;
     FileReader reader(entries);
     nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &reader);
-    problem = reader.Problem();
-    if (!problem.empty()) return false;
+    parsed.problem = reader.Problem();
+    if (!parsed.problem.empty()) return parsed;
+    parsed.dropped = reader.Dropped();
+    parsed.droppedCount = reader.DroppedCount();
     out = std::move(entries);
-    return true;
+    return parsed;
+}
+
+std::vector<std::string> DescribeDropped(const Parsed& parsed) {
+    std::vector<std::string> lines = parsed.dropped;
+    if (parsed.droppedCount > lines.size())
+        lines.push_back(fmt::format("and {} more", parsed.droppedCount - lines.size()));
+    return lines;
+}
+
+// Copies the original of a file whose bad entries were left out; until that is done, saving would lose
+// them for good, so Save tries again and refuses while it fails.
+bool CopyOriginalAside(Store& s, const fs::path& path) {
+    fs::path copiedTo;
+    std::string reason;
+    if (SetAside(path, &*s.originalToCopy, copiedTo, reason)) {
+        Debug::LogWarning(
+            fmt::format("Stored settings file {}: the original, with the entries left out, "
+                        "was copied to {}.",
+                        path.native(), copiedTo.native()));
+        s.originalToCopy.reset();
+        return true;
+    }
+    s.badFileReason = reason;
+    return false;
 }
 
 void Load(Store& s) {
     const fs::path path = s.folder / StoredSettings::kFileName;
-    std::string bytes, reason;
-    switch (ReadWholeFile(path, bytes, reason)) {
-        case ReadOutcome::Missing:
+    std::string bytes, problem;
+    switch (CheckedFiles::Read(path, bytes, problem)) {
+        case CheckedFiles::ReadOutcome::Missing:
             return;
-        case ReadOutcome::Failed:
+        case CheckedFiles::ReadOutcome::Failed:
             // Not corrupt, only out of reach: leave it where it is.
             s.unreadFile = true;
-            s.badFileReason = reason;
+            s.badFileReason = problem;
             Debug::LogError(
                 fmt::format("Stored settings file {} could not be opened ({}); started empty, left the "
                             "file in place and will not save over it.",
-                            path.native(), reason));
+                            path.native(), problem));
             return;
-        case ReadOutcome::Read:
-            break;
+        case CheckedFiles::ReadOutcome::TooLarge:
+            break;  // no settings file is that large: damage, moved aside like any other
+        case CheckedFiles::ReadOutcome::Read: {
+            const Parsed parsed = ParseFile(bytes, s.entries);
+            problem = parsed.problem;
+            if (!problem.empty()) break;
+            if (parsed.droppedCount == 0) return;
+            // The next save writes the file without them, so they are not reported again at every start.
+            s.dirty = true;
+            s.originalToCopy = std::move(bytes);
+            fs::path copiedTo;
+            std::string copyReason;
+            std::string outcome;
+            if (SetAside(path, &*s.originalToCopy, copiedTo, copyReason)) {
+                s.originalToCopy.reset();
+                outcome = fmt::format("copied the original to {}", copiedTo.native());
+            } else {
+                s.badFileReason = copyReason;
+                outcome = fmt::format(
+                    "the original could not be copied aside ({}), so it will not be saved "
+                    "over",
+                    copyReason);
+            }
+            Debug::LogError(fmt::format("Stored settings file {}: left out {}; kept {} other {} and {}.",
+                                        path.native(), fmt::join(DescribeDropped(parsed), "; "),
+                                        s.entries.size(), s.entries.size() == 1 ? "entry" : "entries",
+                                        outcome));
+            return;
+        }
     }
-    std::string problem;
-    if (ParseFile(bytes, s.entries, problem)) return;
 
     fs::path movedTo;
     std::string moveReason;
@@ -574,7 +628,7 @@ bool StoredSettings::Open(const std::filesystem::path& folder) {
     if (error) s.folder = folder;
 
     std::string reason;
-    if (!CreateFolder(s.folder, reason)) {
+    if (!CheckedFiles::CreatePrivateFolder(s.folder, reason)) {
         Debug::LogError(
             fmt::format("Stored settings folder {} could not be created ({}); keeping values in memory "
                         "only.",
@@ -588,26 +642,35 @@ bool StoredSettings::Open(const std::filesystem::path& folder) {
         return false;
     }
     s.usable = true;
-    AtomicFile::RemoveLeftovers(s.folder / kFileName);
+    // A temporary file may be another running game's save in progress: tidy only a folder this process
+    // holds, or one nobody holds (the game always takes the lock before opening the store).
+    if (DataFolderLock::IsHeldHere(s.folder) || !DataFolderLock::IsInUse(s.folder))
+        AtomicFile::RemoveLeftovers(s.folder / kFileName);
     Load(s);
     return true;
 }
 
 std::optional<StoredSettings::Entries> StoredSettings::ReadFile(const std::filesystem::path& file,
-                                                                std::string& error) {
-    std::string bytes, reason;
-    switch (ReadWholeFile(file, bytes, reason)) {
-        case ReadOutcome::Missing:
+                                                                std::string& error,
+                                                                std::vector<std::string>* leftOut) {
+    std::string bytes;
+    switch (CheckedFiles::Read(file, bytes, error)) {
+        case CheckedFiles::ReadOutcome::Missing:
             error = "there is no such file";
             return std::nullopt;
-        case ReadOutcome::Failed:
-            error = reason;
+        case CheckedFiles::ReadOutcome::Failed:
+        case CheckedFiles::ReadOutcome::TooLarge:
             return std::nullopt;
-        case ReadOutcome::Read:
+        case CheckedFiles::ReadOutcome::Read:
             break;
     }
     Entries entries;
-    if (!ParseFile(bytes, entries, error)) return std::nullopt;
+    const Parsed parsed = ParseFile(bytes, entries);
+    if (!parsed.problem.empty()) {
+        error = parsed.problem;
+        return std::nullopt;
+    }
+    if (leftOut) *leftOut = DescribeDropped(parsed);
     return entries;
 }
 
@@ -732,6 +795,13 @@ bool StoredSettings::Save() {
         s.badFilePending = false;
         Debug::LogWarning(fmt::format("Stored settings file {} that could not be read was moved to {}.",
                                       path.native(), movedTo.native()));
+    }
+    if (s.originalToCopy && !CopyOriginalAside(s, path)) {
+        Debug::LogError(
+            fmt::format("Stored settings could not be saved to {}: the original file, some of whose entries "
+                        "were left out, still cannot be copied aside ({}); the values stay in memory.",
+                        path.native(), s.badFileReason));
+        return false;
     }
     if (!s.dirty) {
         struct stat info {};

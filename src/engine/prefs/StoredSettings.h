@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -18,8 +19,11 @@ namespace engine {
 //
 // File: {"format": 1, "entries": {"<key>": {"type": "int"|"float"|"string", "value": ...}}}, one entry
 // a line, keys in byte order, floats in the shortest text that reads back to the same bits. A file that
-// is not of exactly this form (or of a newer format) is moved aside to
-// `stored_settings.json.corrupt-<unix seconds>[-N]`, never deleted, and the store starts empty.
+// is not JSON, not of this outer form, of a newer format or larger than 64 MiB is moved aside to
+// `stored_settings.json.corrupt-<unix seconds>[-N]`, never deleted, and the store starts empty. In a
+// file of sound form, an entry that is not well-formed (bad value, unknown type, a key given twice) or
+// an unknown top-level member is left out with an error naming it, the rest loads, and the original is
+// copied to that name; the next save writes the file without them.
 // Readers of hand-made files also take an int spelled 5.0 or 5e0, a float spelled as an integer,
 // any member order and a leading byte order mark.
 class StoredSettings {
@@ -35,12 +39,16 @@ public:
 
     // Reads a stored-settings file for tools that must not change it: the checks of Open, but the
     // store in memory is left as it is and nothing on disk is moved, removed or written. nullopt with
-    // one line in `error` when the file is missing, cannot be read or is not of the form above.
-    static std::optional<Entries> ReadFile(const std::filesystem::path& file, std::string& error);
+    // one line in `error` when the file is missing, cannot be read or is not of the form above. Entries
+    // Open would leave out are left out here too, and described in `leftOut` (empty when none).
+    static std::optional<Entries> ReadFile(const std::filesystem::path& file, std::string& error,
+                                           std::vector<std::string>* leftOut = nullptr);
 
     // Makes `folder` the store's home, creating it (and missing parents) with mode 0700, and loads
     // the file in it. Memory held from an earlier Open is discarded unsaved. False when the folder
-    // cannot be created or used; the store then works in memory only and Save fails.
+    // cannot be created or used; the store then works in memory only and Save fails. Temporary files
+    // of killed saves are removed, unless another process holds the folder's DataFolderLock: they may
+    // be that running game's save in progress.
     static bool Open(const std::filesystem::path& folder);
     // Forgets the folder and every value in memory, without saving.
     static void Close();

@@ -162,7 +162,7 @@ TEST_F(ResourcesTest, PathsThatLeaveTheFolderAreRefused) {
 TEST_F(ResourcesTest, LoadTextReadsRawBytes) {
     EXPECT_EQ(Resources::LoadText("Text/Notes.txt"), std::optional<std::string>("line one\nline two\n"));
     EXPECT_EQ(Resources::LoadText("Text/Missing.txt"), std::nullopt);
-    EXPECT_THAT(Errors(), HasSubstr("no file content/Resources/Text/Missing.txt"));
+    EXPECT_THAT(Errors(), HasSubstr("/content/Resources/Text/Missing.txt"));
 }
 
 // Links can point out of the folder even when every name in the path is plain.

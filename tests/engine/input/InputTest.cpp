@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "EngineFixture.h"
@@ -81,6 +86,13 @@ TEST(PointerScript, BadScriptsNameTheEntryAtFault) {
          "event 1: \"type\""},
         {"[{\"t\": 0, \"type\": \"up\", \"x\": \"left\", \"y\": 0}]", "\"x\" and \"y\""},
         {"[1, 2", "expected a JSON list"},
+        // 4294967297 would wrap to finger 1.
+        {"[{\"t\": 0, \"type\": \"down\", \"x\": 0, \"y\": 0, \"id\": 4294967297}]", "event 0: \"id\""},
+        {"[{\"t\": 0, \"type\": \"down\", \"x\": 0, \"y\": 0, \"id\": -1}]", "event 0: \"id\""},
+        // Sorting it would replay something other than what was written.
+        {"[{\"t\": 1, \"type\": \"down\", \"x\": 0, \"y\": 0}, {\"t\": 0.5, \"type\": \"up\", \"x\": 0, "
+         "\"y\": 0}]",
+         "event 1: its time 0.5 is before"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -88,6 +100,27 @@ TEST(PointerScript, BadScriptsNameTheEntryAtFault) {
         EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
         EXPECT_EQ(error.rfind("script.json", 0), 0u) << error;
     }
+}
+
+TEST(PointerScript, OnlyRegularFilesAreRead) {
+    const std::filesystem::path dir = ::testing::TempDir();
+    const std::filesystem::path fifo = dir / ("pointer-script-fifo-" + std::to_string(::getpid()));
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::filesystem::path& path : {std::filesystem::path("/dev/zero"), fifo, dir}) {
+        std::string error;
+        // A pipe would block and a device never end.
+        EXPECT_FALSE(engine::ScriptedPointerSource::FromFile(path, error));
+        EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+    }
+    std::filesystem::remove(fifo);
+    const std::filesystem::path script = dir / ("pointer-script-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(script) << R"([{"t": 0, "type": "down", "x": 1, "y": 2, "id": 2147483647}])";
+    std::string error;
+    auto source = engine::ScriptedPointerSource::FromFile(script, error);
+    ASSERT_TRUE(source) << error;
+    EXPECT_EQ(source->size(), 1u);
+    std::filesystem::remove(script);
 }
 
 }  // namespace

@@ -328,6 +328,8 @@ struct CorruptCase {
     const char* reason;  // part of the logged explanation
 };
 
+// Files not of the outer form; a file of sound form with bad entries keeps the good ones (see
+// StoredSettingsRecoveryTest).
 TEST_F(StoredSettingsTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
     const std::string good =
         R"({"format": 1, "entries": {"a": {"type": "int", "value": 1}, "b": {"type": "string", "value": "x"}}})";
@@ -348,24 +350,6 @@ TEST_F(StoredSettingsTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
         {"no format", R"({"entries": {}})", "\"format\""},
         {"no entries", R"({"format": 1})", "\"entries\""},
         {"entries an array", R"({"format": 1, "entries": []})", "\"entries\""},
-        {"unknown top member", R"({"format": 1, "entries": {}, "extra": {"x": [1]}})", "\"extra\""},
-        {"entry not an object", entry("5"), "entry \"a\""},
-        {"entry type unknown", entry(R"({"type": "bool", "value": 1})"), "unknown type \"bool\""},
-        {"entry without value", entry(R"({"type": "int"})"), "\"value\""},
-        {"entry without type", entry(R"({"value": 1})"), "\"type\""},
-        {"entry with extra member", entry(R"({"type": "int", "value": 1, "note": "x"})"), "\"note\""},
-        {"int above range", entry(R"({"type": "int", "value": 2147483648})"), "32-bit"},
-        {"int below range", entry(R"({"type": "int", "value": -2147483649})"), "32-bit"},
-        {"int with fraction", entry(R"({"type": "int", "value": 1.5})"), "not a whole number"},
-        {"int as text", entry(R"({"type": "int", "value": "1"})"), "not a number"},
-        {"float as text", entry(R"({"type": "float", "value": "0.5"})"), "not a number"},
-        {"float too large", entry(R"({"type": "float", "value": 1e39})"), "float range"},
-        {"float as object", entry(R"({"type": "float", "value": {"x": 1}})"), "not a number"},
-        {"string as number", entry(R"({"type": "string", "value": 5})"), "not text"},
-        {"value null", entry(R"({"type": "string", "value": null})"), "not text"},
-        {"duplicate entry",
-         R"({"format": 1, "entries": {"a": {"type": "int", "value": 1}, "a": {"type": "int", "value": 2}}})",
-         "twice"},
     };
     const std::regex corruptName(R"(stored_settings\.json\.corrupt-[0-9]+(-[0-9]+)?)");
     for (const CorruptCase& c : cases) {

@@ -807,8 +807,18 @@ bool StoredSettings::Save() {
         struct stat info {};
         if (::lstat(path.c_str(), &info) == 0) return true;  // the file already holds this state
     }
+    std::string text = Serialize(s.entries);
+    // A file past the read cap would be moved aside at the next start, every value with it.
+    if (text.size() > CheckedFiles::kDefaultMaxBytes) {
+        Debug::LogError(
+            fmt::format("Stored settings could not be saved to {}: the file would be {}, more than the {} "
+                        "a start reads; the previous file stays and the values stay in memory.",
+                        path.native(), CheckedFiles::SizeText(text.size()),
+                        CheckedFiles::SizeText(CheckedFiles::kDefaultMaxBytes)));
+        return false;
+    }
     std::string reason;
-    if (!AtomicFile::Write(path, Serialize(s.entries), reason)) {
+    if (!AtomicFile::Write(path, text, reason)) {
         Debug::LogError(
             fmt::format("Stored settings could not be saved to {} ({}); the values stay in memory.",
                         path.native(), reason));

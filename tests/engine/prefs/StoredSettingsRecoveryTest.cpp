@@ -196,4 +196,25 @@ TEST_F(StoredSettingsRecoveryTest, FileBeyondTheCapIsMovedAsideUnread) {
     EXPECT_TRUE(StoredSettings::Save());
 }
 
+TEST_F(StoredSettingsRecoveryTest, SaveNeverWritesAFileTheNextStartWouldRefuse) {
+    ASSERT_TRUE(StoredSettings::Open(m_dir));
+    StoredSettings::SetInt("kept", 7);
+    ASSERT_TRUE(StoredSettings::Save());
+    const std::string before = ReadBytes(File());
+
+    StoredSettings::SetString("huge", std::string(engine::CheckedFiles::kDefaultMaxBytes, 'x'));
+    EXPECT_FALSE(StoredSettings::Save());
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_NE(m_errors[0].find("more than the 64 MiB"), std::string::npos) << m_errors[0];
+    EXPECT_EQ(ReadBytes(File()), before);
+
+    // Once the value is gone the store saves again.
+    StoredSettings::DeleteKey("huge");
+    EXPECT_TRUE(StoredSettings::Save());
+    StoredSettings::Close();
+    ASSERT_TRUE(StoredSettings::Open(m_dir));
+    EXPECT_EQ(StoredSettings::GetInt("kept"), 7);
+    EXPECT_FALSE(StoredSettings::HasKey("huge"));
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/prefs/StoredSettings.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "engine/time/WallClock.h"
 #include "game/GameTypes.h"
 
 namespace app {
@@ -48,6 +49,9 @@ int Launch(const LaunchOptions& options) {
             return kExitUsage;
         }
     }
+
+    if (!engine::WallClock::SetOffsetSeconds(options.clockOffsetSeconds)) return kExitUsage;
+    engine::Application::SetInternetReachability(options.internet);
 
     if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
     const fs::path dataDir = engine::Application::persistentDataPath();
@@ -127,6 +131,17 @@ int Launch(const LaunchOptions& options) {
         static_cast<long long>(summary.frames), summary.wallSeconds, counts.scenes, counts.objects, ending,
         summary.dataSaved ? " and data was saved to " : ", but the data could not be saved to ",
         engine::StoredSettings::FilePath().c_str(), summary.dataSaved ? "" : " (see the error above)");
+    if (engine::WallClock::OffsetSeconds() != 0) {
+        const engine::WallClock::Date today = engine::WallClock::Today();
+        std::printf("The calendar clock ran %g s shifted: today was %04d-%02d-%02d.\n",
+                    engine::WallClock::OffsetSeconds(), today.year, today.month, today.day);
+    }
+    if (options.internet != engine::NetworkReachability::ReachableViaLocalAreaNetwork)
+        std::printf("The game was told the network is %s.\n",
+                    options.internet == engine::NetworkReachability::NotReachable
+                        ? "not reachable"
+                        : "reachable by carrier data");
+    engine::WallClock::SetOffsetSeconds(0);
     engine::Runtime::Reset();
     return summary.dataSaved ? kExitOk : kExitSaveFailed;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/app/Application.h"
+
 namespace app {
 
 // Exit statuses of tessel-runner.
@@ -19,6 +21,8 @@ struct LaunchOptions {
     int framesPerSecond = 60;
     bool noRender = false;
     bool realtime = false;
+    double clockOffsetSeconds = 0;  // shifts the calendar clock (daily rewards, streaks) for testing
+    engine::NetworkReachability internet = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
 };
 
 // Brings the engine up, runs the game until it quits, saves, and prints what happened.

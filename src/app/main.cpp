@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Startup.h"
+#include "engine/time/WallClock.h"
 
 namespace {
 
@@ -20,6 +22,16 @@ std::string PositiveSeconds(std::string& text) {
     const double value = std::strtod(begin, &end);
     if (text.empty() || end != begin + text.size() || !std::isfinite(value) || value <= 0)
         return fmt::format("must be a positive number of seconds, not \"{}\"", text);
+    return {};
+}
+
+std::string AnySeconds(std::string& text) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double value = std::strtod(begin, &end);
+    if (text.empty() || end != begin + text.size() || !std::isfinite(value) ||
+        std::fabs(value) > engine::WallClock::MAX_OFFSET_SECONDS)
+        return fmt::format("must be a number of seconds within 10,000 years, not \"{}\"", text);
     return {};
 }
 
@@ -55,6 +67,16 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     cli.add_option("--fps", options.framesPerSecond, "Frames per second of the fixed clock")
         ->check(CLI::Range(1, 1000));
+    cli.add_option("--clock-offset", options.clockOffsetSeconds,
+                   "Shift the calendar clock by S seconds (negative: into the past), e.g. 86400 for tomorrow")
+        ->check(CLI::Validator(AnySeconds, "S"));
+    const std::map<std::string, engine::NetworkReachability> reachability = {
+        {"none", engine::NetworkReachability::NotReachable},
+        {"carrier", engine::NetworkReachability::ReachableViaCarrierDataNetwork},
+        {"lan", engine::NetworkReachability::ReachableViaLocalAreaNetwork}};
+    cli.add_option("--internet", options.internet,
+                   "What the game is told about the network: none, carrier or lan (default: lan)")
+        ->transform(CLI::CheckedTransformer(reachability));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -165,6 +166,22 @@ TEST_F(Runner, PlaysTheFirstSceneForTheGivenTimeAndSaves) {
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
+TEST_F(Runner, ClockOffsetAndNetworkOptionsReachTheGame) {
+    const std::time_t tomorrow = std::time(nullptr) + 86400;
+    std::tm local{};
+    ::localtime_r(&tomorrow, &local);
+    const std::string date =
+        fmt::format("{:04}-{:02}-{:02}", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    RunResult run = RunRunner({"--no-render", "--data-dir", m_dir.string(), "--max-seconds", "0.1",
+                               "--clock-offset", "86400", "--internet", "none"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("today was " + date), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("network is not reachable"), std::string::npos) << run.out;
+
+    RunResult plain = RunRunner({"--no-render", "--data-dir", m_dir.string(), "--max-seconds", "0.1"});
+    EXPECT_EQ(plain.out.find("calendar clock"), std::string::npos) << plain.out;
+}
+
 TEST_F(Runner, RealtimeRunsLastAsLongAsTheirGameTime) {
     RunResult run =
         RunRunner({"--no-render", "--realtime", "--data-dir", m_dir.string(), "--max-seconds", "0.6"});
@@ -241,6 +258,9 @@ TEST_F(Runner, UsageErrorsExitWithTwoAndOneShortLine) {
         {"empty data folder", {"--data-dir", ""}, "--data-dir"},
         {"unknown option", {"--bogus"}, "--bogus"},
         {"fps out of range", {"--fps", "0"}, "--fps"},
+        {"clock offset not a number", {"--clock-offset", "tomorrow"}, "number of seconds"},
+        {"clock offset beyond range", {"--clock-offset", "1e300"}, "number of seconds"},
+        {"unknown network", {"--internet", "wifi"}, "--internet"},
         {"input a pipe", {"--data-dir", data, "--input", fifo.string()}, "not a regular file"},
         {"input a device", {"--data-dir", data, "--input", "/dev/zero"}, "not a regular file"},
         {"finger id too large", {"--data-dir", data, "--input", bigFinger.string()}, "event 0"},

@@ -455,7 +455,12 @@ TEST_F(Runner, AFolderThatCannotBeMadeOrAFileThatCannotBeReadFailsTheSave) {
 }
 
 TEST(RunnerLauncher, AProgramThatCannotBeStartedSaysWhy) {
+    // Without a launcher, so the failing exec is this test's own and not an emulator's.
+    const char* launcher = std::getenv("TESSEL_TEST_LAUNCHER");
+    const std::string saved = launcher ? launcher : "";
+    ::unsetenv("TESSEL_TEST_LAUNCHER");
     RunResult run = RunProgram("/nonexistent/tessel-runner", {});
+    if (launcher) ::setenv("TESSEL_TEST_LAUNCHER", saved.c_str(), 1);
     EXPECT_EQ(run.status, 127);
     EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
 }

@@ -62,60 +62,9 @@ struct Listener {
 constexpr int LISTENERS = 10;
 
 // Both loops timed in the same run, interleaved, so the ratio does not depend on the machine's mood.
-void BM_EventRaiseAgainstFunctionLoop(benchmark::State& state) {
-    std::vector<Listener> listeners(LISTENERS);
-    engine::Event<void()> event;
-    std::vector<std::function<void()>> functions;
-    for (auto& l : listeners) {
-        event.Subscribe(BIND(&l, OnEvent));
-        functions.emplace_back([&l] { l.OnEvent(); });
-    }
+void RaiseAgainstFunctionLoop(benchmark::State& state, engine::Event<void()>& event,
+                              std::vector<std::function<void()>>& functions, int inner) {
     using Clock = std::chrono::steady_clock;
-    constexpr int INNER = 20000;
-    double eventNs = 0, functionNs = 0;
-    long long rounds = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        for (int i = 0; i < INNER; ++i) {
-            event.Raise();
-            benchmark::ClobberMemory();
-        }
-        auto t1 = Clock::now();
-        for (int i = 0; i < INNER; ++i) {
-            for (auto& f : functions) f();
-            benchmark::ClobberMemory();
-        }
-        auto t2 = Clock::now();
-        eventNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        functionNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
-        ++rounds;
-    }
-    benchmark::DoNotOptimize(listeners.data());
-    double n = static_cast<double>(rounds) * INNER;
-    state.counters["event_ns_per_raise"] = eventNs / n;
-    state.counters["function_loop_ns"] = functionNs / n;
-    state.counters["ratio"] = eventNs / functionNs;
-}
-BENCHMARK(BM_EventRaiseAgainstFunctionLoop)->Unit(benchmark::kMillisecond);
-
-// Listeners that are engine objects: each call checks the object is still alive.
-struct ObjectListener : engine::Object {
-    int hits = 0;
-    void OnEvent() { ++hits; }
-};
-
-void BM_EventRaiseEngineObjectsAgainstFunctionLoop(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    std::vector<std::unique_ptr<ObjectListener>> listeners;
-    engine::Event<void()> event;
-    std::vector<std::function<void()>> functions;
-    for (int i = 0; i < count; ++i) {
-        ObjectListener* l = listeners.emplace_back(std::make_unique<ObjectListener>()).get();
-        event.Subscribe(BIND(l, OnEvent));
-        functions.emplace_back([l] { l->OnEvent(); });
-    }
-    using Clock = std::chrono::steady_clock;
-    const int inner = std::max(1, 200000 / count);
     double eventNs = 0, functionNs = 0;
     long long rounds = 0;
     for (auto _ : state) {
@@ -138,6 +87,38 @@ void BM_EventRaiseEngineObjectsAgainstFunctionLoop(benchmark::State& state) {
     state.counters["event_ns_per_raise"] = eventNs / n;
     state.counters["function_loop_ns"] = functionNs / n;
     state.counters["ratio"] = eventNs / functionNs;
+}
+
+void BM_EventRaiseAgainstFunctionLoop(benchmark::State& state) {
+    std::vector<Listener> listeners(LISTENERS);
+    engine::Event<void()> event;
+    std::vector<std::function<void()>> functions;
+    for (auto& l : listeners) {
+        event.Subscribe(BIND(&l, OnEvent));
+        functions.emplace_back([&l] { l.OnEvent(); });
+    }
+    RaiseAgainstFunctionLoop(state, event, functions, 20000);
+    benchmark::DoNotOptimize(listeners.data());
+}
+BENCHMARK(BM_EventRaiseAgainstFunctionLoop)->Unit(benchmark::kMillisecond);
+
+// Listeners that are engine objects: each call checks the object is still alive.
+struct ObjectListener : engine::Object {
+    int hits = 0;
+    void OnEvent() { ++hits; }
+};
+
+void BM_EventRaiseEngineObjectsAgainstFunctionLoop(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<ObjectListener>> listeners;
+    engine::Event<void()> event;
+    std::vector<std::function<void()>> functions;
+    for (int i = 0; i < count; ++i) {
+        ObjectListener* l = listeners.emplace_back(std::make_unique<ObjectListener>()).get();
+        event.Subscribe(BIND(l, OnEvent));
+        functions.emplace_back([l] { l->OnEvent(); });
+    }
+    RaiseAgainstFunctionLoop(state, event, functions, std::max(1, 200000 / count));
 }
 BENCHMARK(BM_EventRaiseEngineObjectsAgainstFunctionLoop)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 

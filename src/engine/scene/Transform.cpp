@@ -87,6 +87,7 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject* o = gameObject();
     if (newParent == parent()) return;
+    if (!Lifecycle::CanReparent(o, newParent ? newParent->gameObject() : nullptr)) return;
     if (newParent && newParent->IsChildOf(this)) {
         Debug::LogError("A transform cannot become a child of its own descendant.");
         return;
@@ -128,6 +129,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 void Transform::DetachChildren() {
+    if (!Lifecycle::CanReparent(gameObject(), nullptr)) return;
     while (childCount() > 0) GetChild(childCount() - 1)->SetParent(nullptr, true);
 }
 

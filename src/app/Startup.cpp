@@ -23,11 +23,6 @@ namespace {
 // Until a window exists, a run without a limit would never end on its own.
 constexpr double DEFAULT_HEADLESS_SECONDS = 5.0;
 
-int CountObjects(const engine::GameObject& o) {
-    int n = 1;
-    for (auto& child : o.children()) n += CountObjects(*child);
-    return n;
-}
 }  // namespace
 
 int Launch(const LaunchOptions& options) {
@@ -63,22 +58,7 @@ int Launch(const LaunchOptions& options) {
     run.firstScene = options.scene.empty() ? engine::ProjectSettings::firstScene() : options.scene;
     run.pointerSource = script ? &*script : nullptr;
 
-    struct Counts {
-        int objects = 0;
-        int scenes = 0;
-    } counts;
     engine::HeadlessPlayer player;
-    // Counted on the last frame, before the quit path tears the scenes down.
-    player.SetFrameCallback(
-        [](void* context, int64_t) {
-            auto* c = static_cast<Counts*>(context);
-            auto loaded = engine::SceneManager::AllLoadedScenes();
-            c->scenes = static_cast<int>(loaded.size());
-            c->objects = 0;
-            for (engine::Scene* scene : loaded)
-                for (auto& root : scene->roots()) c->objects += CountObjects(*root);
-        },
-        &counts);
     engine::PlayerSummary summary = player.Run(run);
     if (!summary.sceneLoaded) {
         engine::Debug::LogError(
@@ -97,8 +77,8 @@ int Launch(const LaunchOptions& options) {
         "to %s.\n",
         engine::Application::productName().c_str(), engine::Application::version().c_str(),
         run.firstScene.c_str(), summary.gameSeconds, summary.scaledSeconds,
-        static_cast<long long>(summary.frames), summary.wallSeconds, counts.scenes, counts.objects, ending,
-        engine::StoredSettings::FilePath().c_str());
+        static_cast<long long>(summary.frames), summary.wallSeconds, summary.scenesAtEnd,
+        summary.objectsAtEnd, ending, engine::StoredSettings::FilePath().c_str());
     engine::Runtime::Reset();
     return 0;
 }

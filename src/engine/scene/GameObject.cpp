@@ -46,14 +46,8 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
-    bool wasActive = activeInHierarchy();
     m_activeSelf = active;
-    bool isActive = activeInHierarchy();
-    if (wasActive == isActive) return;
-    if (isActive)
-        Lifecycle::Wake(this);
-    else
-        Lifecycle::Sleep(this);
+    Lifecycle::Refresh(this);
 }
 
 void GameObject::SetTag(std::string_view tag) {

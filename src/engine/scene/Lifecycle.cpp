@@ -72,6 +72,13 @@ void Lifecycle::EnabledChanged(Component* c) {
     }
 }
 
+void Lifecycle::Refresh(GameObject* root) {
+    if (root->activeInHierarchy())
+        Wake(root);
+    else
+        Sleep(root);
+}
+
 void Lifecycle::Wake(GameObject* root) {
     if (!root->activeInHierarchy()) return;
     Ref<GameObject> alive(root);
@@ -121,7 +128,9 @@ void Lifecycle::Sleep(GameObject* root) {
     const size_t end = s_scratch.size();
     for (size_t i = scope.base; i < end; ++i) {
         auto* child = static_cast<GameObject*>(detail::Resolve(s_scratch[i]));
-        if (!child || child->m_parent != root || !child->m_activeSelf) continue;
+        // Inactive children too: one switched off by a callback while this walk was under way
+        // still has its components live.
+        if (!child || child->m_parent != root) continue;
         if (root->activeInHierarchy()) return;
         Sleep(child);
         if (!alive) return;
@@ -237,10 +246,14 @@ void Lifecycle::TearDown(const std::vector<Object*>& batch) {
     for (const Leaving& l : leaving) l.component->HandleDeactivate();
     for (const Leaving& l : leaving)
         if (l.wasEnabled && l.component->m_lifeState == LifeState::Disabling) l.component->HandleDisable();
+    // A component reads null as soon as its OnDestroy returned: nothing may reach it after that,
+    // not even a listener called from a later OnDestroy of the same teardown.
     for (const Leaving& l : leaving) {
         if (l.component->m_lifeState != LifeState::Disabling) continue;
         l.component->m_lifeState = LifeState::Destroying;
         l.component->HandleDestroy();
+        l.component->m_lifeState = LifeState::Destroyed;
+        l.component->ReleaseHandle();
     }
 
     // 3. Gone: every handle reads null from here on, then the memory is freed, each list swept once.

@@ -20,6 +20,10 @@ public:
     static void Wake(GameObject* root);
     // Disables what in the tree was live, and stops its routines; the tree has just gone inactive.
     static void Sleep(GameObject* root);
+    // Brings the tree in line with whether it is active now: Wake or Sleep. Callers use this after
+    // any change of activity rather than comparing before and after, since a walk under way (and
+    // its callbacks) may have left the tree's components behind its flags.
+    static void Refresh(GameObject* root);
     static void WakeComponent(Component* component);
     // The component's own enabled switch changed.
     static void EnabledChanged(Component* component);

@@ -296,6 +296,9 @@ void SceneManager::MoveToPersistentScene(GameObject* o) {
     }
     Scene* keep = PersistentScene();
     if (o->m_scene == keep) return;
+    // Out of a scene that is loading or unloading, the object becomes active here and wakes now;
+    // one of a loaded scene keeps its place in the wake under way.
+    const bool fromUnloaded = !o->m_scene->isLoaded();
     auto& roots = o->m_scene->m_roots;
     auto it = std::find_if(roots.begin(), roots.end(), [o](auto& p) { return p.get() == o; });
     if (it == roots.end()) return;
@@ -303,6 +306,7 @@ void SceneManager::MoveToPersistentScene(GameObject* o) {
     roots.erase(it);
     o->SetSceneRecursive(keep);
     keep->m_roots.push_back(std::move(owned));
+    if (fromUnloaded) Lifecycle::Refresh(o);
 }
 
 }  // namespace engine

@@ -95,7 +95,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 worldPos = position();
     Quaternion worldRot = rotation();
     Vector3 worldScale = lossyScale();
-    bool wasActive = o->activeInHierarchy();
 
     GameObject* oldParent = o->m_parent;
     std::unique_ptr<GameObject> self = o->DetachFromOwner();
@@ -123,9 +122,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     if (oldParent) Lifecycle::NotifyChildrenChanged(oldParent);
     if (o->m_parent) Lifecycle::NotifyChildrenChanged(o->m_parent);
-    bool isActive = o->activeInHierarchy();
-    if (wasActive && !isActive) Lifecycle::Sleep(o);
-    if (!wasActive && isActive) Lifecycle::Wake(o);
+    Lifecycle::Refresh(o);
 }
 
 void Transform::DetachChildren() {

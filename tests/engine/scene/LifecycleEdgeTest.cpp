@@ -65,7 +65,8 @@ protected:
     Log TakeTeardown() {
         Log out;
         for (std::string& entry : Take())
-            if (entry.find(".OnDisable") != std::string::npos || entry.find(".OnDestroy") != std::string::npos)
+            if (entry.find(".OnDisable") != std::string::npos ||
+                entry.find(".OnDestroy") != std::string::npos)
                 out.push_back(std::move(entry));
         return out;
     }
@@ -103,6 +104,26 @@ TEST_F(LifecycleEdges, DestroyImmediateOfItsOwnObjectFromOnDisableDuringSetActiv
                            "C.OnDestroy"}));
     Frame();
     EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(LifecycleEdges, ChildSwitchedOffOrMovedAwayWhileItsParentGoesInactiveIsDisabledToo) {
+    for (bool move : {false, true}) {
+        MakePair();
+        GameObject* asleep = GameObject::Create("Asleep");
+        asleep->SetActive(false);
+        parentHook->onDisable = [&](Hooked&) {
+            if (move)
+                child->transform()->SetParent(asleep->transform());
+            else
+                child->SetActive(false);
+        };
+        parent->SetActive(false);
+        EXPECT_FALSE(childHook->isActiveAndEnabled()) << (move ? "moved" : "switched off");
+        EXPECT_EQ(TakeTeardown(), (Log{"P.OnDisable", "C.OnDisable"}));
+        Object::DestroyImmediate(parent);
+        Object::DestroyImmediate(asleep);
+        Take();
+    }
 }
 
 struct TeardownCase {

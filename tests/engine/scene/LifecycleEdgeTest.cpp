@@ -280,7 +280,7 @@ TEST_F(LifecycleEdges, LoadSceneFromAwakeDuringALoadOutsideAFrameIsQueued) {
         bool live = false;
         for (int i = 0; i < engine::SceneManager::sceneCount(); ++i)
             live = live || engine::SceneManager::GetSceneAt(i) == scene;
-        loaded.push_back(live ? scene->name() : "freed scene");
+        loaded.push_back(scene->name() + (live ? "" : " (no longer loaded)"));
     };
     engine::SceneManager::sceneLoaded().Subscribe(onLoaded);
     EXPECT_TRUE(engine::SceneManager::LoadScene("First"));

@@ -73,7 +73,6 @@ protected:
 
 private:
     friend class Lifecycle;
-    friend class Runtime;
     // Every handle to this object reads null from now on; the memory is freed later by its owner.
     void ReleaseHandle();
 

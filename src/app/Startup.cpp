@@ -25,11 +25,6 @@ namespace {
 // Until a window exists, a run without a limit would never end on its own.
 constexpr double DEFAULT_HEADLESS_SECONDS = 5.0;
 
-int CountObjects(const engine::GameObject& o) {
-    int n = 1;
-    for (auto& child : o.children()) n += CountObjects(*child);
-    return n;
-}
 }  // namespace
 
 int Launch(const LaunchOptions& options) {
@@ -96,22 +91,7 @@ int Launch(const LaunchOptions& options) {
     run.pointerSource = script ? &*script : nullptr;
     run.realtime = options.realtime;
 
-    struct Counts {
-        int objects = 0;
-        int scenes = 0;
-    } counts;
     engine::HeadlessPlayer player;
-    // Counted on the last frame, before the quit path tears the scenes down.
-    player.SetFrameCallback(
-        [](void* context, int64_t) {
-            auto* c = static_cast<Counts*>(context);
-            auto loaded = engine::SceneManager::AllLoadedScenes();
-            c->scenes = static_cast<int>(loaded.size());
-            c->objects = 0;
-            for (engine::Scene* scene : loaded)
-                for (auto& root : scene->roots()) c->objects += CountObjects(*root);
-        },
-        &counts);
     engine::PlayerSummary summary = player.Run(run);
     if (!summary.sceneLoaded) {
         // The scene loader has said why, naming the file.
@@ -128,7 +108,8 @@ int Launch(const LaunchOptions& options) {
         "Scenes loaded at the end: %d, objects: %d. Ended because %s; quit handlers ran%s%s%s.\n",
         engine::Application::productName().c_str(), engine::Application::version().c_str(),
         run.firstScene.c_str(), summary.gameSeconds, summary.scaledSeconds,
-        static_cast<long long>(summary.frames), summary.wallSeconds, counts.scenes, counts.objects, ending,
+        static_cast<long long>(summary.frames), summary.wallSeconds, summary.scenesAtEnd,
+        summary.objectsAtEnd, ending,
         summary.dataSaved ? " and data was saved to " : ", but the data could not be saved to ",
         engine::StoredSettings::FilePath().c_str(), summary.dataSaved ? "" : " (see the error above)");
     if (engine::WallClock::OffsetSeconds() != 0) {

@@ -5,9 +5,23 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Runtime.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 
 namespace engine {
+
+namespace {
+int CountTree(const GameObject& o) {
+    int n = 1;
+    for (const auto& child : o.children()) n += CountTree(*child);
+    return n;
+}
+int CountObjects(const Scene& scene) {
+    int n = 0;
+    for (const auto& root : scene.roots()) n += CountTree(*root);
+    return n;
+}
+}  // namespace
 
 PlayerSummary HeadlessPlayer::Run(const PlayerOptions& options) {
     PlayerSummary summary;
@@ -47,6 +61,11 @@ PlayerSummary HeadlessPlayer::Run(const PlayerOptions& options) {
             ++summary.frames;
             if (m_callback) m_callback(m_context, summary.frames);
         }
+    }
+    // Counted before the quit path, which may tear scenes down.
+    for (Scene* scene : SceneManager::AllLoadedScenes()) {
+        ++summary.scenesAtEnd;
+        summary.objectsAtEnd += CountObjects(*scene);
     }
     summary.gameSeconds = Time::unscaledTimeAsDouble();
     summary.scaledSeconds = Time::timeAsDouble();

@@ -23,6 +23,9 @@ struct PlayerSummary {
     double scaledSeconds = 0;  // Time::time at the end
     double wallSeconds = 0;
     bool sceneLoaded = false;
+    int scenesAtEnd = 0;   // loaded scenes, the persistent one included once it exists
+    int objectsAtEnd = 0;  // game objects in them, counted once after the last frame
+
     bool quitBySignal = false;
     bool quitByTimeLimit = false;
     bool quitByRequest = false;

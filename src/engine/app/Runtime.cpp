@@ -1,10 +1,12 @@
 #include "engine/app/Runtime.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "engine/routine/Coroutine.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Lifecycle.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 
@@ -18,6 +20,18 @@ std::vector<ObjectHandle> s_pendingStart;
 std::vector<ObjectHandle> s_startBatch;
 std::vector<ObjectHandle> s_destroyQueue;
 std::vector<ObjectHandle> s_destroyBatch;
+std::vector<Object*> s_destroyObjects;
+struct TimedDestroy {
+    double due;  // scaled time
+    uint64_t order;
+    ObjectHandle handle;
+};
+// A min-heap on (due, order), so equal delays go in the order they were asked for.
+std::vector<TimedDestroy> s_timedDestroys;
+uint64_t s_timedOrder = 0;
+bool LaterThan(const TimedDestroy& a, const TimedDestroy& b) {
+    return a.due != b.due ? a.due > b.due : a.order > b.order;
+}
 bool s_inFrame = false;
 bool s_immediateMode = false;
 std::array<Event<void()>, static_cast<size_t>(FrameHook::COUNT)> s_hooks;
@@ -83,8 +97,23 @@ void Runtime::QueueDestroy(Object* object) {
     s_destroyQueue.push_back(object->Handle());
 }
 
+void Runtime::QueueDestroyAfter(Object* object, double seconds) {
+    s_timedDestroys.push_back({Time::timeAsDouble() + seconds, s_timedOrder++, object->Handle()});
+    std::push_heap(s_timedDestroys.begin(), s_timedDestroys.end(), LaterThan);
+}
+
+void Runtime::ProcessTimedDestroys() {
+    const double now = Time::timeAsDouble() + FIXED_EPSILON;
+    while (!s_timedDestroys.empty() && s_timedDestroys.front().due <= now) {
+        std::pop_heap(s_timedDestroys.begin(), s_timedDestroys.end(), LaterThan);
+        ObjectHandle h = s_timedDestroys.back().handle;
+        s_timedDestroys.pop_back();
+        if (Object* o = detail::Resolve(h)) Object::Destroy(o);
+    }
+}
+
 void Runtime::RunStarts() {
-    // Behaviours that come alive during these Starts get theirs next frame.
+    // Behaviours that come alive during these Starts, or later in the frame, get theirs next frame.
     s_startBatch.swap(s_pendingStart);
     for (ObjectHandle h : s_startBatch) {
         auto* b = static_cast<Behaviour*>(detail::Resolve(h));
@@ -99,17 +128,24 @@ void Runtime::RunStarts() {
 
 void Runtime::ProcessDestroyQueue() {
     // Destruction callbacks may ask for more; those go in the same pass.
+    // The whole batch is one destruction, so N objects cost O(N), not N sweeps of their siblings.
     while (!s_destroyQueue.empty()) {
         s_destroyBatch.swap(s_destroyQueue);
         for (ObjectHandle h : s_destroyBatch)
-            if (Object* o = detail::Resolve(h)) o->DestroyNow();
+            if (Object* o = detail::Resolve(h)) s_destroyObjects.push_back(o);
         s_destroyBatch.clear();
+        Lifecycle::Destroy(s_destroyObjects);
+        s_destroyObjects.clear();
     }
 }
 
 void Runtime::Frame(double unscaledDelta) {
     s_inFrame = true;
     Time::BeginFrame(unscaledDelta);
+
+    // Start comes before a behaviour's first FixedUpdate, Update and LateUpdate; one that becomes
+    // live from here on waits for the next frame.
+    RunStarts();
 
     Hook(FrameHook::Input).Raise();
 
@@ -126,7 +162,6 @@ void Runtime::Frame(double unscaledDelta) {
 
     Hook(FrameHook::UIEvents).Raise();
 
-    RunStarts();
     ForEachLive([](Behaviour* b) {
         if (b->m_started) b->Update();
     });
@@ -143,6 +178,7 @@ void Runtime::Frame(double unscaledDelta) {
     if (s_immediateMode) ForEachLive([](Behaviour* b) { b->OnGUI(); });
 
     RoutineScheduler::ResumeEndOfFrame();
+    ProcessTimedDestroys();
     ProcessDestroyQueue();
     SceneManager::ProcessPending();
     ProcessDestroyQueue();
@@ -167,6 +203,7 @@ void Runtime::Reset() {
     RoutineScheduler::StopEverything();
     s_pendingStart.clear();
     s_destroyQueue.clear();
+    s_timedDestroys.clear();
     CompactLive();
     Time::Reset();
     s_inFrame = false;

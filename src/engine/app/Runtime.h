@@ -13,11 +13,12 @@ class Object;
 enum class FrameHook { Input, PhysicsStep, UIEvents, Animators, CameraBrain, Render, COUNT };
 
 // The frame loop and the lists it walks: live behaviours in the order they were enabled,
-// behaviours waiting for Start, objects waiting for destruction.
+// behaviours waiting for Start, objects waiting for destruction (now or after a delay).
 class Runtime {
 public:
-    // One frame: input, fixed steps, UI, Start+Update, routines, animators, LateUpdate, render,
-    // end-of-frame routines, deferred destruction.
+    // One frame: Start of the behaviours that became live since the last one, input, fixed steps,
+    // UI, Update, routines, animators, LateUpdate, render, end-of-frame routines, deferred
+    // destruction.
     static void Frame(double unscaledDelta);
     static bool InFrame();
 
@@ -40,6 +41,8 @@ private:
     static void RemoveLive(Behaviour* behaviour);
     static void QueueStart(Behaviour* behaviour);
     static void QueueDestroy(Object* object);
+    static void QueueDestroyAfter(Object* object, double seconds);
+    static void ProcessTimedDestroys();
     static void RunStarts();
     static void ProcessDestroyQueue();
     static void CompactLive();

@@ -1,5 +1,12 @@
 #include "engine/base/Object.h"
 
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/app/Runtime.h"
+#include "engine/base/Debug.h"
+
 namespace engine {
 
 namespace {
@@ -24,6 +31,12 @@ Object::Object() : m_instanceId(s_nextInstanceId++) {
 }
 
 Object::~Object() {
+    ReleaseHandle();
+}
+
+void Object::ReleaseHandle() {
+    if (!m_holdsSlot) return;
+    m_holdsSlot = false;
     auto& slot = detail::g_objectSlots[m_handle.index];
     slot.object = nullptr;
     ++slot.generation;  // every handle to this object now reads as null
@@ -33,6 +46,35 @@ Object::~Object() {
 
 int Object::LiveObjectCount() {
     return s_liveCount;
+}
+
+void Object::DestroyNow() {
+    Debug::LogError(fmt::format("\"{}\" is an asset or engine object and cannot be destroyed.", name));
+}
+
+void Object::Destroy(Object* object) {
+    if (!object || object->IsDestroyRequested()) return;
+    object->m_destroyQueued = true;
+    Runtime::QueueDestroy(object);
+}
+
+void Object::Destroy(Object* object, double seconds) {
+    if (!object || object->IsDestroyRequested()) return;
+    if (!std::isfinite(seconds)) {
+        Debug::LogError(fmt::format("Destroy(\"{}\", {}): the delay must be a finite number of seconds.",
+                                    object->name, seconds));
+        return;
+    }
+    if (seconds <= 0) {
+        Destroy(object);
+        return;
+    }
+    Runtime::QueueDestroyAfter(object, seconds);
+}
+
+void Object::DestroyImmediate(Object* object) {
+    if (!object || object->m_lifeState >= LifeState::Disabling) return;
+    object->DestroyNow();
 }
 
 }  // namespace engine

@@ -29,6 +29,13 @@ inline Object* Resolve(ObjectHandle h) {
 }
 }  // namespace detail
 
+// Where an object is in its life. Only the life-cycle code (class Lifecycle) moves it on.
+//   Created -> Awake -> Enabled <-> Awake          (components; a game object stays Created while alive)
+//   any live state -> Disabling -> Destroying -> Destroyed
+// Disabling: leaving, OnDisable done or under way, OnDestroy still to come. Destroying: OnDestroy
+// under way. Destroyed: handles read null; the memory goes with the owner right after.
+enum class LifeState : uint8_t { Created, Awake, Enabled, Disabling, Destroying, Destroyed };
+
 // Base of every scene object, component and asset. Owned by its container, pointed at through Ref.
 class Object {
 public:
@@ -44,26 +51,36 @@ public:
 
     // Deferred to the end of the frame; the object stays usable until then.
     static void Destroy(Object* object);
-    // Now, callbacks included; for tools and tests.
+    // After `seconds` of scaled time, at the end of the frame that reaches it.
+    static void Destroy(Object* object, double seconds);
+    // Now, callbacks included; for tools and tests. Called from a destroy callback, it is carried
+    // out as soon as the destruction under way has finished.
     static void DestroyImmediate(Object* object);
     // Moves the object's root into the scene kept across scene loads.
     static void DontDestroyOnLoad(Object* target);
 
-    bool IsDestroyRequested() const { return m_destroyRequested; }
+    LifeState lifeState() const { return m_lifeState; }
+    // Queued for destruction, or already on its way out.
+    bool IsDestroyRequested() const { return m_destroyQueued || m_lifeState >= LifeState::Disabling; }
 
     static bool IsAlive(ObjectHandle handle) { return detail::Resolve(handle) != nullptr; }
     static int LiveObjectCount();
 
 protected:
     // Carries out destruction: a game object tears down its tree, a component leaves its object.
-    // The default deletes objects nobody owns (assets are owned by the cache and refuse).
+    // The default refuses: assets are owned by the cache.
     virtual void DestroyNow();
-    friend class Runtime;
 
 private:
+    friend class Lifecycle;
+    // Every handle to this object reads null from now on; the memory is freed later by its owner.
+    void ReleaseHandle();
+
     ObjectHandle m_handle;
     int m_instanceId;
-    bool m_destroyRequested = false;
+    LifeState m_lifeState = LifeState::Created;
+    bool m_destroyQueued = false;
+    bool m_holdsSlot = true;
 };
 
 }  // namespace engine

@@ -457,8 +457,13 @@ bool ReadFileText(const std::filesystem::path& file, const std::string& displayN
 }  // namespace
 
 void ContentLoader::InstallSceneLoader() {
-    SceneManager::SetSceneLoader(
-        [](Scene& scene, const std::string& name) { return LoadScene(scene, name); });
+    SceneManager::SetSceneLoader([](Scene& scene, const std::string& name) { return LoadScene(scene, name); },
+                                 [](const std::string& name) {
+                                     std::filesystem::path file;
+                                     std::string why;
+                                     return ContentPath::Resolve(ScenesFolder(), name, ".scene.json", file,
+                                                                 why) == ContentPath::Lookup::Found;
+                                 });
 }
 
 std::filesystem::path ContentLoader::ScenesFolder() {

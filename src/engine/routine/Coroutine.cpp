@@ -74,7 +74,10 @@ Ref<Coroutine> RoutineScheduler::Start(Behaviour* owner, Routine routine) {
     root.promise().task = c;
     c->m_index = s_tasks.size();
     s_tasks.push_back(c);
-    if (owner) ++owner->m_routineCount;
+    if (owner) {
+        c->m_ownerIndex = owner->m_routines.size();
+        owner->m_routines.push_back(c);
+    }
     Ref<Coroutine> handle(c);
     Resume(c);
     return handle;
@@ -85,40 +88,47 @@ void RoutineScheduler::Resume(Coroutine* c) {
     c->m_wait = WaitKind::None;
     c->m_resume.resume();
     c->m_running = false;
-    if (c->m_done || c->m_stopRequested) Finish(c->m_index);
+    if (c->m_done || c->m_stopRequested) Finish(c);
 }
 
-void RoutineScheduler::Finish(size_t index) {
-    if (index >= s_tasks.size() || !s_tasks[index]) return;
-    Coroutine* c = s_tasks[index];
-    s_tasks[index] = nullptr;
+void RoutineScheduler::DetachOwner(Coroutine* c) {
+    Behaviour* owner = std::exchange(c->m_owner, nullptr);
+    if (!owner) return;
+    auto& list = owner->m_routines;
+    Coroutine* last = list.back();
+    list[c->m_ownerIndex] = last;
+    last->m_ownerIndex = c->m_ownerIndex;
+    list.pop_back();
+}
+
+void RoutineScheduler::Finish(Coroutine* c) {
+    if (c->m_index >= s_tasks.size() || s_tasks[c->m_index] != c) return;
+    s_tasks[c->m_index] = nullptr;
     ++s_holes;
-    if (c->m_owner) --c->m_owner->m_routineCount;
+    DetachOwner(c);
     // Destroying the outermost frame destroys every routine it was awaiting.
     Routine::Handle root = std::exchange(c->m_root, {});
     delete c;
     if (root) root.destroy();
-    Compact();
+    Compact(false);
 }
 
 void RoutineScheduler::Stop(Coroutine* c) {
     if (!c) return;
     if (c->m_running) {
-        c->m_stopRequested = true;  // it ends when it next suspends
+        // It ends when it next suspends. Its owner may be gone by then (destroyed from inside the
+        // routine), so it lets go of the owner now.
+        c->m_stopRequested = true;
+        DetachOwner(c);
         return;
     }
-    Finish(c->m_index);
+    Finish(c);
 }
 
 void RoutineScheduler::StopAll(Behaviour* owner) {
-    if (!owner || owner->m_routineCount == 0) return;
-    ++s_iterating;
-    for (size_t i = 0; i < s_tasks.size() && owner->m_routineCount > 0; ++i) {
-        Coroutine* c = s_tasks[i];
-        if (c && c->m_owner == owner) Stop(c);
-    }
-    --s_iterating;
-    Compact();
+    if (!owner) return;
+    // Each Stop takes the routine out of the owner's list.
+    while (!owner->m_routines.empty()) Stop(owner->m_routines.back());
 }
 
 void RoutineScheduler::StopEverything() {
@@ -126,7 +136,7 @@ void RoutineScheduler::StopEverything() {
     for (size_t i = 0; i < s_tasks.size(); ++i)
         if (s_tasks[i]) Stop(s_tasks[i]);
     --s_iterating;
-    Compact();
+    Compact(true);
 }
 
 void RoutineScheduler::ResumePhase(bool (*ready)(const Coroutine&, uint64_t), uint64_t tick) {
@@ -137,7 +147,7 @@ void RoutineScheduler::ResumePhase(bool (*ready)(const Coroutine&, uint64_t), ui
         if (c && !c->m_running && ready(*c, tick)) Resume(c);
     }
     --s_iterating;
-    Compact();
+    Compact(true);
 }
 
 void RoutineScheduler::ResumeFrameWaits() {
@@ -174,8 +184,9 @@ size_t RoutineScheduler::RunningCount() {
     return s_tasks.size() - s_holes;
 }
 
-void RoutineScheduler::Compact() {
+void RoutineScheduler::Compact(bool force) {
     if (s_iterating > 0 || s_holes == 0) return;
+    if (!force && s_holes * 2 < s_tasks.size()) return;
     size_t out = 0;
     for (Coroutine* c : s_tasks) {
         if (!c) continue;

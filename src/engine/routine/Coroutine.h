@@ -33,7 +33,8 @@ private:
     double m_until = 0;
     int64_t m_waitFrame = 0;
     uint64_t m_waitTick = 0;
-    size_t m_index = 0;  // place in the scheduler's start-order list
+    size_t m_index = 0;       // place in the scheduler's start-order list
+    size_t m_ownerIndex = 0;  // place in the owner's list of routines
     bool m_done = false;
     bool m_running = false;
     bool m_stopRequested = false;
@@ -55,9 +56,13 @@ public:
 
 private:
     static void Resume(Coroutine* c);
-    static void Finish(size_t index);
+    static void Finish(Coroutine* c);
+    // The owner lets go of it (it stops, or the owner dies while it runs): O(1).
+    static void DetachOwner(Coroutine* c);
     static void ResumePhase(bool (*ready)(const Coroutine&, uint64_t), uint64_t tick);
-    static void Compact();
+    // Squeezes out finished entries; unless forced, only once they are half the list, so that
+    // finishing a routine costs O(1) amortised.
+    static void Compact(bool force);
 };
 
 }  // namespace engine

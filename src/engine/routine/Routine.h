@@ -63,7 +63,8 @@ struct Routine::promise_type {
 
 struct Routine::ChildAwaiter {
     Handle child;
-    bool await_ready() const noexcept { return !child; }
+    // A routine that already ran to its end (awaited before) completes at once.
+    bool await_ready() const noexcept { return !child || child.done(); }
     std::coroutine_handle<> await_suspend(Handle parent) noexcept;
     void await_resume() const noexcept {}
 };

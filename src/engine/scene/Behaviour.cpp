@@ -5,33 +5,20 @@
 #include "engine/app/Runtime.h"
 #include "engine/base/Debug.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Lifecycle.h"
 
 namespace engine {
 
 Behaviour::~Behaviour() {
     // Objects torn down without the life cycle (end of the run) still leave no trace behind.
     Runtime::RemoveLive(this);
-    if (m_routineCount > 0) RoutineScheduler::StopAll(this);
+    if (!m_routines.empty()) RoutineScheduler::StopAll(this);
 }
 
 void Behaviour::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
-    GameObject* o = gameObject();
-    if (!o || !IsAwake() || !o->activeInHierarchy()) return;
-    if (enabled && !IsLive()) {
-        SetLive(true);
-    } else if (!enabled && IsLive()) {
-        SetLive(false);
-    }
-}
-
-void Behaviour::SetLive(bool live) {
-    SetLiveFlag(live);
-    if (live)
-        HandleEnable();
-    else
-        HandleDisable();
+    Lifecycle::EnabledChanged(this);
 }
 
 void Behaviour::HandleAwake() {
@@ -52,6 +39,14 @@ void Behaviour::HandleDisable() {
 void Behaviour::HandleDestroy() {
     StopAllCoroutines();
     OnDestroy();
+}
+
+void Behaviour::HandleDeactivate() {
+    StopAllCoroutines();
+}
+
+void Behaviour::HandleChildrenChanged() {
+    OnTransformChildrenChanged();
 }
 
 Ref<Coroutine> Behaviour::StartCoroutine(Routine routine) {

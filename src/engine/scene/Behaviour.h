@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/routine/Coroutine.h"
@@ -48,18 +49,17 @@ protected:
     void HandleEnable() override;
     void HandleDisable() override;
     void HandleDestroy() override;
+    void HandleDeactivate() override;
+    void HandleChildrenChanged() override;
 
 private:
-    void SetLive(bool live);
     friend class Runtime;
     friend class RoutineScheduler;
-    friend class Transform;
-    friend class Lifecycle;
     bool m_enabled = true;
     bool m_started = false;
     bool m_startQueued = false;
-    uint32_t m_liveIndex = UINT32_MAX;  // place in the frame's list of live behaviours
-    int m_routineCount = 0;
+    uint32_t m_liveIndex = UINT32_MAX;   // place in the frame's list of live behaviours
+    std::vector<Coroutine*> m_routines;  // running routines it owns; each knows its place here
 };
 
 }  // namespace engine

@@ -27,25 +27,24 @@ public:
 
     // Components that can be switched off answer their own flag; others are always enabled.
     virtual bool IsEnabledSelf() const { return true; }
-    bool IsAwake() const { return m_awake; }
-    bool IsLive() const { return m_live; }
+    bool IsAwake() const { return lifeState() == LifeState::Awake || lifeState() == LifeState::Enabled; }
+    bool IsLive() const { return lifeState() == LifeState::Enabled; }
 
 protected:
-    // Life-cycle steps, driven by the scene. Behaviour turns them into the script callbacks.
+    // Life-cycle steps, driven by class Lifecycle. Behaviour turns them into the script callbacks.
     virtual void HandleAwake() {}
     virtual void HandleEnable() {}
     virtual void HandleDisable() {}
     virtual void HandleDestroy() {}
+    // Its object left the hierarchy's active part (deactivated or being destroyed).
+    virtual void HandleDeactivate() {}
+    virtual void HandleChildrenChanged() {}
     void DestroyNow() override;
-    void SetLiveFlag(bool live) { m_live = live; }
 
 private:
     friend class GameObject;
     friend class Lifecycle;
     GameObject* m_gameObject = nullptr;
-    bool m_awake = false;
-    bool m_live = false;
-    bool m_destroyed = false;
 };
 
 }  // namespace engine

@@ -7,7 +7,6 @@
 #include "engine/app/ProjectSettings.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Ref.h"
-#include "engine/scene/Behaviour.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -39,7 +38,7 @@ std::unique_ptr<GameObject> GameObject::CreateDetached(std::string objectName) {
 }
 
 bool GameObject::activeInHierarchy() const {
-    if (!m_scene || !m_scene->isLoaded() || m_beingDestroyed) return false;
+    if (!m_scene || !m_scene->isLoaded() || lifeState() != LifeState::Created) return false;
     for (const GameObject* o = this; o; o = o->m_parent)
         if (!o->m_activeSelf) return false;
     return true;
@@ -47,14 +46,8 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
-    bool wasActive = activeInHierarchy();
     m_activeSelf = active;
-    bool isActive = activeInHierarchy();
-    if (wasActive == isActive) return;
-    if (isActive)
-        Lifecycle::Wake(this);
-    else
-        Lifecycle::Sleep(this);
+    Lifecycle::Refresh(this);
 }
 
 void GameObject::SetTag(std::string_view tag) {
@@ -82,7 +75,11 @@ void GameObject::SetLayer(int layer) {
 }
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
-    if (!component || m_beingDestroyed) return nullptr;
+    if (!component) return nullptr;
+    if (lifeState() != LifeState::Created) {
+        Debug::LogError(fmt::format("\"{}\" is being destroyed; no component can be added to it.", name));
+        return nullptr;
+    }
     Component* c = component.get();
     c->m_gameObject = this;
     m_components.push_back(std::move(component));
@@ -92,7 +89,12 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
 }
 
 GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
-    if (!child || m_beingDestroyed) return nullptr;
+    if (!child) return nullptr;
+    if (lifeState() != LifeState::Created) {
+        Debug::LogError(
+            fmt::format("\"{}\" is being destroyed; \"{}\" cannot become its child.", name, child->name));
+        return nullptr;
+    }
     for (const GameObject* o = this; o; o = o->m_parent) {
         if (o == child.get()) {
             Debug::LogError(fmt::format("\"{}\" cannot become a child of its own descendant.", child->name));
@@ -124,144 +126,8 @@ std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
 }
 
 void GameObject::DestroyNow() {
-    if (m_beingDestroyed) return;
-    if (!m_scene && !m_parent) {
-        Debug::LogError(fmt::format("\"{}\" is a template or is being built; it is not destroyed.", name));
-        return;
-    }
-    Lifecycle::TearDown(this);
-    GameObject* parent = m_parent;
-    std::unique_ptr<GameObject> self = DetachFromOwner();
-    self.reset();
-    if (parent) Lifecycle::NotifyChildrenChanged(parent);
-}
-
-// ---- Component
-
-Transform* Component::transform() const {
-    return m_gameObject ? m_gameObject->transform() : nullptr;
-}
-const std::string& Component::tag() const {
-    return m_gameObject->tag();
-}
-bool Component::CompareTag(std::string_view tag) const {
-    return m_gameObject->CompareTag(tag);
-}
-
-void Component::DestroyNow() {
-    GameObject* owner = m_gameObject;
-    if (!owner || m_destroyed) return;
-    m_destroyed = true;
-    if (m_live) {
-        m_live = false;
-        HandleDisable();
-    }
-    if (m_awake) HandleDestroy();
-    auto& list = owner->m_components;
-    auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
-    if (it != list.end()) list.erase(it);  // deletes this
-}
-
-// ---- Lifecycle
-
-void Lifecycle::WakeComponent(Component* c) {
-    GameObject* o = c->m_gameObject;
-    if (!o->activeInHierarchy()) return;
-    // Awake may destroy the component, or its object, on the spot.
-    Ref<Component> alive(c);
-    Ref<GameObject> owner(o);
-    if (!c->m_awake) {
-        c->m_awake = true;
-        c->HandleAwake();
-        if (!alive || !owner) return;
-    }
-    if (!c->m_destroyed && !c->m_live && c->IsEnabledSelf() && o->activeInHierarchy()) {
-        c->m_live = true;
-        c->HandleEnable();
-    }
-}
-
-void Lifecycle::Wake(GameObject* root) {
-    if (!root->activeInHierarchy()) return;
-    Ref<GameObject> alive(root);
-    // Indexes, not iterators: callbacks may add or remove components and children.
-    auto& components = root->m_components;
-    for (size_t i = 0; i < components.size();) {
-        Component* c = components[i].get();
-        WakeComponent(c);
-        if (!alive || !root->activeInHierarchy()) return;
-        if (i < components.size() && components[i].get() == c) ++i;
-    }
-    auto& children = root->m_children;
-    for (size_t i = 0; i < children.size();) {
-        GameObject* child = children[i].get();
-        Wake(child);
-        if (!alive || !root->activeInHierarchy()) return;
-        if (i < children.size() && children[i].get() == child) ++i;
-    }
-}
-
-void Lifecycle::Sleep(GameObject* root) {
-    for (size_t i = 0; i < root->m_components.size(); ++i) {
-        Component* c = root->m_components[i].get();
-        if (c->m_live) {
-            c->m_live = false;
-            c->HandleDisable();
-        }
-        if (auto* b = dynamic_cast<Behaviour*>(c)) b->StopAllCoroutines();
-    }
-    for (size_t i = 0; i < root->m_children.size(); ++i) {
-        GameObject* child = root->m_children[i].get();
-        if (child->m_activeSelf) Sleep(child);
-    }
-}
-
-namespace {
-void MarkAndDisable(GameObject* o, std::vector<GameObject*>& order) {
-    order.push_back(o);
-    for (size_t i = 0; i < o->components().size(); ++i) {
-        Component* c = o->components()[i].get();
-        if (auto* b = dynamic_cast<Behaviour*>(c)) b->StopAllCoroutines();
-    }
-    for (size_t i = 0; i < o->children().size(); ++i) MarkAndDisable(o->children()[i].get(), order);
-}
-}  // namespace
-
-void Lifecycle::TearDown(GameObject* root) {
-    std::vector<GameObject*> order;
-    MarkAndDisable(root, order);
-    for (GameObject* o : order) {
-        for (size_t i = 0; i < o->m_components.size(); ++i) {
-            Component* c = o->m_components[i].get();
-            if (c->m_live) {
-                c->m_live = false;
-                c->HandleDisable();
-            }
-        }
-    }
-    for (GameObject* o : order) o->m_beingDestroyed = true;
-    for (GameObject* o : order) {
-        for (size_t i = 0; i < o->m_components.size(); ++i) {
-            Component* c = o->m_components[i].get();
-            if (c->m_awake && !c->m_destroyed) {
-                c->m_destroyed = true;
-                c->HandleDestroy();
-            }
-        }
-    }
-}
-
-void Lifecycle::NotifyChildrenChanged(GameObject* parent) {
-    if (!parent->activeInHierarchy()) return;
-    for (size_t i = 0; i < parent->m_components.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(parent->m_components[i].get()))
-            if (b->IsLive()) b->OnTransformChildrenChanged();
-}
-
-// ---- Object statics that need the scene
-
-void Object::DestroyNow() {
-    Debug::LogError(fmt::format("\"{}\" is an asset or engine object and cannot be destroyed.", name));
+    Object* self = this;
+    Lifecycle::Destroy({&self, 1});
 }
 
 }  // namespace engine

@@ -57,20 +57,17 @@ public:
         for (const auto& c : m_components)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
+    // Both searches go by the hierarchy: without includeInactive they skip an object that is not
+    // active in it (under an inactive parent too). A tree outside any scene goes by its own flags.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy() && m_scene) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
-        for (const auto& child : m_children)
-            if (includeInactive || child->m_activeSelf)
-                if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
-        return nullptr;
+        if (!includeInactive && !SearchableRoot()) return nullptr;
+        return FindInChildren<T>(includeInactive);
     }
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (!includeInactive && !m_activeSelf) return;
-        GetComponents(out);
-        for (const auto& child : m_children) child->GetComponentsInChildren(out, includeInactive);
+        if (!includeInactive && !SearchableRoot()) return;
+        CollectInChildren(out, includeInactive);
     }
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
@@ -97,9 +94,23 @@ private:
     friend class Scene;
     friend class SceneManager;
     friend class Lifecycle;
-    friend class Component;
-    friend class Object;
     explicit GameObject(std::string name);
+
+    bool SearchableRoot() const { return m_scene ? activeInHierarchy() : true; }
+    template <class T>
+    T* FindInChildren(bool includeInactive) const {
+        if (T* t = GetComponent<T>()) return t;
+        for (const auto& child : m_children)
+            if (includeInactive || child->m_activeSelf)
+                if (T* t = child->FindInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        GetComponents(out);
+        for (const auto& child : m_children)
+            if (includeInactive || child->m_activeSelf) child->CollectInChildren(out, includeInactive);
+    }
 
     void SetSceneRecursive(Scene* scene);
     std::unique_ptr<GameObject> DetachFromOwner();
@@ -112,7 +123,6 @@ private:
     std::string m_tag = "Untagged";
     int m_layer = 0;
     bool m_activeSelf = true;
-    bool m_beingDestroyed = false;
 };
 
 template <class T>

@@ -25,7 +25,7 @@ private:
     friend class SceneManager;
     friend class GameObject;
     friend class Transform;
-    friend class Object;
+    friend class Lifecycle;
     Scene(std::string name, std::string path, int handle)
         : m_name(std::move(name)), m_path(std::move(path)), m_handle(handle) {}
 

@@ -25,8 +25,11 @@ struct State {
     std::unique_ptr<Scene> persistent;
     Scene* active = nullptr;
     SceneManager::SceneLoader loader;
+    SceneManager::SceneProbe probe;
     std::vector<PendingOp> pending;
     int nextHandle = 1;
+    int busy = 0;  // loads and unloads under way
+    bool processing = false;
 };
 State& S() {
     static State s;
@@ -41,8 +44,19 @@ void Complete(const std::shared_ptr<AsyncOperation>& op, bool ok) {
 }
 }  // namespace
 
-void SceneManager::SetSceneLoader(SceneLoader loader) {
+void SceneManager::SetSceneLoader(SceneLoader loader, SceneProbe probe) {
     S().loader = std::move(loader);
+    S().probe = std::move(probe);
+}
+
+bool SceneManager::CanLoadScene(const std::string& name) {
+    auto& s = S();
+    return s.loader && s.probe && s.probe(name);
+}
+
+bool SceneManager::MustQueue() {
+    auto& s = S();
+    return Runtime::InFrame() || s.busy > 0 || s.processing || Lifecycle::IsDestroying();
 }
 
 Event<void(Scene*, LoadSceneMode)>& SceneManager::sceneLoaded() {
@@ -114,7 +128,7 @@ std::vector<Scene*> SceneManager::AllLoadedScenes() {
 }
 
 bool SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
-    if (Runtime::InFrame()) {
+    if (MustQueue()) {
         S().pending.push_back({PendingOp::Load, name, mode, 0, nullptr});
         return true;
     }
@@ -124,7 +138,7 @@ bool SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
     auto op = std::make_shared<AsyncOperation>();
     S().pending.push_back({PendingOp::Load, name, mode, 0, op});
-    if (!Runtime::InFrame()) ProcessPending();
+    ProcessPendingIfIdle();
     return op;
 }
 
@@ -136,12 +150,21 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene* scene) {
         return op;
     }
     S().pending.push_back({PendingOp::Unload, "", LoadSceneMode::Single, scene->handle(), op});
-    if (!Runtime::InFrame()) ProcessPending();
+    ProcessPendingIfIdle();
     return op;
+}
+
+void SceneManager::ProcessPendingIfIdle() {
+    auto& s = S();
+    if (s.pending.empty() || Runtime::InFrame() || s.busy > 0 || s.processing || Lifecycle::IsDestroying())
+        return;
+    ProcessPending();
 }
 
 void SceneManager::ProcessPending() {
     auto& s = S();
+    if (s.processing || s.busy > 0 || Lifecycle::IsDestroying()) return;  // the outer one goes on
+    s.processing = true;
     while (!s.pending.empty()) {
         PendingOp op = std::move(s.pending.front());
         s.pending.erase(s.pending.begin());
@@ -158,6 +181,7 @@ void SceneManager::ProcessPending() {
             Complete(op.operation, true);
         }
     }
+    s.processing = false;
 }
 
 bool SceneManager::LoadNow(const std::string& name, LoadSceneMode mode) {
@@ -166,16 +190,22 @@ bool SceneManager::LoadNow(const std::string& name, LoadSceneMode mode) {
         Debug::LogError(fmt::format("Scene \"{}\" cannot be loaded: no scene loader is set.", name));
         return false;
     }
+    ++s.busy;
     // Build the new scene apart first, so a scene that fails to load leaves the current ones intact.
     std::unique_ptr<Scene> fresh(new Scene(name, name, s.nextHandle++));
     fresh->m_loaded = false;
-    if (!s.loader(*fresh, name)) return false;
+    if (!s.loader(*fresh, name)) {
+        --s.busy;
+        ProcessPendingIfIdle();
+        return false;
+    }
 
     if (mode == LoadSceneMode::Single) {
         while (!s.scenes.empty()) UnloadNow(s.scenes.back().get());
     }
     s.scenes.push_back(std::move(fresh));
     Scene* scene = s.scenes.back().get();
+    const int handle = scene->handle();
     scene->m_loaded = true;
     if (mode == LoadSceneMode::Single || !s.active) {
         Scene* old = s.active;
@@ -190,16 +220,30 @@ bool SceneManager::LoadNow(const std::string& name, LoadSceneMode mode) {
     for (auto& root : scene->m_roots) roots.push_back(root->Handle());
     for (ObjectHandle h : roots)
         if (auto* root = static_cast<GameObject*>(detail::Resolve(h))) Lifecycle::Wake(root);
-    sceneLoaded().Raise(scene, mode);
+    // Unloads asked for meanwhile were queued, so the scene is still here; checked all the same.
+    if (std::any_of(s.scenes.begin(), s.scenes.end(), [&](auto& p) { return p->handle() == handle; }))
+        sceneLoaded().Raise(scene, mode);
+    --s.busy;
+    ProcessPendingIfIdle();
     return true;
+}
+
+void SceneManager::DestroyRoots(Scene* scene) {
+    // One destruction for all roots, so OnDestroy still sees the whole scene. Objects made in it
+    // meanwhile never wake (it is no longer loaded) and go in the next round, without callbacks.
+    std::vector<Object*> roots;
+    while (!scene->m_roots.empty()) {
+        roots.clear();
+        for (auto& root : scene->m_roots) roots.push_back(root.get());
+        Lifecycle::Destroy(roots);
+    }
 }
 
 void SceneManager::UnloadNow(Scene* scene) {
     auto& s = S();
-    // Tear down every root, then free them, so OnDestroy still sees the whole scene.
-    for (size_t i = 0; i < scene->m_roots.size(); ++i) Lifecycle::TearDown(scene->m_roots[i].get());
-    scene->m_roots.clear();
+    ++s.busy;
     scene->m_loaded = false;
+    DestroyRoots(scene);
     auto it = std::find_if(s.scenes.begin(), s.scenes.end(), [&](auto& p) { return p.get() == scene; });
     std::unique_ptr<Scene> owned;
     if (it != s.scenes.end()) {
@@ -208,28 +252,31 @@ void SceneManager::UnloadNow(Scene* scene) {
     }
     if (s.active == scene) s.active = s.scenes.empty() ? nullptr : s.scenes.front().get();
     sceneUnloaded().Raise(scene);
+    --s.busy;
 }
 
 void SceneManager::UnloadEverything() {
     auto& s = S();
+    if (Lifecycle::IsDestroying()) {
+        Debug::LogError("Scenes cannot be unloaded from inside a destroy callback.");
+        return;
+    }
     s.pending.clear();
     while (!s.scenes.empty()) UnloadNow(s.scenes.back().get());
     if (s.persistent) {
-        for (size_t i = 0; i < s.persistent->m_roots.size(); ++i)
-            Lifecycle::TearDown(s.persistent->m_roots[i].get());
-        s.persistent->m_roots.clear();
+        ++s.busy;
+        s.persistent->m_loaded = false;
+        DestroyRoots(s.persistent.get());
         s.persistent.reset();
+        --s.busy;
     }
+    // A destroy callback may have made a scene to put new objects in.
+    while (!s.scenes.empty()) UnloadNow(s.scenes.back().get());
     s.active = nullptr;
+    s.pending.clear();
 }
 
 // ---- Object statics that need scenes
-
-void Object::Destroy(Object* object) {
-    if (!object || object->m_destroyRequested) return;
-    object->m_destroyRequested = true;
-    Runtime::QueueDestroy(object);
-}
 
 void Object::DontDestroyOnLoad(Object* target) {
     GameObject* o = dynamic_cast<GameObject*>(target);
@@ -239,8 +286,19 @@ void Object::DontDestroyOnLoad(Object* target) {
         return;
     }
     while (o->parent()) o = o->parent();
-    Scene* keep = SceneManager::PersistentScene();
+    SceneManager::MoveToPersistentScene(o);
+}
+
+void SceneManager::MoveToPersistentScene(GameObject* o) {
+    if (o->lifeState() != LifeState::Created) {
+        Debug::LogError(fmt::format("\"{}\" is being destroyed; it cannot be kept across loads.", o->name));
+        return;
+    }
+    Scene* keep = PersistentScene();
     if (o->m_scene == keep) return;
+    // Out of a scene that is loading or unloading, the object becomes active here and wakes now;
+    // one of a loaded scene keeps its place in the wake under way.
+    const bool fromUnloaded = !o->m_scene->isLoaded();
     auto& roots = o->m_scene->m_roots;
     auto it = std::find_if(roots.begin(), roots.end(), [o](auto& p) { return p.get() == o; });
     if (it == roots.end()) return;
@@ -248,12 +306,7 @@ void Object::DontDestroyOnLoad(Object* target) {
     roots.erase(it);
     o->SetSceneRecursive(keep);
     keep->m_roots.push_back(std::move(owned));
-}
-
-void Object::DestroyImmediate(Object* object) {
-    if (!object) return;
-    object->m_destroyRequested = true;
-    object->DestroyNow();
+    if (fromUnloaded) Lifecycle::Refresh(o);
 }
 
 }  // namespace engine

@@ -23,10 +23,16 @@ class SceneManager {
 public:
     // Fills a fresh scene from content by name; false (with a logged reason) when it cannot.
     using SceneLoader = std::function<bool(Scene& scene, const std::string& name)>;
-    static void SetSceneLoader(SceneLoader loader);
+    // Answers whether a scene of that name exists and can be read, without loading it.
+    using SceneProbe = std::function<bool(const std::string& name)>;
+    static void SetSceneLoader(SceneLoader loader, SceneProbe probe = {});
+    // Whether LoadScene(name) would find the scene; nothing is loaded or logged.
+    static bool CanLoadScene(const std::string& name);
 
     static Scene* CreateScene(const std::string& name);
     // Inside a frame the load happens at its end, so nothing running now is pulled from under it.
+    // Asked for while a load, an unload or a destruction is under way (from an Awake, say), it is
+    // queued and carried out after that one finished. A queued load answers true.
     static bool LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
                                                           LoadSceneMode mode = LoadSceneMode::Single);
@@ -48,12 +54,18 @@ public:
 
     // Carries out loads and unloads asked for during the frame.
     static void ProcessPending();
+    // The same, outside a frame once nothing is being loaded, unloaded or destroyed.
+    static void ProcessPendingIfIdle();
     // Destroys every scene, persistent objects included (end of the run, tests).
     static void UnloadEverything();
 
 private:
+    friend class Object;
     static bool LoadNow(const std::string& name, LoadSceneMode mode);
     static void UnloadNow(Scene* scene);
+    static void DestroyRoots(Scene* scene);
+    static bool MustQueue();
+    static void MoveToPersistentScene(GameObject* root);
 };
 
 }  // namespace engine

@@ -87,6 +87,7 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject* o = gameObject();
     if (newParent == parent()) return;
+    if (!Lifecycle::CanReparent(o, newParent ? newParent->gameObject() : nullptr)) return;
     if (newParent && newParent->IsChildOf(this)) {
         Debug::LogError("A transform cannot become a child of its own descendant.");
         return;
@@ -94,7 +95,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 worldPos = position();
     Quaternion worldRot = rotation();
     Vector3 worldScale = lossyScale();
-    bool wasActive = o->activeInHierarchy();
 
     GameObject* oldParent = o->m_parent;
     std::unique_ptr<GameObject> self = o->DetachFromOwner();
@@ -123,12 +123,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     if (oldParent) Lifecycle::NotifyChildrenChanged(oldParent);
     if (o->m_parent) Lifecycle::NotifyChildrenChanged(o->m_parent);
-    bool isActive = o->activeInHierarchy();
-    if (wasActive && !isActive) Lifecycle::Sleep(o);
-    if (!wasActive && isActive) Lifecycle::Wake(o);
+    Lifecycle::Refresh(o);
 }
 
 void Transform::DetachChildren() {
+    if (!Lifecycle::CanReparent(gameObject(), nullptr)) return;
     while (childCount() > 0) GetChild(childCount() - 1)->SetParent(nullptr, true);
 }
 

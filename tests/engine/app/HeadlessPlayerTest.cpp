@@ -6,6 +6,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/Transform.h"
 
 namespace {
 
@@ -50,6 +51,18 @@ TEST_F(Player, TimeLimitCountsTheFixedClockAndEndsThroughQuit) {
     EXPECT_TRUE(summary.quitByTimeLimit);
     EXPECT_TRUE(b->quitHeard);
     EXPECT_TRUE(engine::Application::isQuitting());
+}
+
+TEST_F(Player, SummaryCountsTheScenesAndObjectsLeftAtTheEnd) {
+    engine::GameObject* root = engine::GameObject::Create("root");
+    engine::GameObject* child = engine::GameObject::Create("child");
+    child->transform()->SetParent(root->transform());
+    engine::Object::DontDestroyOnLoad(engine::GameObject::Create("kept"));
+    root->AddComponent<QuitAfter>();
+    engine::HeadlessPlayer player;
+    engine::PlayerSummary summary = player.Run({});
+    EXPECT_EQ(summary.scenesAtEnd, 2) << "the test scene and the persistent one";
+    EXPECT_EQ(summary.objectsAtEnd, 3);
 }
 
 TEST_F(Player, QuitFromTheGameEndsAfterThatFrame) {

@@ -54,6 +54,26 @@ public:
         co_await engine::WaitForFixedUpdate{};
         log.push_back("fixed=" + std::to_string(fixedUpdates));
     }
+    Routine AwaitTwice() {
+        Routine child = Child();
+        co_await child;
+        log.push_back("first-await-over@" + std::to_string(engine::Time::frameCount()));
+        co_await child;  // already ran to its end
+        log.push_back("second-await-over@" + std::to_string(engine::Time::frameCount()));
+        co_await engine::NextFrame{};
+        log.push_back("end");
+    }
+    // Destroys its own owner, as a routine ending a level might; nothing of the owner is touched after.
+    static Routine DestroyOwner(GameObject* owner, std::vector<std::string>& out, bool nested) {
+        out.push_back("before");
+        if (nested)
+            co_await DestroyOwner(owner, out, false);
+        else
+            engine::Object::DestroyImmediate(owner);
+        out.push_back("after-destroy");
+        co_await engine::NextFrame{};
+        out.push_back("resumed");  // must never run
+    }
     int lateUpdates = 0;
     int fixedUpdates = 0;
 
@@ -172,6 +192,54 @@ TEST_F(Routines, StartingOnAnInactiveObjectIsRefused) {
     engine::Debug::SetStderrEnabled(true);
     EXPECT_FALSE(handle);
     EXPECT_TRUE(host->log.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Routines, AwaitingTheSameRoutineTwiceCompletesAtOnceTheSecondTime) {
+    host->StartCoroutine(host->AwaitTwice());
+    Frames(3);
+    EXPECT_EQ(host->log, (std::vector<std::string>{"child-start", "child-end@1", "first-await-over@1",
+                                                   "second-await-over@1", "end"}));
+    EXPECT_EQ(engine::RoutineScheduler::RunningCount(), 0u);
+}
+
+TEST_F(Routines, OwnerDestroyedImmediatelyFromInsideItsRoutine) {
+    for (bool nested : {false, true}) {
+        GameObject* o = GameObject::Create("owner");
+        Host* h = o->AddComponent<Host>();
+        std::vector<std::string> out;
+        auto handle = h->StartCoroutine(Host::DestroyOwner(o, out, nested));
+        EXPECT_FALSE(handle);
+        Frames(2);
+        std::vector<std::string> expected{"before"};
+        if (nested) expected.push_back("before");
+        expected.push_back("after-destroy");  // then it ends where it next suspends, the awaiting one with it
+        EXPECT_EQ(out, expected) << (nested ? "nested" : "flat");
+        EXPECT_EQ(engine::RoutineScheduler::RunningCount(), 0u);
+    }
+}
+
+TEST_F(Routines, OwnerDestroyedFromInsideItsRoutineDuringTheFrame) {
+    GameObject* o = GameObject::Create("owner");
+    Host* h = o->AddComponent<Host>();
+    std::vector<std::string> out;
+    struct Later {
+        static Routine Run(GameObject* owner, std::vector<std::string>& out) {
+            co_await engine::NextFrame{};
+            engine::Object::DestroyImmediate(owner);
+            out.push_back("after-destroy");
+            co_await engine::NextFrame{};
+            out.push_back("resumed");
+        }
+    };
+    h->StartCoroutine(Later::Run(o, out));
+    h->StartCoroutine(host->Steps(3));  // another owner's routine, later in start order, goes on
+    Frames(3);
+    EXPECT_EQ(out, (std::vector<std::string>{"after-destroy"}));
+    EXPECT_EQ(engine::RoutineScheduler::RunningCount(), 0u);
 }
 
 }  // namespace

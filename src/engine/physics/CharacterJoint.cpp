@@ -25,6 +25,8 @@ const char* CheckAnchor(const Vector3& a) {
 }
 }  // namespace
 
+CharacterJoint::CharacterJoint() = default;
+
 CharacterJoint::~CharacterJoint() {
     if (m_live) PhysicsWorld::Get().RemoveJoint(this);
 }

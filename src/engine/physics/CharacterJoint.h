@@ -24,6 +24,8 @@ class TypeBuilder;
 // between them is taken when it is made.
 class CharacterJoint final : public Component {
 public:
+    // Out of line: the Bullet members are complete only there.
+    CharacterJoint();
     ~CharacterJoint() override;
     static void Describe(TypeBuilder<CharacterJoint>& type);
 

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+Collider::Collider() = default;
+
 Collider::~Collider() {
     // Torn down without the life cycle (end of the run): still leave the world.
     if (m_inWorld) PhysicsWorld::Get().RemoveCollider(this);
@@ -41,7 +43,8 @@ void Collider::SetCenter(const Vector3& center) {
 }
 
 void Collider::Rebuild() {
-    if (!m_inWorld) return;
+    // Live but out of the world: a mesh collider waiting for its points.
+    if (!m_inWorld && !IsLive()) return;
     PhysicsWorld& world = PhysicsWorld::Get();
     world.RemoveCollider(this);
     world.AddCollider(this);

@@ -26,6 +26,8 @@ class TypeBuilder;
 // body is its own object that moves with the body. Changing a setting while live rebuilds it.
 class Collider : public Component {
 public:
+    // Out of line: the Bullet members are complete only there.
+    Collider();
     ~Collider() override;
     static void Describe(TypeBuilder<Collider>& type);
 

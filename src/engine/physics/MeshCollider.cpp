@@ -39,11 +39,8 @@ void MeshCollider::SetPoints(std::vector<Vector3> points) {
 }
 
 std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(const Vector3& scale) const {
-    if (m_points.empty()) {
-        Debug::LogWarning("MeshCollider on \"" + gameObject()->name +
-                          "\" has no points: it stays out of the world.");
-        return nullptr;
-    }
+    // Without points there is no shape: it joins the world once it has them.
+    if (m_points.empty()) return nullptr;
     if (!m_convex)
         Debug::LogWarning("MeshCollider on \"" + gameObject()->name +
                           "\" is not convex: it collides as the convex hull of its points.");

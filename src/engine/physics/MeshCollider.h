@@ -10,7 +10,7 @@ namespace engine {
 // The points are given directly for now; once meshes exist, a mesh setter will fill them from the
 // mesh's vertices (and `sharedMesh` will be the authored field). Only convex hulls are simulated:
 // a collider with `convex` off still collides as its hull and says so once in the console, and
-// keeps the flag for code that reads it.
+// keeps the flag for code that reads it. Without points it stays out of the world until given some.
 class MeshCollider final : public Collider {
 public:
     static void Describe(TypeBuilder<MeshCollider>& type);

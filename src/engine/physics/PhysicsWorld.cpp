@@ -445,20 +445,23 @@ void PhysicsWorld::Step(float seconds) {
     SyncTransforms();
     for (Rigidbody* b : m_bodies) {
         btRigidBody* rb = b->m_body.get();
-        b->m_stepStartVelocity = BulletMath::FromBt(rb->getLinearVelocity());
+        b->m_stepStartVelocity =
+            b->m_isKinematic ? Vector3::zero() : BulletMath::FromBt(rb->getLinearVelocity());
         if (!b->m_moveQueued && !b->m_rotateQueued) continue;
         const btTransform now = rb->getWorldTransform();
         const btVector3 target = b->m_moveQueued ? BulletMath::ToBt(b->m_moveTarget) : now.getOrigin();
         const btQuaternion turn =
             b->m_rotateQueued ? BulletMath::ToBt(b->m_rotateTarget).normalized() : now.getRotation();
+        // The velocity that takes the body to its target within the step.
+        btVector3 linear, angular;
+        btTransformUtil::calculateVelocity(now, btTransform(turn, target), seconds, linear, angular);
+        if (b->m_moveQueued) b->m_stepStartVelocity = BulletMath::FromBt(linear);
         if (b->m_isKinematic) {
-            // Bullet gives a kinematic body the velocity that takes it to its new pose in the step.
+            // Bullet gives a kinematic body that velocity itself from the change of pose.
             rb->setWorldTransform(btTransform(turn, target));
         } else {
             b->m_keptVelocity = BulletMath::FromBt(rb->getLinearVelocity());
             b->m_keptAngular = BulletMath::FromBt(rb->getAngularVelocity());
-            btVector3 linear, angular;
-            btTransformUtil::calculateVelocity(now, btTransform(turn, target), seconds, linear, angular);
             if (b->m_moveQueued) rb->setLinearVelocity(linear);
             if (b->m_rotateQueued) rb->setAngularVelocity(angular);
             rb->activate(true);

@@ -21,6 +21,8 @@ const char* CheckConstraints(const int& c) {
 }
 }  // namespace
 
+Rigidbody::Rigidbody() = default;
+
 Rigidbody::~Rigidbody() {
     if (m_body) PhysicsWorld::Get().RemoveBody(this);
 }

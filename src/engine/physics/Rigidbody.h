@@ -43,6 +43,8 @@ enum RigidbodyConstraints : int {
 // changes add to the velocity it starts with, forces do nothing.
 class Rigidbody final : public Component {
 public:
+    // Out of line: the Bullet members are complete only there.
+    Rigidbody();
     ~Rigidbody() override;
     static void Describe(TypeBuilder<Rigidbody>& type);
 
@@ -71,6 +73,8 @@ public:
     void WakeUp();
     bool IsSleeping() const;
     bool IsInWorld() const { return m_body != nullptr; }
+    // The live Bullet body (null while not in the world), for engine code and measurements.
+    btRigidBody* bulletBody() const { return m_body.get(); }
 
 protected:
     void HandleEnable() override;

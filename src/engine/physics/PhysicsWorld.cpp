@@ -422,8 +422,25 @@ void PhysicsWorld::SyncTransforms() {
         const uint32_t v = c->transform()->worldVersion();
         if (v == c->m_syncedVersion) continue;
         c->m_syncedVersion = v;
-        c->m_object->setWorldTransform(ColliderPose(*c, c->m_center));
-        m_world->updateSingleAabb(c->m_object.get());
+        btCollisionObject* o = c->m_object.get();
+        const Vector3 scale = c->transform()->lossyScale();
+        if (scale.x != c->m_builtScale.x || scale.y != c->m_builtScale.y || scale.z != c->m_builtScale.z) {
+            // A new size needs a new shape; the pairs it has stay (no second enter).
+            std::unique_ptr<btCollisionShape> shape = c->MakeShape(scale);
+            if (shape) {
+                m_world->removeCollisionObject(o);
+                o->setCollisionShape(shape.get());
+                c->m_shape = std::move(shape);
+                c->m_builtScale = scale;
+                o->setWorldTransform(ColliderPose(*c, c->m_center));
+                m_world->addCollisionObject(o, btBroadphaseProxy::DefaultFilter,
+                                            btBroadphaseProxy::AllFilter);
+                o->forceActivationState(ISLAND_SLEEPING);
+                continue;
+            }
+        }
+        o->setWorldTransform(ColliderPose(*c, c->m_center));
+        m_world->updateSingleAabb(o);
     }
     for (Rigidbody* b : m_bodies) {
         const uint32_t v = b->transform()->worldVersion();

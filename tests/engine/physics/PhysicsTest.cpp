@@ -359,6 +359,35 @@ TEST_F(PhysicsTest, StaticCollidersOfAPileBecomePartOfABodyAddedLater) {
     EXPECT_TRUE(sensor->IsInWorld());
 }
 
+TEST_F(PhysicsTest, CallbacksGoToTheColliderAndItsBodysObjects) {
+    GameObject* ship = GameObject::Create("Ship");
+    auto* body = ship->AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetVelocity({5, 0, 0});
+    auto* shipLog = ship->AddComponent<Recorder>();
+    GameObject* hull = GameObject::Create("Hull");
+    hull->transform()->SetParent(ship->transform(), false);
+    auto* hullLog = hull->AddComponent<Recorder>();
+    auto* sphere = hull->AddComponent<engine::SphereCollider>();
+    EXPECT_EQ(sphere->attachedRigidbody(), body);
+    auto* quietLog = hull->AddComponent<Recorder>();
+    quietLog->SetEnabled(false);  // disabled behaviours hear nothing
+    StaticBox("Dock", {3, 0, 0}, {1, 2, 2}, "Default");
+    Steps(40);
+    EXPECT_EQ(hullLog->collisions, std::vector<std::string>{"Dock"});
+    EXPECT_EQ(shipLog->collisions, std::vector<std::string>{"Dock"});
+    EXPECT_TRUE(quietLog->collisions.empty());
+}
+
+TEST_F(PhysicsTest, ScalingAStaticColliderResizesItsShape) {
+    GameObject* wall = StaticBox("Wall", {0, 0, 5}, {1, 1, 1}, "Default");
+    EXPECT_FALSE(engine::Physics::Raycast({0, 1.5f, 0}, {0, 0, 1}));
+    wall->transform()->SetLocalScale({4, 4, 4});
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast({0, 1.5f, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 3, 1e-3f);
+}
+
 TEST_F(PhysicsTest, BadSettingsAreRefused) {
     engine::Debug::SetStderrEnabled(false);
     auto* sphere = GameObject::Create("S")->AddComponent<engine::SphereCollider>();

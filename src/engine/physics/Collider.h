@@ -69,6 +69,7 @@ private:
     int m_childIndex = -1;               // place in the body's compound shape
     uint32_t m_worldIndex = UINT32_MAX;  // place in the world's list of own objects
     uint32_t m_syncedVersion = 0;        // transform version last pushed to Bullet
+    int m_layer = 0;                     // its object's layer when last paired
     Vector3 m_builtScale = Vector3::one();
     Vector3 m_bodyOffset = Vector3::zero();  // pose in the body's frame, for its triggers
     Quaternion m_bodyRotation = Quaternion::identity();

@@ -142,6 +142,7 @@ void PhysicsWorld::AddOwnObject(Collider* c, const Vector3&) {
     o->setCollisionShape(c->m_shape.get());
     o->setUserIndex(OWN_COLLIDER);
     o->setUserPointer(c);
+    c->m_layer = c->gameObject()->layer();
     int flags = o->getCollisionFlags();
     if (c->m_isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (c->m_body) {
@@ -278,6 +279,7 @@ void PhysicsWorld::AddBodyToBullet(Rigidbody* b) {
     rb->setAngularFactor(btVector3((c & FreezeRotationX) ? 0 : 1, (c & FreezeRotationY) ? 0 : 1,
                                    (c & FreezeRotationZ) ? 0 : 1));
     rb->updateInertiaTensor();
+    b->m_layer = b->gameObject()->layer();
     m_world->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     ApplyBodyGravity(b);
 }
@@ -419,6 +421,14 @@ void PhysicsWorld::PlaceTriggers(Rigidbody* b) {
 
 void PhysicsWorld::SyncTransforms() {
     for (Collider* c : m_own) {
+        if (c->gameObject()->layer() != c->m_layer) {
+            // Paired again under its new layer; the pairs it has stay until they end.
+            c->m_layer = c->gameObject()->layer();
+            m_world->removeCollisionObject(c->m_object.get());
+            m_world->addCollisionObject(c->m_object.get(), btBroadphaseProxy::DefaultFilter,
+                                        btBroadphaseProxy::AllFilter);
+            c->m_object->forceActivationState(ISLAND_SLEEPING);
+        }
         const uint32_t v = c->transform()->worldVersion();
         if (v == c->m_syncedVersion) continue;
         c->m_syncedVersion = v;
@@ -443,6 +453,12 @@ void PhysicsWorld::SyncTransforms() {
         m_world->updateSingleAabb(o);
     }
     for (Rigidbody* b : m_bodies) {
+        bool relayered = b->gameObject()->layer() != b->m_layer;
+        for (Collider* t : b->m_triggers) relayered |= t->gameObject()->layer() != t->m_layer;
+        if (relayered) {
+            for (Collider* t : b->m_triggers) t->m_layer = t->gameObject()->layer();
+            RebuildBodyShape(b);
+        }
         const uint32_t v = b->transform()->worldVersion();
         if (v == b->m_syncedVersion) continue;
         b->m_syncedVersion = v;

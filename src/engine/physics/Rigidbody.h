@@ -97,6 +97,7 @@ private:
     std::vector<Collider*> m_triggers;  // own objects that follow the body
     uint32_t m_worldIndex = UINT32_MAX;
     uint32_t m_syncedVersion = 0;
+    int m_layer = 0;  // its object's layer when last paired
     bool m_moveQueued = false;
     bool m_rotateQueued = false;
     Vector3 m_moveTarget;

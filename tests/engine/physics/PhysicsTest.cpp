@@ -148,6 +148,15 @@ TEST_F(PhysicsTest, LayersSwitchedOffInTheMatrixReportNothing) {
     EXPECT_TRUE(wallLog->collisions.empty());
     EXPECT_TRUE(gateLog->triggerEnters.empty());
     EXPECT_GT(runner->transform()->position().x, 9.0f);  // it went through the wall
+
+    // Moved to a layer that meets the runner's, the wall stops it.
+    GameObject* second = StaticBox("Second", {14, 0, 0}, {1, 4, 4}, "Obstacle");
+    auto* secondLog = second->AddComponent<Recorder>();
+    Steps(1);
+    second->SetLayer(engine::LayerMask::NameToLayer("Default"));
+    Steps(40);
+    EXPECT_EQ(secondLog->collisions, std::vector<std::string>{"Runner"});
+    EXPECT_LT(runner->transform()->position().x, 13.1f);
 }
 
 TEST_F(PhysicsTest, IgnoredLayersFromTheProjectFile) {

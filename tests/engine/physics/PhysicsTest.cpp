@@ -110,6 +110,17 @@ TEST_F(PhysicsTest, MovedCapsuleHitsObstacleBoxExactlyOnce) {
     EXPECT_TRUE(log->triggerEnters.empty());
 }
 
+TEST_F(PhysicsTest, KinematicBodyMeetsNoStaticSolid) {
+    // Two solids pair only when a body is dynamic: a kinematic runner goes through the wall unheard.
+    auto* wallLog = StaticBox("Wall", {3, 0, 0}, {1, 4, 4}, "Obstacle")->AddComponent<Recorder>();
+    GameObject* runner = Runner({0, 0, 0}, {0.1f, 0, 0}, true);
+    auto* log = runner->AddComponent<Recorder>();
+    Steps(60);
+    EXPECT_TRUE(log->collisions.empty());
+    EXPECT_TRUE(wallLog->collisions.empty());
+    EXPECT_GT(runner->transform()->position().x, 5.5f);
+}
+
 TEST_F(PhysicsTest, PassingThroughTaggedTriggerEntersAndExitsOnce) {
     for (bool kinematic : {true, false}) {
         SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");

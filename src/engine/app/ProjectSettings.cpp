@@ -21,6 +21,12 @@ struct Settings {
     std::vector<std::string> tags = {"Untagged",   "Respawn", "Finish",        "EditorOnly",
                                      "MainCamera", "Player",  "GameController"};
     std::array<std::string, 32> layers = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
+    std::array<uint32_t, 32> collides = AllCollide();
+    static std::array<uint32_t, 32> AllCollide() {
+        std::array<uint32_t, 32> all;
+        all.fill(0xFFFFFFFFu);
+        return all;
+    }
 };
 Settings s;
 const std::string s_empty;
@@ -97,6 +103,30 @@ bool ProjectSettings::Load(const std::filesystem::path& file) {
             next.layers[static_cast<size_t>(index)] = value.get<std::string>();
         }
     }
+    if (j.contains("ignoreLayerCollisions")) {
+        const auto& pairs = j["ignoreLayerCollisions"];
+        if (!pairs.is_array())
+            return Fail(file, "\"ignoreLayerCollisions\" is not a list of [layer, layer] pairs");
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            const auto& pair = pairs[i];
+            if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
+                return Fail(file,
+                            fmt::format("\"ignoreLayerCollisions\"[{}] is not a [layer, layer] pair", i));
+            int layer[2];
+            for (int k = 0; k < 2; ++k) {
+                const auto name = pair[static_cast<size_t>(k)].get<std::string>();
+                layer[k] = -1;
+                for (size_t l = 0; l < next.layers.size(); ++l)
+                    if (!name.empty() && next.layers[l] == name) layer[k] = static_cast<int>(l);
+                if (layer[k] < 0)
+                    return Fail(
+                        file,
+                        fmt::format("\"ignoreLayerCollisions\"[{}] names the unknown layer \"{}\"", i, name));
+            }
+            next.collides[static_cast<size_t>(layer[0])] &= ~(1u << layer[1]);
+            next.collides[static_cast<size_t>(layer[1])] &= ~(1u << layer[0]);
+        }
+    }
     s = std::move(next);
     return true;
 }
@@ -146,6 +176,29 @@ int ProjectSettings::GetMask(std::initializer_list<std::string_view> names) {
         if (layer >= 0) mask |= 1 << layer;
     }
     return mask;
+}
+
+bool ProjectSettings::LayersCollide(int a, int b) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (s.collides[static_cast<size_t>(a)] >> b) & 1u;
+}
+
+void ProjectSettings::SetLayersCollide(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        Debug::LogError(
+            fmt::format("Layer collision not changed: layers {} and {} are not both 0..31.", a, b));
+        return;
+    }
+    auto set = [collide](uint32_t& mask, int bit) {
+        mask = collide ? mask | (1u << bit) : mask & ~(1u << bit);
+    };
+    set(s.collides[static_cast<size_t>(a)], b);
+    set(s.collides[static_cast<size_t>(b)], a);
+}
+
+uint32_t ProjectSettings::CollisionMask(int layer) {
+    if (layer < 0 || layer > 31) return 0;
+    return s.collides[static_cast<size_t>(layer)];
 }
 
 }  // namespace engine

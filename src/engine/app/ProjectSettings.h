@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -28,6 +29,13 @@ public:
     static const std::string& LayerToName(int layer);
     // Bit mask of the named layers; unknown names add nothing.
     static int GetMask(std::initializer_list<std::string_view> names);
+
+    // The layer collision matrix: which layers' colliders meet. Every pair meets unless the
+    // file's "ignoreLayerCollisions" (a list of [layer, layer] name pairs) says otherwise.
+    static bool LayersCollide(int a, int b);
+    static void SetLayersCollide(int a, int b, bool collide);
+    // Layers that meet `layer`, as a bit mask.
+    static uint32_t CollisionMask(int layer);
 };
 
 // The engine's usual spelling for layer lookups.

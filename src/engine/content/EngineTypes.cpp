@@ -2,6 +2,7 @@
 
 #include "engine/content/DataAsset.h"
 #include "engine/content/TypeBuilder.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -35,6 +36,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<Transform>(&DescribeTransform);
     TypeRegistry::Register<Behaviour>(&DescribeBehaviour);
     TypeRegistry::Register<DataAsset>(&DescribeDataAsset);
+    RegisterPhysicsTypes();
 }
 
 }  // namespace engine

@@ -55,6 +55,8 @@ protected:
 private:
     friend class Runtime;
     friend class RoutineScheduler;
+    // The 3-D physics world sends OnCollisionEnter, OnTriggerEnter and OnTriggerExit.
+    friend class PhysicsWorld;
     bool m_enabled = true;
     bool m_started = false;
     bool m_startQueued = false;

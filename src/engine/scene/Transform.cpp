@@ -177,6 +177,7 @@ void Transform::UpdateWorld() const {
         m_worldRotation = m_localRotation;
         m_lossyScale = m_localScale;
     }
+    ++m_worldVersion;
     // Outside a scene the hierarchy may change behind our back: stay dirty.
     m_dirty = gameObject()->m_scene == nullptr;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 #include "engine/base/Quaternion.h"
@@ -79,6 +80,12 @@ public:
     // Marks this transform and its subtree as needing their world values again. Every change
     // made here does it; engine code that changes a parent in a scene any other way must call it.
     void MarkDirty();
+    // Grows each time the world pose is recomputed, so a mirror of it (a physics body) can tell a
+    // move from no change with one comparison.
+    uint32_t worldVersion() const {
+        if (m_dirty) UpdateWorld();
+        return m_worldVersion;
+    }
 
 protected:
     void DestroyNow() override;
@@ -113,6 +120,7 @@ private:
     mutable Affine m_worldToLocal;
     mutable bool m_dirty = true;
     mutable bool m_inverseDirty = true;
+    mutable uint32_t m_worldVersion = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,76 @@
+#include "engine/physics/Collider.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include "engine/content/TypeBuilder.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+Collider::Collider() = default;
+
+Collider::~Collider() {
+    // Torn down without the life cycle (end of the run): still leave the world.
+    if (m_inWorld) PhysicsWorld::Get().RemoveCollider(this);
+}
+
+void Collider::Describe(TypeBuilder<Collider>& type) {
+    type.Name("Collider").Base<Component>().Abstract();
+    type.Property("enabled", &Collider::enabled, &Collider::SetEnabled);
+    type.Property("isTrigger", &Collider::isTrigger, &Collider::SetIsTrigger);
+    type.Method("SetEnabled", &Collider::SetEnabled);
+    type.Method("SetIsTrigger", &Collider::SetIsTrigger);
+}
+
+void Collider::SetEnabled(bool enabled) {
+    if (m_enabled == enabled) return;
+    m_enabled = enabled;
+    Lifecycle::EnabledChanged(this);
+}
+
+void Collider::SetIsTrigger(bool trigger) {
+    if (m_isTrigger == trigger) return;
+    m_isTrigger = trigger;
+    Rebuild();
+}
+
+void Collider::SetCenter(const Vector3& center) {
+    m_center = center;
+    Rebuild();
+}
+
+void Collider::Rebuild() {
+    // Live but out of the world: a mesh collider waiting for its points.
+    if (!m_inWorld && !IsLive()) return;
+    PhysicsWorld& world = PhysicsWorld::Get();
+    world.RemoveCollider(this);
+    world.AddCollider(this);
+}
+
+void Collider::HandleEnable() {
+    PhysicsWorld::Get().AddCollider(this);
+}
+
+void Collider::HandleDisable() {
+    PhysicsWorld::Get().RemoveCollider(this);
+}
+
+Bounds Collider::bounds() const {
+    if (!m_inWorld) return Bounds(transform()->position(), Vector3::zero());
+    btVector3 lo, hi;
+    if (m_object) {
+        m_object->getCollisionShape()->getAabb(m_object->getWorldTransform(), lo, hi);
+    } else {
+        // A solid part of a body: its shape at its place in the body.
+        const Quaternion r = transform()->rotation();
+        const Vector3 p = transform()->position() + r * Vector3::Scale(m_center, transform()->lossyScale());
+        m_shape->getAabb(BulletMath::Pose(p, r), lo, hi);
+    }
+    const Vector3 min = BulletMath::FromBt(lo), max = BulletMath::FromBt(hi);
+    return Bounds((min + max) * 0.5f, max - min);
+}
+
+}  // namespace engine

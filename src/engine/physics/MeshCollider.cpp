@@ -1,0 +1,54 @@
+#include "engine/physics/MeshCollider.h"
+
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+
+#include <cmath>
+
+#include "engine/base/Debug.h"
+#include "engine/content/TypeBuilder.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+namespace {
+const char* CheckPoints(const std::vector<Vector3>& points) {
+    for (const Vector3& p : points)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return "a point is not finite";
+    return nullptr;
+}
+}  // namespace
+
+void MeshCollider::Describe(TypeBuilder<MeshCollider>& type) {
+    type.Base<Collider>();
+    type.Property("convex", &MeshCollider::convex, &MeshCollider::SetConvex);
+    type.Property("points", &MeshCollider::points, &MeshCollider::SetPoints, &CheckPoints);
+}
+
+void MeshCollider::SetConvex(bool convex) {
+    m_convex = convex;
+}
+
+void MeshCollider::SetPoints(std::vector<Vector3> points) {
+    if (const char* why = CheckPoints(points)) {
+        Debug::LogError(std::string("MeshCollider points not changed: ") + why + ".");
+        return;
+    }
+    m_points = std::move(points);
+    Rebuild();
+}
+
+std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(const Vector3& scale) const {
+    // Without points there is no shape: it joins the world once it has them.
+    if (m_points.empty()) return nullptr;
+    if (!m_convex)
+        Debug::LogWarning("MeshCollider on \"" + gameObject()->name +
+                          "\" is not convex: it collides as the convex hull of its points.");
+    auto hull = std::make_unique<btConvexHullShape>();
+    for (const Vector3& p : m_points) hull->addPoint(BulletMath::ToBt(Vector3::Scale(p, scale)), false);
+    hull->recalcLocalAabb();
+    hull->setMargin(0.01f);
+    return hull;
+}
+
+}  // namespace engine

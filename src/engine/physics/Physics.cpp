@@ -1,0 +1,222 @@
+#include "engine/physics/Physics.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/ProjectSettings.h"
+#include "engine/base/Debug.h"
+#include "engine/content/TypeBuilder.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+namespace {
+Vector3 s_gravity{0, -9.81f, 0};
+float s_contactOffset = 0.01f;
+
+bool Accepts(const Collider* c, int layerMask, bool queryTriggers) {
+    if (!c) return false;
+    if (c->isTrigger() && !queryTriggers) return false;
+    return (static_cast<uint32_t>(layerMask) >> c->gameObject()->layer()) & 1u;
+}
+
+struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
+    ClosestRay(const btVector3& from, const btVector3& to, int mask, bool triggers)
+        : ClosestRayResultCallback(from, to), layerMask(mask), queryTriggers(triggers) {}
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = PhysicsWorld::ColliderOf(result.m_collisionObject, child);
+        if (!Accepts(c, layerMask, queryTriggers)) return m_closestHitFraction;
+        hit = c;
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+    int layerMask;
+    bool queryTriggers;
+    Collider* hit = nullptr;
+};
+
+struct Deepest final : btCollisionWorld::ContactResultCallback {
+    explicit Deepest(const btCollisionObject* a) : a(a) {}
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() < deepest) {
+            deepest = cp.getDistance();
+            // The normal points from the second object to the first.
+            normal = w0->getCollisionObject() == a ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        }
+        return 0;
+    }
+    const btCollisionObject* a;
+    btScalar deepest = 0;
+    btVector3 normal{0, 0, 0};
+};
+
+struct Overlaps final : btCollisionWorld::ContactResultCallback {
+    Overlaps(const btCollisionObject* probe, std::span<Collider*> out, int mask, bool triggers)
+        : probe(probe), out(out), layerMask(mask), queryTriggers(triggers) {}
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        const bool first = w0->getCollisionObject() != probe;
+        Collider* c = first ? PhysicsWorld::ColliderOf(w0->getCollisionObject(), index0)
+                            : PhysicsWorld::ColliderOf(w1->getCollisionObject(), index1);
+        if (!Accepts(c, layerMask, queryTriggers)) return 0;
+        if (std::find(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(count), c) !=
+            out.begin() + static_cast<std::ptrdiff_t>(count))
+            return 0;
+        if (count < out.size())
+            out[count++] = c;
+        else
+            ++dropped;
+        return 0;
+    }
+    const btCollisionObject* probe;
+    std::span<Collider*> out;
+    int layerMask;
+    bool queryTriggers;
+    size_t count = 0;
+    size_t dropped = 0;
+};
+
+btTransform ShapePose(const Collider& c, const Vector3& position, const Quaternion& rotation) {
+    return BulletMath::Pose(position + rotation * Vector3::Scale(c.center(), c.transform()->lossyScale()),
+                            rotation);
+}
+}  // namespace
+
+Rigidbody* RaycastHit::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
+Transform* RaycastHit::transform() const {
+    return collider ? collider->transform() : nullptr;
+}
+
+Vector3 Physics::gravity() {
+    return s_gravity;
+}
+void Physics::SetGravity(const Vector3& gravity) {
+    if (!std::isfinite(gravity.x) || !std::isfinite(gravity.y) || !std::isfinite(gravity.z)) {
+        Debug::LogError("Physics gravity not changed: it is not a finite vector.");
+        return;
+    }
+    s_gravity = gravity;
+    if (PhysicsWorld* world = PhysicsWorld::IfExists()) world->SetGravity(gravity);
+}
+float Physics::defaultContactOffset() {
+    return s_contactOffset;
+}
+void Physics::SetDefaultContactOffset(float offset) {
+    if (!std::isfinite(offset) || offset <= 0) {
+        Debug::LogError("Physics defaultContactOffset not changed: it must be a positive number.");
+        return;
+    }
+    s_contactOffset = offset;
+}
+
+void Physics::SyncTransforms() {
+    if (PhysicsWorld* world = PhysicsWorld::IfExists()) world->SyncTransforms();
+}
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                      int layerMask, bool queryTriggers) {
+    hit = RaycastHit{};
+    PhysicsWorld* world = PhysicsWorld::IfExists();
+    const float length = direction.magnitude();
+    if (!world || !(length > 0) || !(maxDistance > 0)) return false;
+    world->SyncTransforms();
+    // Bullet needs a finite end point; far beyond any scene stands in for "no limit".
+    const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
+    const Vector3 unit = direction * (1.0f / length);
+    const btVector3 from = BulletMath::ToBt(origin), to = BulletMath::ToBt(origin + unit * reach);
+    ClosestRay ray(from, to, layerMask, queryTriggers);
+    world->bullet().rayTest(from, to, ray);
+    if (!ray.hasHit() || !ray.hit) return false;
+    hit.point = BulletMath::FromBt(ray.m_hitPointWorld);
+    hit.normal = BulletMath::FromBt(ray.m_hitNormalWorld.normalized());
+    hit.distance = ray.m_closestHitFraction * reach;
+    hit.collider = ray.hit;
+    return true;
+}
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                      bool queryTriggers) {
+    RaycastHit hit;
+    return Raycast(origin, direction, hit, maxDistance, layerMask, queryTriggers);
+}
+
+bool Physics::ComputePenetration(const Collider& a, const Vector3& positionA, const Quaternion& rotationA,
+                                 const Collider& b, const Vector3& positionB, const Quaternion& rotationB,
+                                 Vector3& direction, float& distance) {
+    direction = Vector3::zero();
+    distance = 0;
+    auto shapeA = a.MakeShape(a.transform()->lossyScale());
+    auto shapeB = b.MakeShape(b.transform()->lossyScale());
+    if (!shapeA || !shapeB) return false;
+    btCollisionObject objectA, objectB;
+    objectA.setCollisionShape(shapeA.get());
+    objectB.setCollisionShape(shapeB.get());
+    objectA.setWorldTransform(ShapePose(a, positionA, rotationA));
+    objectB.setWorldTransform(ShapePose(b, positionB, rotationB));
+    Deepest result(&objectA);
+    PhysicsWorld::Get().bullet().contactPairTest(&objectA, &objectB, result);
+    if (result.deepest >= 0 || result.normal.length2() == 0) return false;
+    direction = BulletMath::FromBt(result.normal.normalized());
+    distance = -result.deepest;
+    return true;
+}
+
+int Physics::OverlapSphereNonAlloc(const Vector3& position, float radius, std::span<Collider*> results,
+                                   int layerMask, bool queryTriggers) {
+    PhysicsWorld* world = PhysicsWorld::IfExists();
+    if (!world || !(radius >= 0) || results.empty()) return 0;
+    world->SyncTransforms();
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(BulletMath::Pose(position, Quaternion::identity()));
+    Overlaps overlaps(&probe, results, layerMask, queryTriggers);
+    world->bullet().contactTest(&probe, overlaps);
+    return static_cast<int>(overlaps.count);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vector3& position, float radius, int layerMask,
+                                              bool queryTriggers) {
+    std::vector<Collider*> found(64);
+    for (;;) {
+        const int n = OverlapSphereNonAlloc(position, radius, found, layerMask, queryTriggers);
+        if (static_cast<size_t>(n) < found.size()) {
+            found.resize(static_cast<size_t>(n));
+            return found;
+        }
+        found.resize(found.size() * 4);
+    }
+}
+
+void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+    ProjectSettings::SetLayersCollide(layer1, layer2, !ignore);
+}
+bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
+    return !ProjectSettings::LayersCollide(layer1, layer2);
+}
+
+void RegisterPhysicsTypes() {
+    TypeRegistry::Register<Collider>(&Collider::Describe);
+    TypeRegistry::Register<BoxCollider>(&BoxCollider::Describe);
+    TypeRegistry::Register<SphereCollider>(&SphereCollider::Describe);
+    TypeRegistry::Register<CapsuleCollider>(&CapsuleCollider::Describe);
+    TypeRegistry::Register<MeshCollider>(&MeshCollider::Describe);
+    TypeRegistry::Register<Rigidbody>(&Rigidbody::Describe);
+    TypeRegistry::Register<CharacterJoint>(&CharacterJoint::Describe);
+}
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/base/Object.h"
+#include "engine/base/Vector3.h"
+#include "engine/physics/Collision.h"
+
+class btCollisionObject;
+class btDiscreteDynamicsWorld;
+class btPersistentManifold;
+
+namespace engine {
+
+class Behaviour;
+class CharacterJoint;
+class Collider;
+class GameObject;
+class Rigidbody;
+
+// Owns every live Bullet object of the 3-D world; components hold only their settings and a place
+// in its lists. Created on first use and kept for the run. Main thread only.
+//
+// One fixed step (the PhysicsStep frame hook, after every FixedUpdate): push moved transforms and
+// queued moves to Bullet, one Bullet step of Time::fixedDeltaTime, write dynamic bodies back to
+// their transforms, then report pairs that began (OnCollisionEnter, OnTriggerEnter) and trigger
+// pairs that ended (OnTriggerExit). Pairs are kept sorted from step to step, so a step allocates
+// nothing once its buffers have grown to the scene.
+//
+// Pairing: colliders whose layers meet, with a rigid body on at least one side; two solids only
+// when one body is dynamic. A collider that leaves the world takes its pairs with it, silently.
+class PhysicsWorld {
+public:
+    static PhysicsWorld& Get();
+    // Null until something joined the world.
+    static PhysicsWorld* IfExists();
+
+    void AddCollider(Collider* collider);
+    void RemoveCollider(Collider* collider);
+    void AddBody(Rigidbody* body);
+    void RemoveBody(Rigidbody* body);
+    // Kinematic/dynamic, mass or constraints changed on a body in the world.
+    void RefreshBody(Rigidbody* body);
+    void AddJoint(CharacterJoint* joint);
+    void RemoveJoint(CharacterJoint* joint);
+
+    void Step(float seconds);
+    void SyncTransforms();
+    void SetGravity(const Vector3& gravity);
+    void ApplyBodyGravity(Rigidbody* body);
+
+    btDiscreteDynamicsWorld& bullet() { return *m_world; }
+    // The collider a Bullet object (and compound child index) stands for; null for none.
+    static Collider* ColliderOf(const btCollisionObject* object, int childIndex);
+    static bool ShouldPair(const btCollisionObject* a, const btCollisionObject* b);
+
+private:
+    PhysicsWorld();
+    struct Pair {
+        uint64_t key;  // both instance ids, lower first
+        bool trigger;
+        Collider* a;
+        Collider* b;
+        ObjectHandle ha, hb;
+        const btPersistentManifold* manifold;
+        bool swapped;  // a is the manifold's second object
+    };
+    struct Event {
+        enum class Kind : uint8_t { CollisionEnter, TriggerEnter, TriggerExit } kind;
+        ObjectHandle a, b;
+        uint32_t contactStart, contactCount;
+        Vector3 relativeVelocity;  // of a relative to b
+    };
+    static bool PairLess(const Pair& x, const Pair& y) {
+        return x.key != y.key ? x.key < y.key : x.trigger < y.trigger;
+    }
+    void AddOwnObject(Collider* collider, const Vector3& scale);
+    void AttachToBody(Collider* collider, Rigidbody* body, const Vector3& scale);
+    void DetachFromBody(Collider* collider);
+    void RebuildBodyShape(Rigidbody* body);
+    void AddBodyToBullet(Rigidbody* body);
+    void TryJoin(CharacterJoint* joint);
+    void Unjoin(CharacterJoint* joint);
+    void UnjoinBody(Rigidbody* body);
+    void PlaceTriggers(Rigidbody* body);
+    void CollectPairs();
+    void Dispatch();
+    void SendCollision(Collider* self, Collider* other, uint32_t start, uint32_t count, bool flip,
+                       const Vector3& relativeVelocity);
+    void SendTrigger(Collider* self, Collider* other, bool enter);
+    template <class Fn>
+    void ForEachLiveBehaviour(GameObject* object, Fn&& fn);
+    void PurgePairs(const Collider* collider);
+
+    struct BulletParts;
+    std::unique_ptr<BulletParts> m_parts;
+    btDiscreteDynamicsWorld* m_world = nullptr;
+    std::vector<Collider*> m_own;  // colliders with their own Bullet object
+    std::vector<Rigidbody*> m_bodies;
+    std::vector<CharacterJoint*> m_joints;
+    std::vector<Pair> m_pairs, m_previous;
+    std::vector<Event> m_events;
+    std::vector<ContactPoint> m_contacts, m_flipped;
+    std::vector<ObjectHandle> m_receivers;
+    bool m_dispatching = false;
+};
+
+}  // namespace engine

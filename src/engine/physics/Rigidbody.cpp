@@ -1,0 +1,186 @@
+#include "engine/physics/Rigidbody.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+
+#include "engine/base/Debug.h"
+#include "engine/content/TypeBuilder.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+namespace {
+const char* CheckMass(const float& m) {
+    return std::isfinite(m) && m > 0 ? nullptr : "the mass must be a positive number";
+}
+const char* CheckConstraints(const int& c) {
+    return (c & ~FreezeAll) != 0 ? "the constraints hold bits other than the freeze flags (2..64)" : nullptr;
+}
+}  // namespace
+
+Rigidbody::Rigidbody() = default;
+
+Rigidbody::~Rigidbody() {
+    if (m_body) PhysicsWorld::Get().RemoveBody(this);
+}
+
+void Rigidbody::Describe(TypeBuilder<Rigidbody>& type) {
+    type.Base<Component>();
+    type.Property("mass", &Rigidbody::mass, &Rigidbody::SetMass, &CheckMass);
+    type.Property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetIsKinematic);
+    type.Property("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity);
+    type.Property("constraints", &Rigidbody::constraints, &Rigidbody::SetConstraints, &CheckConstraints);
+    type.Property("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity);
+    type.Method("SetIsKinematic", &Rigidbody::SetIsKinematic);
+    type.Method("SetUseGravity", &Rigidbody::SetUseGravity);
+    type.Method("WakeUp", &Rigidbody::WakeUp);
+}
+
+void Rigidbody::HandleEnable() {
+    PhysicsWorld::Get().AddBody(this);
+}
+void Rigidbody::HandleDisable() {
+    PhysicsWorld::Get().RemoveBody(this);
+}
+
+void Rigidbody::SetMass(float mass) {
+    if (const char* why = CheckMass(mass)) {
+        Debug::LogError(std::string("Rigidbody mass not changed: ") + why + ".");
+        return;
+    }
+    m_mass = mass;
+    if (m_body) PhysicsWorld::Get().RefreshBody(this);
+}
+
+void Rigidbody::SetIsKinematic(bool kinematic) {
+    if (m_isKinematic == kinematic) return;
+    m_isKinematic = kinematic;
+    if (!m_body) return;
+    if (kinematic) {
+        m_body->setLinearVelocity(btVector3(0, 0, 0));
+        m_body->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    PhysicsWorld::Get().RefreshBody(this);
+}
+
+void Rigidbody::SetUseGravity(bool use) {
+    m_useGravity = use;
+    if (m_body) PhysicsWorld::Get().ApplyBodyGravity(this);
+}
+
+void Rigidbody::SetConstraints(int constraints) {
+    if (const char* why = CheckConstraints(constraints)) {
+        Debug::LogError(std::string("Rigidbody constraints not changed: ") + why + ".");
+        return;
+    }
+    m_constraints = constraints;
+    if (m_body) PhysicsWorld::Get().RefreshBody(this);
+}
+
+Vector3 Rigidbody::velocity() const {
+    return m_body ? BulletMath::FromBt(m_body->getLinearVelocity()) : m_velocity;
+}
+void Rigidbody::SetVelocity(const Vector3& v) {
+    if (!m_body) {
+        m_velocity = v;
+        return;
+    }
+    if (m_isKinematic) return;
+    m_body->setLinearVelocity(BulletMath::ToBt(v));
+    m_body->activate(true);
+}
+Vector3 Rigidbody::angularVelocity() const {
+    return m_body ? BulletMath::FromBt(m_body->getAngularVelocity()) : m_angularVelocity;
+}
+void Rigidbody::SetAngularVelocity(const Vector3& v) {
+    if (!m_body) {
+        m_angularVelocity = v;
+        return;
+    }
+    if (m_isKinematic) return;
+    m_body->setAngularVelocity(BulletMath::ToBt(v));
+    m_body->activate(true);
+}
+
+Vector3 Rigidbody::position() const {
+    return m_body ? BulletMath::FromBt(m_body->getWorldTransform().getOrigin()) : transform()->position();
+}
+Quaternion Rigidbody::rotation() const {
+    return m_body ? BulletMath::FromBt(m_body->getWorldTransform().getRotation()) : transform()->rotation();
+}
+
+void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+    if (!m_body) {
+        if (mode == ForceMode::Impulse) m_velocity = m_velocity + force * (1.0f / m_mass);
+        if (mode == ForceMode::VelocityChange) m_velocity = m_velocity + force;
+        return;
+    }
+    if (m_isKinematic) return;
+    const btVector3 f = BulletMath::ToBt(force);
+    switch (mode) {
+        case ForceMode::Force:
+            m_body->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            m_body->applyCentralForce(f * m_mass);
+            break;
+        case ForceMode::Impulse:
+            m_body->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            m_body->applyCentralImpulse(f * m_mass);
+            break;
+    }
+    m_body->activate(true);
+}
+
+void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
+    if (!m_body || m_isKinematic) return;
+    const btVector3 t = BulletMath::ToBt(torque);
+    switch (mode) {
+        case ForceMode::Force:
+            m_body->applyTorque(t);
+            break;
+        case ForceMode::Acceleration:
+            m_body->applyTorque(m_body->getInvInertiaTensorWorld().inverse() * t);
+            break;
+        case ForceMode::Impulse:
+            m_body->applyTorqueImpulse(t);
+            break;
+        case ForceMode::VelocityChange:
+            m_body->applyTorqueImpulse(m_body->getInvInertiaTensorWorld().inverse() * t);
+            break;
+    }
+    m_body->activate(true);
+}
+
+void Rigidbody::MovePosition(const Vector3& position) {
+    if (!m_body) {
+        transform()->SetPosition(position);
+        return;
+    }
+    m_moveQueued = true;
+    m_moveTarget = position;
+}
+
+void Rigidbody::MoveRotation(const Quaternion& rotation) {
+    if (!m_body) {
+        transform()->SetRotation(rotation);
+        return;
+    }
+    m_rotateQueued = true;
+    m_rotateTarget = rotation;
+}
+
+void Rigidbody::WakeUp() {
+    if (m_body && !m_isKinematic) m_body->activate(true);
+}
+
+bool Rigidbody::IsSleeping() const {
+    return m_body && !m_isKinematic && !m_body->isActive();
+}
+
+}  // namespace engine

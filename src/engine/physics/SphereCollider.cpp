@@ -1,0 +1,44 @@
+#include "engine/physics/SphereCollider.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Debug.h"
+#include "engine/content/TypeBuilder.h"
+
+namespace engine {
+
+namespace {
+const char* CheckRadius(const float& r) {
+    if (!std::isfinite(r)) return "the radius is not a finite number";
+    return r < 0 ? "the radius is negative" : nullptr;
+}
+const char* CheckCenter(const Vector3& c) {
+    return std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z) ? nullptr
+                                                                          : "the centre is not finite";
+}
+}  // namespace
+
+void SphereCollider::Describe(TypeBuilder<SphereCollider>& type) {
+    type.Base<Collider>();
+    type.Property("center", &SphereCollider::center, &SphereCollider::SetCenter, &CheckCenter);
+    type.Property("radius", &SphereCollider::radius, &SphereCollider::SetRadius, &CheckRadius);
+}
+
+void SphereCollider::SetRadius(float radius) {
+    if (const char* why = CheckRadius(radius)) {
+        Debug::LogError(std::string("SphereCollider radius not changed: ") + why + ".");
+        return;
+    }
+    m_radius = radius;
+    Rebuild();
+}
+
+std::unique_ptr<btCollisionShape> SphereCollider::MakeShape(const Vector3& scale) const {
+    const float s = std::max(std::abs(scale.x), std::max(std::abs(scale.y), std::abs(scale.z)));
+    return std::make_unique<btSphereShape>(m_radius * s);
+}
+
+}  // namespace engine

@@ -1,0 +1,425 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/app/ProjectSettings.h"
+#include "engine/base/Debug.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+
+// Writes down every physics callback its object receives.
+struct Recorder : engine::Behaviour {
+    std::vector<std::string> collisions, triggerEnters, triggerExits;
+    int contacts = 0;
+    Vector3 normal, relativeVelocity;
+    std::function<void(engine::Collider&)> onTriggerEnter;
+    void OnCollisionEnter(const engine::Collision& c) override {
+        collisions.push_back(c.gameObject()->name);
+        contacts = c.contactCount();
+        if (contacts > 0) normal = c.GetContact(0).normal;
+        relativeVelocity = c.relativeVelocity();
+    }
+    void OnTriggerEnter(engine::Collider& other) override {
+        triggerEnters.push_back(other.gameObject()->name);
+        if (onTriggerEnter) onTriggerEnter(other);
+    }
+    void OnTriggerExit(engine::Collider& other) override { triggerExits.push_back(other.gameObject()->name); }
+};
+
+// Drives its body along a fixed step per physics step.
+struct Mover : engine::Behaviour {
+    Vector3 step;
+    void FixedUpdate() override {
+        auto* body = GetComponent<engine::Rigidbody>();
+        body->MovePosition(body->position() + step);
+    }
+};
+
+class PhysicsTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_TRUE(engine::ProjectSettings::Load(std::string(TESSEL_ASSETS_DIR) + "/ProjectSettings.json"));
+        engine::Time::SetFixedDeltaTime(0.02f);
+        engine::Physics::SetGravity({0, -9.81f, 0});
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        engine::ProjectSettings::ResetToDefaults();
+        engine::Physics::SetGravity({0, -9.81f, 0});
+        engine::Time::SetFixedDeltaTime(0.02f);
+    }
+    void Steps(int n) { Frames(n, 0.02); }
+
+    static GameObject* StaticBox(const std::string& name, Vector3 at, Vector3 size, const char* layer,
+                                 bool trigger = false) {
+        GameObject* o = GameObject::Create(name);
+        o->SetLayer(engine::LayerMask::NameToLayer(layer));
+        o->transform()->SetPosition(at);
+        auto* box = o->AddComponent<engine::BoxCollider>();
+        box->SetSize(size);
+        box->SetIsTrigger(trigger);
+        return o;
+    }
+    // A gravity-free capsule on the "Character" layer, moved by MovePosition each step.
+    static GameObject* Runner(Vector3 at, Vector3 step, bool kinematic = false) {
+        GameObject* o = GameObject::Create("Runner");
+        o->SetLayer(engine::LayerMask::NameToLayer("Character"));
+        o->transform()->SetPosition(at);
+        o->AddComponent<engine::CapsuleCollider>();
+        auto* body = o->AddComponent<engine::Rigidbody>();
+        body->SetUseGravity(false);
+        body->SetIsKinematic(kinematic);
+        body->SetConstraints(engine::FreezeRotation);
+        o->AddComponent<Mover>()->step = step;
+        return o;
+    }
+};
+
+TEST_F(PhysicsTest, MovedCapsuleHitsObstacleBoxExactlyOnce) {
+    GameObject* box = StaticBox("Wall", {3, 0, 0}, {1, 4, 4}, "Obstacle");
+    auto* boxLog = box->AddComponent<Recorder>();
+    GameObject* runner = Runner({0, 0, 0}, {0.1f, 0, 0});
+    auto* log = runner->AddComponent<Recorder>();
+    Steps(60);
+    ASSERT_EQ(log->collisions, std::vector<std::string>{"Wall"});
+    EXPECT_GT(log->contacts, 0);
+    EXPECT_LT(log->normal.x, -0.9f);  // the wall pushes the runner back along -x
+    EXPECT_GT(log->relativeVelocity.x, 1.0f);
+    EXPECT_EQ(boxLog->collisions, std::vector<std::string>{"Runner"});
+    // The wall stopped it: its front face is at x = 2.5 and the capsule's radius is 0.5.
+    EXPECT_LT(runner->transform()->position().x, 2.1f);
+    EXPECT_TRUE(log->triggerEnters.empty());
+}
+
+TEST_F(PhysicsTest, KinematicBodyMeetsNoStaticSolid) {
+    // Two solids pair only when a body is dynamic: a kinematic runner goes through the wall unheard.
+    auto* wallLog = StaticBox("Wall", {3, 0, 0}, {1, 4, 4}, "Obstacle")->AddComponent<Recorder>();
+    GameObject* runner = Runner({0, 0, 0}, {0.1f, 0, 0}, true);
+    auto* log = runner->AddComponent<Recorder>();
+    Steps(60);
+    EXPECT_TRUE(log->collisions.empty());
+    EXPECT_TRUE(wallLog->collisions.empty());
+    EXPECT_GT(runner->transform()->position().x, 5.5f);
+}
+
+TEST_F(PhysicsTest, PassingThroughTaggedTriggerEntersAndExitsOnce) {
+    for (bool kinematic : {true, false}) {
+        SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+        GameObject* gate = StaticBox("Gate", {2, 0, 0}, {0.5f, 4, 4}, "Default", true);
+        gate->SetTag("Finish");
+        auto* gateLog = gate->AddComponent<Recorder>();
+        GameObject* runner = Runner({0, 0, 0}, {0.1f, 0, 0}, kinematic);
+        auto* log = runner->AddComponent<Recorder>();
+        bool sawTag = false;
+        log->onTriggerEnter = [&](engine::Collider& other) { sawTag = other.CompareTag("Finish"); };
+        Steps(50);
+        EXPECT_EQ(log->triggerEnters, std::vector<std::string>{"Gate"});
+        EXPECT_EQ(log->triggerExits, std::vector<std::string>{"Gate"});
+        EXPECT_TRUE(sawTag);
+        EXPECT_EQ(gateLog->triggerEnters, std::vector<std::string>{"Runner"});
+        EXPECT_EQ(gateLog->triggerExits, std::vector<std::string>{"Runner"});
+        EXPECT_TRUE(log->collisions.empty());
+        EXPECT_GT(runner->transform()->position().x, 4.5f);  // a trigger stops nothing
+        GameObject::DestroyImmediate(gate);
+        GameObject::DestroyImmediate(runner);
+    }
+}
+
+TEST_F(PhysicsTest, LayersSwitchedOffInTheMatrixReportNothing) {
+    const int character = engine::LayerMask::NameToLayer("Character");
+    const int obstacle = engine::LayerMask::NameToLayer("Obstacle");
+    engine::Physics::IgnoreLayerCollision(character, obstacle);
+    EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(obstacle, character));
+    auto* wallLog = StaticBox("Wall", {3, 0, 0}, {1, 4, 4}, "Obstacle")->AddComponent<Recorder>();
+    auto* gateLog = StaticBox("Gate", {6, 0, 0}, {1, 4, 4}, "Obstacle", true)->AddComponent<Recorder>();
+    GameObject* runner = Runner({0, 0, 0}, {0.2f, 0, 0});
+    auto* log = runner->AddComponent<Recorder>();
+    Steps(50);
+    EXPECT_TRUE(log->collisions.empty());
+    EXPECT_TRUE(log->triggerEnters.empty());
+    EXPECT_TRUE(wallLog->collisions.empty());
+    EXPECT_TRUE(gateLog->triggerEnters.empty());
+    EXPECT_GT(runner->transform()->position().x, 9.0f);  // it went through the wall
+
+    // Moved to a layer that meets the runner's, the wall stops it.
+    GameObject* second = StaticBox("Second", {14, 0, 0}, {1, 4, 4}, "Obstacle");
+    auto* secondLog = second->AddComponent<Recorder>();
+    Steps(1);
+    second->SetLayer(engine::LayerMask::NameToLayer("Default"));
+    Steps(40);
+    EXPECT_EQ(secondLog->collisions, std::vector<std::string>{"Runner"});
+    EXPECT_LT(runner->transform()->position().x, 13.1f);
+}
+
+TEST_F(PhysicsTest, IgnoredLayersFromTheProjectFile) {
+    const auto file = std::string(TESSEL_TEST_DATA_DIR) + "/physics/ProjectSettings.json";
+    ASSERT_TRUE(engine::ProjectSettings::Load(file));
+    const int character = engine::LayerMask::NameToLayer("Character");
+    EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(character, engine::LayerMask::NameToLayer("Water")));
+    EXPECT_FALSE(
+        engine::Physics::GetIgnoreLayerCollision(character, engine::LayerMask::NameToLayer("Obstacle")));
+}
+
+TEST_F(PhysicsTest, RagdollSwitchedToDynamicSolidsFallsAndStaysJointed) {
+    // Three bones in a row along x, each jointed to the one before at their touching ends.
+    std::vector<GameObject*> bones;
+    std::vector<engine::Rigidbody*> bodies;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* bone = GameObject::Create("Bone" + std::to_string(i));
+        bone->transform()->SetPosition({static_cast<float>(i), 10, 0});
+        auto* capsule = bone->AddComponent<engine::CapsuleCollider>();
+        capsule->SetDirection(0);
+        capsule->SetRadius(0.2f);
+        capsule->SetHeight(0.9f);
+        capsule->SetIsTrigger(true);
+        auto* body = bone->AddComponent<engine::Rigidbody>();
+        body->SetIsKinematic(true);
+        if (i > 0) {
+            auto* joint = bone->AddComponent<engine::CharacterJoint>();
+            joint->SetConnectedBody(bodies.back());
+            joint->SetAnchor({-0.5f, 0, 0});
+            EXPECT_TRUE(joint->IsJoined());
+        }
+        bones.push_back(bone);
+        bodies.push_back(body);
+    }
+    Steps(10);
+    EXPECT_FLOAT_EQ(bones[2]->transform()->position().y, 10);  // kinematic: held in place
+
+    for (GameObject* bone : bones) {
+        bone->GetComponent<engine::CapsuleCollider>()->SetIsTrigger(false);
+        bone->GetComponent<engine::Rigidbody>()->SetIsKinematic(false);
+    }
+    Steps(50);  // one second
+    for (GameObject* bone : bones) EXPECT_LT(bone->transform()->position().y, 7);
+    for (int i = 1; i < 3; ++i) {
+        auto* joint = bones[static_cast<size_t>(i)]->GetComponent<engine::CharacterJoint>();
+        EXPECT_TRUE(joint->IsJoined());
+        // Each bone's start still meets the previous bone's end.
+        const Vector3 here = bones[static_cast<size_t>(i)]->transform()->TransformPoint({-0.5f, 0, 0});
+        const Vector3 there = bones[static_cast<size_t>(i) - 1]->transform()->TransformPoint({0.5f, 0, 0});
+        EXPECT_LT(Vector3::Distance(here, there), 0.05f) << "joint " << i;
+    }
+}
+
+TEST_F(PhysicsTest, ForceModesChangeVelocityAsTheirUnitsSay) {
+    struct Case {
+        engine::ForceMode mode;
+        float mass;
+        Vector3 push;
+        float expected;  // velocity along x after one 0.02 s step
+    };
+    const Case cases[] = {
+        {engine::ForceMode::Impulse, 1, {60, 0, 0}, 60},      {engine::ForceMode::Impulse, 2, {60, 0, 0}, 30},
+        {engine::ForceMode::VelocityChange, 2, {5, 0, 0}, 5}, {engine::ForceMode::Force, 2, {100, 0, 0}, 1},
+        {engine::ForceMode::Acceleration, 2, {100, 0, 0}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        GameObject* o = GameObject::Create("Ball");
+        o->AddComponent<engine::SphereCollider>();
+        auto* body = o->AddComponent<engine::Rigidbody>();
+        body->SetMass(c.mass);
+        body->SetUseGravity(false);
+        body->AddForce(c.push, c.mode);
+        Steps(1);
+        EXPECT_NEAR(body->velocity().x, c.expected, 1e-3f);
+        EXPECT_NEAR(o->transform()->position().x, c.expected * 0.02f, 1e-4f);
+        GameObject::DestroyImmediate(o);
+    }
+}
+
+TEST_F(PhysicsTest, ChangingFixedDeltaTimeChangesTheStepLength) {
+    GameObject* o = GameObject::Create("Ball");
+    o->AddComponent<engine::SphereCollider>();
+    auto* body = o->AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetVelocity({1, 0, 0});
+    Frames(1, 0.02);
+    EXPECT_NEAR(o->transform()->position().x, 0.02f, 1e-5f);
+    engine::Time::SetFixedDeltaTime(0.005f);
+    Frames(1, 0.005);
+    EXPECT_NEAR(o->transform()->position().x, 0.025f, 1e-5f);
+}
+
+TEST_F(PhysicsTest, DestroyedColliderReportsNothingMore) {
+    // Two gates the runner enters in the same step; whichever reports first destroys the runner.
+    int enters = 0;
+    for (float z : {-0.3f, 0.3f}) {
+        auto* log = StaticBox("Gate", {1, 0, z}, {0.5f, 4, 0.5f}, "Default", true)->AddComponent<Recorder>();
+        log->onTriggerEnter = [&enters](engine::Collider& other) {
+            ++enters;
+            GameObject::DestroyImmediate(other.gameObject());
+        };
+    }
+    Runner({0, 0, 0}, {0.1f, 0, 0});
+    Steps(20);
+    EXPECT_EQ(enters, 1);
+
+    // Destroyed while inside a trigger: no exit, for it or anyone.
+    auto* wide = StaticBox("Wide", {10, 0, 0}, {4, 4, 4}, "Default", true)->AddComponent<Recorder>();
+    GameObject* runner = Runner({10, 0, 0}, {0, 0, 0});
+    Steps(2);
+    EXPECT_EQ(wide->triggerEnters.size(), 1u);
+    GameObject::Destroy(runner);
+    Steps(3);
+    EXPECT_TRUE(wide->triggerExits.empty());
+}
+
+TEST_F(PhysicsTest, CollidersJoinAndLeaveTheWorldAtOnce) {
+    GameObject* wall = StaticBox("Wall", {0, 0, 5}, {2, 2, 1}, "Default");
+    auto* box = wall->GetComponent<engine::BoxCollider>();
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_EQ(hit.collider, box);
+    EXPECT_NEAR(hit.normal.z, -1, 1e-4f);
+
+    box->SetEnabled(false);
+    EXPECT_FALSE(engine::Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+    box->SetEnabled(true);
+    EXPECT_TRUE(engine::Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+    wall->SetActive(false);
+    EXPECT_FALSE(engine::Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+    EXPECT_FALSE(box->IsInWorld());
+    wall->SetActive(true);
+    // A moved transform moves its collider.
+    wall->transform()->SetPosition({0, 0, 8});
+    ASSERT_TRUE(engine::Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+    EXPECT_NEAR(box->bounds().center().z, 8, 1e-3f);
+}
+
+TEST_F(PhysicsTest, QueriesHonourLayerMasksAndTriggers) {
+    StaticBox("Near", {0, 0, 3}, {1, 1, 1}, "Obstacle");
+    StaticBox("Trigger", {0, 0, 1.5f}, {1, 1, 0.2f}, "Default", true);
+    StaticBox("Far", {0, 0, 6}, {1, 1, 1}, "Default");
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit));
+    EXPECT_EQ(hit.collider->gameObject()->name, "Trigger");
+    ASSERT_TRUE(engine::Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, engine::Physics::AllLayers, false));
+    EXPECT_EQ(hit.collider->gameObject()->name, "Near");
+    ASSERT_TRUE(engine::Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100,
+                                         engine::LayerMask::GetMask({"Default"}), false));
+    EXPECT_EQ(hit.collider->gameObject()->name, "Far");
+    EXPECT_FALSE(
+        engine::Physics::Raycast({0, 0, 0}, {0, 0, 1}, 5.0f, engine::LayerMask::GetMask({"Default"}), false));
+
+    auto found = engine::Physics::OverlapSphere({0, 0, 2.4f}, 1.0f);
+    EXPECT_EQ(found.size(), 2u);  // the trigger and the near box
+    found = engine::Physics::OverlapSphere({0, 0, 2.4f}, 1.0f, engine::LayerMask::GetMask({"Obstacle"}));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->gameObject()->name, "Near");
+    EXPECT_TRUE(engine::Physics::OverlapSphere({0, 0, -5}, 1.0f).empty());
+}
+
+TEST_F(PhysicsTest, ComputePenetrationSaysHowToSeparate) {
+    auto* a = GameObject::Create("A")->AddComponent<engine::BoxCollider>();
+    auto* b = GameObject::Create("B")->AddComponent<engine::BoxCollider>();
+    Vector3 direction;
+    float distance = 0;
+    ASSERT_TRUE(engine::Physics::ComputePenetration(*a, {0, 0, 0}, engine::Quaternion::identity(), *b,
+                                                    {0.75f, 0, 0}, engine::Quaternion::identity(), direction,
+                                                    distance));
+    EXPECT_NEAR(direction.x, -1, 1e-3f);
+    EXPECT_NEAR(distance, 0.25f, 0.01f);
+    EXPECT_FALSE(engine::Physics::ComputePenetration(*a, {0, 0, 0}, engine::Quaternion::identity(), *b,
+                                                     {1.5f, 0, 0}, engine::Quaternion::identity(), direction,
+                                                     distance));
+    // A convex hull of a unit cube's corners behaves as the box does.
+    auto* hull = GameObject::Create("Hull")->AddComponent<engine::MeshCollider>();
+    std::vector<Vector3> corners;
+    for (int i = 0; i < 8; ++i)
+        corners.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+    hull->SetPoints(corners);
+    ASSERT_TRUE(engine::Physics::ComputePenetration(*hull, {0, 0.8f, 0}, engine::Quaternion::identity(), *b,
+                                                    {0, 0, 0}, engine::Quaternion::identity(), direction,
+                                                    distance));
+    EXPECT_NEAR(direction.y, 1, 1e-3f);
+    EXPECT_NEAR(distance, 0.2f, 0.02f);
+}
+
+TEST_F(PhysicsTest, StaticCollidersOfAPileBecomePartOfABodyAddedLater) {
+    GameObject* crate = GameObject::Create("Crate");
+    crate->transform()->SetPosition({0, 5, 0});
+    crate->AddComponent<engine::BoxCollider>();
+    auto* sensor = crate->AddComponent<engine::SphereCollider>();
+    sensor->SetIsTrigger(true);
+    EXPECT_EQ(sensor->attachedRigidbody(), nullptr);
+    auto* body = crate->AddComponent<engine::Rigidbody>();
+    EXPECT_EQ(sensor->attachedRigidbody(), body);
+    EXPECT_EQ(crate->GetComponent<engine::BoxCollider>()->attachedRigidbody(), body);
+    StaticBox("Floor", {0, 0, 0}, {10, 1, 10}, "Default");
+    Steps(100);
+    // Resting on the floor's top (y = 0.5) with its half height of 0.5.
+    EXPECT_NEAR(crate->transform()->position().y, 1.0f, 0.05f);
+    crate->GetComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    EXPECT_TRUE(body->isKinematic());
+    GameObject::DestroyImmediate(body);
+    EXPECT_EQ(sensor->attachedRigidbody(), nullptr);
+    EXPECT_TRUE(sensor->IsInWorld());
+}
+
+TEST_F(PhysicsTest, CallbacksGoToTheColliderAndItsBodysObjects) {
+    GameObject* ship = GameObject::Create("Ship");
+    auto* body = ship->AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetVelocity({5, 0, 0});
+    auto* shipLog = ship->AddComponent<Recorder>();
+    GameObject* hull = GameObject::Create("Hull");
+    hull->transform()->SetParent(ship->transform(), false);
+    auto* hullLog = hull->AddComponent<Recorder>();
+    auto* sphere = hull->AddComponent<engine::SphereCollider>();
+    EXPECT_EQ(sphere->attachedRigidbody(), body);
+    auto* quietLog = hull->AddComponent<Recorder>();
+    quietLog->SetEnabled(false);  // disabled behaviours hear nothing
+    StaticBox("Dock", {3, 0, 0}, {1, 2, 2}, "Default");
+    Steps(40);
+    EXPECT_EQ(hullLog->collisions, std::vector<std::string>{"Dock"});
+    EXPECT_EQ(shipLog->collisions, std::vector<std::string>{"Dock"});
+    EXPECT_TRUE(quietLog->collisions.empty());
+}
+
+TEST_F(PhysicsTest, ScalingAStaticColliderResizesItsShape) {
+    GameObject* wall = StaticBox("Wall", {0, 0, 5}, {1, 1, 1}, "Default");
+    EXPECT_FALSE(engine::Physics::Raycast({0, 1.5f, 0}, {0, 0, 1}));
+    wall->transform()->SetLocalScale({4, 4, 4});
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast({0, 1.5f, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 3, 1e-3f);
+}
+
+TEST_F(PhysicsTest, BadSettingsAreRefused) {
+    engine::Debug::SetStderrEnabled(false);
+    auto* sphere = GameObject::Create("S")->AddComponent<engine::SphereCollider>();
+    sphere->SetRadius(-1);
+    EXPECT_FLOAT_EQ(sphere->radius(), 0.5f);
+    auto* body = sphere->gameObject()->AddComponent<engine::Rigidbody>();
+    body->SetMass(0);
+    EXPECT_FLOAT_EQ(body->mass(), 1);
+    auto* capsule = GameObject::Create("C")->AddComponent<engine::CapsuleCollider>();
+    capsule->SetDirection(3);
+    EXPECT_EQ(capsule->direction(), 1);
+    engine::Debug::SetStderrEnabled(true);
+}
+
+}  // namespace

@@ -1,10 +1,14 @@
 #include "engine/content/EngineTypes.h"
 
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/content/DataAsset.h"
 #include "engine/content/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/spline/TrackSpline.h"
 
 namespace engine {
 
@@ -35,6 +39,11 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<Transform>(&DescribeTransform);
     TypeRegistry::Register<Behaviour>(&DescribeBehaviour);
     TypeRegistry::Register<DataAsset>(&DescribeDataAsset);
+    // Track splines and animation.
+    TypeRegistry::Register<TrackSpline>();
+    TypeRegistry::Register<AnimationClip>();
+    TypeRegistry::Register<AnimatorController>();
+    TypeRegistry::Register<Animator>();
 }
 
 }  // namespace engine

@@ -134,8 +134,15 @@ void Animator::OnDisable() {
 
 // ---- binding
 
-void Animator::EnsureBound() {
-    if (!m_bound || m_boundController != m_controller.Get()) Bind();
+void Animator::EnsureBound() const {
+    // A controller that was swapped or destroyed since the tables were built means building again.
+    if (!m_bound || m_controller.Handle() != m_boundHandle ||
+        (m_boundHandle.index != UINT32_MAX && !m_boundController))
+        const_cast<Animator*>(this)->Bind();
+}
+
+std::string Animator::Owner() const {
+    return gameObject() ? gameObject()->name : name;
 }
 
 void Animator::Rebind() {
@@ -144,17 +151,18 @@ void Animator::Rebind() {
 
 void Animator::Bind() {
     m_bound = true;
-    m_boundController = m_controller.Get();
+    m_boundController = m_controller;
+    m_boundHandle = m_controller.Handle();
     m_channels.clear();
     m_groups.clear();
     m_states.clear();
     m_layers.clear();
-    const AnimatorController* controller = m_boundController;
+    const AnimatorController* controller = m_boundController.Get();
     if (!controller) return;
 
     std::map<std::tuple<std::string, std::string, std::string>, uint32_t> known;
     std::map<const Transform*, int> groupOf;
-    const std::string owner = gameObject() ? gameObject()->name : name;
+    const std::string owner = Owner();
     for (const AnimatorLayer& layer : controller->layers()) {
         std::vector<StateData>& states = m_states.emplace_back();
         for (const AnimatorState& state : layer.m_states) {
@@ -235,7 +243,8 @@ void Animator::Bind() {
 }
 
 void Animator::ResetLayers() {
-    const AnimatorController* controller = m_boundController;
+    const AnimatorController* controller = m_boundController.Get();
+    if (!controller) return;
     for (size_t l = 0; l < m_layers.size(); ++l) {
         const AnimatorLayer& layer = controller->layers()[l];
         LayerRun run;
@@ -247,7 +256,7 @@ void Animator::ResetLayers() {
 // ---- states
 
 const AnimatorState* Animator::StateOf(int layer, int state) const {
-    const AnimatorController* c = m_boundController;
+    const AnimatorController* c = m_boundController.Get();
     if (!c || layer < 0 || layer >= static_cast<int>(c->layers().size())) return nullptr;
     const auto& states = c->layers()[static_cast<size_t>(layer)].m_states;
     if (state < 0 || state >= static_cast<int>(states.size())) return nullptr;
@@ -261,15 +270,14 @@ double Animator::ClipLength(int layer, int state) const {
 }
 
 bool Animator::ResolveLayer(int& layer, int stateHash, int& state, const char* what) const {
-    const std::string owner = gameObject() ? gameObject()->name : name;
     if (!m_boundController) {
-        Debug::LogWarning(fmt::format("Animator on \"{}\": {} without a controller", owner, what));
+        Debug::LogWarning(fmt::format("Animator on \"{}\": {} without a controller", Owner(), what));
         return false;
     }
     const int count = static_cast<int>(m_states.size());
     if (layer < -1 || layer >= count) {
         Debug::LogError(
-            fmt::format("Animator on \"{}\": {}: no layer {} (it has {})", owner, what, layer, count));
+            fmt::format("Animator on \"{}\": {}: no layer {} (it has {})", Owner(), what, layer, count));
         return false;
     }
     for (int l = layer < 0 ? 0 : layer; l < (layer < 0 ? count : layer + 1); ++l) {
@@ -312,8 +320,7 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
     EnsureBound();
     if (!ResolveLayer(layer, StringToHash(stateName), state, "Play")) {
         if (m_boundController && layer >= -1 && layer < static_cast<int>(m_states.size()))
-            Debug::LogWarning(fmt::format("Animator on \"{}\": Play: no state \"{}\"",
-                                          gameObject() ? gameObject()->name : name, stateName));
+            Debug::LogWarning(fmt::format("Animator on \"{}\": Play: no state \"{}\"", Owner(), stateName));
         return;
     }
     StartState(layer, state, normalizedTime);
@@ -324,8 +331,8 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
     EnsureBound();
     if (!ResolveLayer(layer, stateHash, state, "Play")) {
         if (m_boundController && layer >= -1 && layer < static_cast<int>(m_states.size()))
-            Debug::LogWarning(fmt::format("Animator on \"{}\": Play: no state with hash {}",
-                                          gameObject() ? gameObject()->name : name, stateHash));
+            Debug::LogWarning(
+                fmt::format("Animator on \"{}\": Play: no state with hash {}", Owner(), stateHash));
         return;
     }
     StartState(layer, state, normalizedTime);
@@ -336,8 +343,8 @@ void Animator::CrossFade(std::string_view stateName, float seconds, int layer, f
     EnsureBound();
     if (!ResolveLayer(layer, StringToHash(stateName), state, "CrossFade")) {
         if (m_boundController && layer >= -1 && layer < static_cast<int>(m_states.size()))
-            Debug::LogWarning(fmt::format("Animator on \"{}\": CrossFade: no state \"{}\"",
-                                          gameObject() ? gameObject()->name : name, stateName));
+            Debug::LogWarning(
+                fmt::format("Animator on \"{}\": CrossFade: no state \"{}\"", Owner(), stateName));
         return;
     }
     Fade(layer, state, seconds, normalizedTimeOffset);
@@ -348,8 +355,8 @@ void Animator::CrossFade(int stateHash, float seconds, int layer, float normaliz
     EnsureBound();
     if (!ResolveLayer(layer, stateHash, state, "CrossFade")) {
         if (m_boundController && layer >= -1 && layer < static_cast<int>(m_states.size()))
-            Debug::LogWarning(fmt::format("Animator on \"{}\": CrossFade: no state with hash {}",
-                                          gameObject() ? gameObject()->name : name, stateHash));
+            Debug::LogWarning(
+                fmt::format("Animator on \"{}\": CrossFade: no state with hash {}", Owner(), stateHash));
         return;
     }
     Fade(layer, state, seconds, normalizedTimeOffset);
@@ -372,6 +379,7 @@ AnimatorStateInfo Animator::Info(int layer, const Playback& playback) const {
 }
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+    EnsureBound();
     if (layer < 0 || layer >= static_cast<int>(m_layers.size())) {
         if (layer != 0 || m_controller) Debug::LogError(fmt::format("Animator: no layer {}", layer));
         return {};
@@ -380,27 +388,21 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
 }
 
 AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
+    EnsureBound();
     if (layer < 0 || layer >= static_cast<int>(m_layers.size())) return {};
     const LayerRun& run = m_layers[static_cast<size_t>(layer)];
     return run.fading ? Info(layer, run.next) : AnimatorStateInfo{};
 }
 
 bool Animator::IsInTransition(int layer) const {
+    EnsureBound();
     return layer >= 0 && layer < static_cast<int>(m_layers.size()) &&
            m_layers[static_cast<size_t>(layer)].fading;
 }
 
 bool Animator::HasState(int layer, int stateHash) const {
-    if (layer < 0 || layer >= static_cast<int>(m_states.size())) {
-        // Not bound yet: answer from the controller itself.
-        const AnimatorController* c = m_controller.Get();
-        if (!c || layer < 0 || layer >= static_cast<int>(c->layers().size())) return false;
-        const AnimatorLayer& l = c->layers()[static_cast<size_t>(layer)];
-        for (const AnimatorState& s : l.m_states)
-            if (StringToHash(s.m_name) == stateHash || StringToHash(l.m_name + "." + s.m_name) == stateHash)
-                return true;
-        return false;
-    }
+    EnsureBound();
+    if (layer < 0 || layer >= static_cast<int>(m_states.size())) return false;
     for (const StateData& s : m_states[static_cast<size_t>(layer)])
         if (s.shortHash == stateHash || s.fullHash == stateHash) return true;
     return false;

@@ -49,6 +49,7 @@ public:
     void CrossFade(int stateHash, float seconds, int layer = -1, float normalizedTimeOffset = 0);
 
     // During a cross-fade the current state is the one faded from; the next is the one faded to.
+    // Queries bind an animator that has not bound yet.
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
     AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
     bool IsInTransition(int layer) const;
@@ -103,7 +104,8 @@ private:
     };
 
     static void RunAll();
-    void EnsureBound();
+    std::string Owner() const;
+    void EnsureBound() const;
     void Bind();
     void ResetLayers();
     bool ResolveLayer(int& layer, int stateHash, int& state, const char* what) const;
@@ -122,7 +124,9 @@ private:
     Ref<AnimatorController> m_controller;
     float m_speed = 1;
 
-    const AnimatorController* m_boundController = nullptr;
+    // What the tables below were built from; reads null once that controller is gone.
+    Ref<AnimatorController> m_boundController;
+    ObjectHandle m_boundHandle;
     bool m_bound = false;
     std::vector<LayerRun> m_layers;
     std::vector<std::vector<StateData>> m_states;  // by layer, by state

@@ -356,6 +356,18 @@ TEST_F(AnimatorTest, BadBindingsAndLayersAreRefusedWhenBuilt) {
     EXPECT_EQ(m_warnings.size(), 5u);
 }
 
+TEST_F(AnimatorTest, AControllerUnloadedUnderARunningAnimatorIsLetGo) {
+    AnimationClip* slide =
+        Clip("Slide", {Bind("Body/Hand", "", "localPosition.x", AnimationCurve::Linear(0, 0, 1, 10))});
+    Animator* a = Attach(Controller({{State("Slide", slide)}}));
+    Frame(0.25);
+    m_controllers.clear();  // as an asset cache unloading it would
+    Frame(0.25);
+    EXPECT_NEAR(HandX(), 2.5f, 1e-4f);
+    EXPECT_FALSE(a->GetCurrentAnimatorStateInfo(0).valid);
+    EXPECT_EQ(a->runtimeAnimatorController(), nullptr);
+}
+
 TEST_F(AnimatorTest, WithoutAControllerNothingHappens) {
     Animator* a = m_root->AddComponent<Animator>();
     Frame(0.1);

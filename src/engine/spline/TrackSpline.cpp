@@ -4,7 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
+#include "engine/base/Debug.h"
 #include "engine/content/TypeBuilder.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 
@@ -75,8 +79,24 @@ void TrackSpline::AfterLoad() {
 }
 
 void TrackSpline::SetKnots(std::vector<TrackKnot> knots) {
+    const int bad = FirstNonFinite(knots);
+    if (bad >= 0) {
+        Debug::LogError(fmt::format("TrackSpline \"{}\": SetKnots refused: knot {} is not finite",
+                                    gameObject() ? gameObject()->name : name, bad));
+        return;
+    }
     m_knots = std::move(knots);
     Rebuild();
+}
+
+int TrackSpline::FirstNonFinite(const std::vector<TrackKnot>& knots) {
+    auto finite = [](const Vector3& v) {
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    };
+    for (size_t i = 0; i < knots.size(); ++i)
+        if (!finite(knots[i].position) || (knots[i].tangent && !finite(*knots[i].tangent)))
+            return static_cast<int>(i);
+    return -1;
 }
 
 void TrackSpline::SetClosed(bool closed) {
@@ -104,6 +124,14 @@ void TrackSpline::Rebuild() {
     m_arc.clear();
     m_nodes.clear();
     m_length = 0;
+    m_segmentCount = 0;
+    if (const int bad = FirstNonFinite(m_knots); bad >= 0) {
+        // Only a bad copy gets here (content numbers are finite); the tables would be meaningless.
+        Debug::LogError(fmt::format("TrackSpline \"{}\": knot {} is not finite; the track is empty",
+                                    gameObject() ? gameObject()->name : name, bad));
+        m_knots.clear();
+        return;
+    }
     const int n = static_cast<int>(m_knots.size());
     m_segmentCount = n < 2 ? 0 : (m_closed ? n : n - 1);
     if (m_segmentCount == 0) return;

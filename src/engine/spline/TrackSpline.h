@@ -29,6 +29,7 @@ public:
     static void Describe(TypeBuilder<TrackSpline>& type);
 
     const std::vector<TrackKnot>& knots() const { return m_knots; }
+    // Knots that are not finite are refused with an error; the track stays as it was.
     void SetKnots(std::vector<TrackKnot> knots);
     bool closed() const { return m_closed; }
     void SetClosed(bool closed);
@@ -64,6 +65,7 @@ private:
     };
     static constexpr int CHUNK = 4;
 
+    static int FirstNonFinite(const std::vector<TrackKnot>& knots);
     void Rebuild();
     void AfterLoad();
     uint32_t BuildTree(std::vector<uint32_t>& chunks, size_t begin, size_t end,

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +158,23 @@ TEST_F(AnimatorTest, LoopingStatesWrapWhileNormalisedTimeGrows) {
     EXPECT_NEAR(info.normalizedTime, 1.25f, 1e-5f);
     EXPECT_FLOAT_EQ(info.length, 2.0f);
     EXPECT_TRUE(info.loop);
+    EXPECT_NEAR(m_body->transform()->localEulerAngles().y, 45.0f, 1e-2f);
+}
+
+TEST_F(AnimatorTest, QuaternionChannelsBlendAndStayUnit) {
+    // A quarter turn about y, authored as quaternion components.
+    const float h = std::sqrt(0.5f);
+    AnimationClip* turn =
+        Clip("Turn", {Bind("Body", "", "localRotation.y", AnimationCurve::Linear(0, 0, 1, h)),
+                      Bind("Body", "", "localRotation.w", AnimationCurve::Linear(0, 1, 1, h))});
+    Attach(Controller({{State("Turn", turn)}}));
+    Frames(4, 0.25);
+    EXPECT_NEAR(m_body->transform()->localEulerAngles().y, 90.0f, 1e-3f);
+    auto* a = m_root->GetComponent<Animator>();
+    a->Play("Turn", 0, 0.5f);
+    a->Update(0);
+    const engine::Quaternion q = m_body->transform()->localRotation();
+    EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-5f);
     EXPECT_NEAR(m_body->transform()->localEulerAngles().y, 45.0f, 1e-2f);
 }
 

@@ -7,6 +7,7 @@
 
 #include "EngineFixture.h"
 #include "content/ContentFixture.h"
+#include "engine/base/Debug.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiate.h"
@@ -220,6 +221,23 @@ TEST_F(TrackSplineTest, DegenerateTracksAnswerSafely) {
     TrackSpline* twice = Make(Knots({{0, 0, 0}, {10, 0, 0}}), true);
     EXPECT_GT(twice->Length(), 20.0f - 1e-3f);
     EXPECT_NEAR(twice->EvaluatePosition(0.5f).x, 10.0f, 1e-3f);
+}
+
+TEST_F(TrackSplineTest, KnotsThatAreNotFiniteAreRefused) {
+    TrackSpline* s = Make(Knots({{0, 0, 0}, {10, 0, 0}}), false);
+    engine::Debug::SetStderrEnabled(false);
+    int errors = 0;
+    engine::Delegate<engine::Debug::LogMessageHandler> count{
+        [&errors](const std::string&, const std::string&, engine::LogType type) {
+            errors += type == engine::LogType::Error;
+        }};
+    engine::Debug::logMessageReceived().Subscribe(count);
+    s->SetKnots(Knots({{0, 0, 0}, {NAN, 0, 0}}));
+    s->SetKnots({{{0, 0, 0}, Vector3(INFINITY, 0, 0)}, {{1, 0, 0}, std::nullopt}});
+    engine::Debug::logMessageReceived().Unsubscribe(count);
+    engine::Debug::SetStderrEnabled(true);
+    EXPECT_EQ(errors, 2);
+    EXPECT_NEAR(s->Length(), 10.0f, 1e-4f) << "the track stays as it was";
 }
 
 class TrackSplineContentTest : public contenttest::ContentTest {};

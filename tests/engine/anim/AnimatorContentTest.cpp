@@ -13,6 +13,7 @@
 #include "engine/content/ContentLoader.h"
 #include "engine/content/Resources.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
@@ -57,6 +58,21 @@ TEST_F(AnimatorContentTest, AControllerAndItsClipsComeFromContent) {
     EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f, 1e-5f);
     EXPECT_NEAR(hand->localPosition().x, 0.0f, 1e-5f) << "back at its rest value";
     EXPECT_TRUE(m_errors.empty()) << Errors();
+}
+
+TEST_F(AnimatorContentTest, ACopyAnimatesItsOwnTree) {
+    std::vector<std::unique_ptr<engine::GameObject>> roots;
+    ASSERT_TRUE(engine::ContentLoader::ReadObjects(HERO_SCENE, "hero.json", roots)) << Errors();
+    engine::GameObject* hero = engine::SceneManager::GetActiveScene()->AddRoot(std::move(roots[0]));
+    engine::GameObject* copy = engine::Instantiate(hero);
+    ASSERT_NE(copy, nullptr);
+    auto* copied = copy->GetComponent<engine::Animator>();
+    EXPECT_EQ(copied->runtimeAnimatorController(),
+              hero->GetComponent<engine::Animator>()->runtimeAnimatorController());
+    hero->GetComponent<engine::Animator>()->SetEnabled(false);
+    Frame(0.25);
+    EXPECT_NEAR(copy->transform()->Find("Body/Hand")->localPosition().x, 2.5f, 1e-4f);
+    EXPECT_EQ(hero->transform()->Find("Body/Hand")->localPosition().x, 0.0f);
 }
 
 TEST_F(AnimatorContentTest, BadControllersAndClipsAreLoadErrorsNamingTheField) {

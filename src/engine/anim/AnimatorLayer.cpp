@@ -56,4 +56,8 @@ bool ContentIO<AnimatorLayer>::Read(AnimatorLayer& out, const ContentValue& valu
     return true;
 }
 
+void ContentIO<AnimatorLayer>::Copy(const AnimatorLayer& from, AnimatorLayer& to, CopyContext& context) {
+    detail::CopyStruct(&from, &to, detail::StructType<AnimatorLayer>(), context);
+}
+
 }  // namespace engine

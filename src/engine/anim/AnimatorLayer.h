@@ -29,7 +29,8 @@ struct AnimatorLayer {
 template <>
 struct ContentIO<AnimatorLayer> {
     static bool Read(AnimatorLayer& out, const ContentValue& value, ReadContext& context);
-    static void Copy(const AnimatorLayer& from, AnimatorLayer& to, CopyContext&) { to = from; }
+    // Through the description, so the clips' references are seen by whoever copies or marks.
+    static void Copy(const AnimatorLayer& from, AnimatorLayer& to, CopyContext& context);
 };
 
 }  // namespace engine

@@ -60,6 +60,17 @@ TEST_F(AnimatorContentTest, AControllerAndItsClipsComeFromContent) {
     EXPECT_TRUE(m_errors.empty()) << Errors();
 }
 
+TEST_F(AnimatorContentTest, ClipsInUseSurviveUnloadingUnusedAssets) {
+    std::vector<std::unique_ptr<engine::GameObject>> roots;
+    ASSERT_TRUE(engine::ContentLoader::ReadObjects(HERO_SCENE, "hero.json", roots)) << Errors();
+    engine::SceneManager::GetActiveScene()->AddRoot(std::move(roots[0]));
+    ASSERT_TRUE(engine::Resources::IsLoaded("Anim/Slide"));
+    engine::Resources::UnloadUnusedAssets();
+    EXPECT_TRUE(engine::Resources::IsLoaded("Anim/Hero"));
+    EXPECT_TRUE(engine::Resources::IsLoaded("Anim/Slide")) << "the controller's states keep their clips";
+    EXPECT_TRUE(engine::Resources::IsLoaded("Anim/Fade"));
+}
+
 TEST_F(AnimatorContentTest, ACopyAnimatesItsOwnTree) {
     std::vector<std::unique_ptr<engine::GameObject>> roots;
     ASSERT_TRUE(engine::ContentLoader::ReadObjects(HERO_SCENE, "hero.json", roots)) << Errors();

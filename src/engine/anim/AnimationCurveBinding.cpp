@@ -27,6 +27,12 @@ bool AnimationCurveBinding::IsTransformProperty(std::string_view p) {
     return false;
 }
 
+bool AnimationCurveBinding::ClassIsKnown() const {
+    if (type.empty()) return true;
+    const TypeInfo* info = TypeRegistry::Find(type);
+    return info && info->kind() == TypeInfo::Kind::Component;
+}
+
 std::string AnimationCurveBinding::Check() const {
     if (type.empty()) {
         if (IsTransformProperty(property)) return {};
@@ -35,10 +41,8 @@ std::string AnimationCurveBinding::Check() const {
             "localEulerAngles.y, localScale.z, active, …)",
             property);
     }
-    const TypeInfo* info = TypeRegistry::Find(type);
-    if (!info || info->kind() != TypeInfo::Kind::Component)
-        return fmt::format("no component class \"{}\"", type);
-    if (!AnimatedProperties::Find(*info, property))
+    if (!ClassIsKnown()) return fmt::format("no component class \"{}\"", type);
+    if (!AnimatedProperties::Find(*TypeRegistry::Find(type), property))
         return fmt::format("{} has no animatable property \"{}\"", type, property);
     return {};
 }
@@ -50,8 +54,7 @@ bool ContentIO<AnimationCurveBinding>::Read(AnimationCurveBinding& out, const Co
         return false;
     const std::string problem = binding.Check();
     if (!problem.empty()) {
-        auto scope = context.Field(binding.type.empty() || problem.rfind("no component", 0) != 0 ? "property"
-                                                                                                 : "type");
+        auto scope = context.Field(binding.ClassIsKnown() ? "property" : "type");
         return context.Fail(problem);
     }
     out = std::move(binding);

@@ -24,6 +24,8 @@ struct AnimationCurveBinding {
     static void Describe(TypeBuilder<AnimationCurveBinding>& type);
     // Empty when the binding names something that exists; else why not.
     std::string Check() const;
+    // No type (a transform channel), or the content name of a component class.
+    bool ClassIsKnown() const;
     static bool IsTransformProperty(std::string_view property);
 };
 

@@ -1,11 +1,15 @@
 #include "engine/content/EngineTypes.h"
 
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/content/DataAsset.h"
 #include "engine/content/TypeBuilder.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/spline/TrackSpline.h"
 
 namespace engine {
 
@@ -37,6 +41,11 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<Behaviour>(&DescribeBehaviour);
     TypeRegistry::Register<DataAsset>(&DescribeDataAsset);
     RegisterPhysicsTypes();
+    // Track splines and animation.
+    TypeRegistry::Register<TrackSpline>();
+    TypeRegistry::Register<AnimationClip>();
+    TypeRegistry::Register<AnimatorController>();
+    TypeRegistry::Register<Animator>();
 }
 
 }  // namespace engine

@@ -1,7 +1,15 @@
 #include "engine/content/EngineTypes.h"
 
+#include "engine/camera/Camera.h"
 #include "engine/content/DataAsset.h"
 #include "engine/content/TypeBuilder.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFile.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -35,6 +43,15 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<Transform>(&DescribeTransform);
     TypeRegistry::Register<Behaviour>(&DescribeBehaviour);
     TypeRegistry::Register<DataAsset>(&DescribeDataAsset);
+    // Rendering: components, material assets, and the mesh and image files Resources reads.
+    TypeRegistry::Register<Material>();
+    TypeRegistry::Register<MeshFilter>();
+    TypeRegistry::Register<MeshRenderer>();
+    TypeRegistry::Register<SkinnedMeshRenderer>();
+    TypeRegistry::Register<Light>();
+    TypeRegistry::Register<Camera>();
+    MeshFile::RegisterLoader();
+    Texture2D::RegisterLoader();
 }
 
 }  // namespace engine

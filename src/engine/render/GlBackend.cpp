@@ -250,8 +250,9 @@ void GlBackend::DestroyTexture(uint32_t handle) {
     m_boundTexture = -1;
 }
 
+// Windows draw into the framebuffer too and copy it out when shown, so the last frame can always
+// be read back (a swapped back buffer holds nothing defined).
 void GlBackend::EnsureTarget(int width, int height) {
-    if (!m_context->IsOffscreen()) return;
     if (m_fbo && width == m_targetWidth && height == m_targetHeight) return;
     if (!m_fbo) {
         glGenFramebuffers(1, &m_fbo);
@@ -347,6 +348,13 @@ void GlBackend::Draw(const DrawItem& item) {
 void GlBackend::EndFrame() {
     glBindVertexArray(0);
     m_lastDrawCalls = m_drawCalls;
+    if (!m_context->IsOffscreen()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, m_targetWidth, m_targetHeight, 0, 0, m_targetWidth, m_targetHeight,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    }
     m_context->Present();
 }
 

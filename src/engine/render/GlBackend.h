@@ -10,7 +10,8 @@ namespace engine {
 
 // Draws with OpenGL 3.3 core or GLES 3.0 (the same shaders, their version line chosen for the
 // context). One program serves lit and unlit materials; state changes only where the sorted draw
-// list changes material state. Offscreen contexts draw into a framebuffer of the target's size.
+// list changes material state. Frames are drawn into a framebuffer of the target's size (a window
+// gets it copied when shown).
 class GlBackend final : public RenderBackend {
 public:
     // Null with the reason when the context cannot run our shaders.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <array>
 #include <cerrno>
@@ -265,6 +266,10 @@ TEST_F(Runner, UsageErrorsExitWithTwoAndOneShortLine) {
         {"input a device", {"--data-dir", data, "--input", "/dev/zero"}, "not a regular file"},
         {"finger id too large", {"--data-dir", data, "--input", bigFinger.string()}, "event 0"},
         {"events out of order", {"--data-dir", data, "--input", unordered.string()}, "event 2"},
+        {"offscreen and no rendering", {"--headless"}, "choose one"},
+        {"screenshots without rendering", {"--screenshot-dir", data}, "needs rendering"},
+        {"width out of range", {"--width", "4"}, "--width"},
+        {"screenshot interval not positive", {"--screenshot-every", "0"}, "positive number of seconds"},
     };
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,6 +283,35 @@ TEST_F(Runner, UsageErrorsExitWithTwoAndOneShortLine) {
         EXPECT_FALSE(fs::exists(data)) << "a refused run touched the data folder";
     }
     EXPECT_EQ(RunRunner({"--help"}).status, 0);
+}
+
+TEST_F(Runner, HeadlessRunWritesScreenshotsOfTheScene) {
+    const fs::path shots = m_dir / "shots";
+    RunResult run = RunRunner({"--headless", "--scene", "RenderDemo", "--screenshot-dir", shots.string(),
+                               "--screenshot-every", "0.5", "--max-seconds", "1", "--width", "90", "--height",
+                               "160", "--data-dir", (m_dir / "data").string()});
+    if (run.status == 1 && run.err.find("offscreen rendering is not available") != std::string::npos)
+        GTEST_SKIP() << run.err;
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    // The first frame, 0.5 s, 1 s, and the last frame.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(shots)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> expected = {"shot-0000-0.02s.png", "shot-0001-0.50s.png",
+                                               "shot-0002-1.00s.png", "shot-0003-last-1.00s.png"};
+    EXPECT_EQ(names, expected);
+    const std::string png = ReadBytes(shots / "shot-0003-last-1.00s.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    // Width and height from the header (big-endian at 16 and 20).
+    auto be32 = [&](size_t at) {
+        return (static_cast<uint32_t>(static_cast<uint8_t>(png[at])) << 24) |
+               (static_cast<uint32_t>(static_cast<uint8_t>(png[at + 1])) << 16) |
+               (static_cast<uint32_t>(static_cast<uint8_t>(png[at + 2])) << 8) |
+               static_cast<uint8_t>(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 90u);
+    EXPECT_EQ(be32(20), 160u);
 }
 
 TEST_F(Runner, RunTimeErrorsExitWithOneAndSayWhere) {

@@ -47,9 +47,10 @@ struct World {
     int visible = 0;
 };
 
+// Never destroyed: assets cached in other statics free their GPU copies through it at exit.
 World& W() {
-    static World w;
-    return w;
+    static World* w = new World();
+    return *w;
 }
 
 template <class T>

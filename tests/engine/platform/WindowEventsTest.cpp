@@ -69,6 +69,23 @@ TEST_F(WindowEventsTest, MinimiseAndFocusLossPauseOnceAndReturnResumes) {
     EXPECT_EQ(probe->calls, (std::vector<bool>{true, false, true}));
 }
 
+TEST_F(WindowEventsTest, ClosingTheWindowAsksForTheQuitPath) {
+    for (bool byWindowEvent : {false, true}) {
+        engine::Application::ResetForTests();
+        EXPECT_FALSE(engine::Application::isQuitRequested());
+        if (byWindowEvent) {
+            PushWindow(SDL_WINDOWEVENT_CLOSE);
+        } else {
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+        engine::WindowEvents::Pump();
+        EXPECT_TRUE(engine::Application::isQuitRequested());
+    }
+    engine::Application::ResetForTests();
+}
+
 TEST_F(WindowEventsTest, MouseAndFirstFingerArePointerZeroInPixelsYUp) {
     SDL_Event e{};
     e.type = SDL_MOUSEBUTTONDOWN;

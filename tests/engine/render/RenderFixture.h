@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/base/Debug.h"
+#include "engine/base/Delegate.h"
 #include "engine/camera/Camera.h"
 #include "engine/render/EglContext.h"
 #include "engine/render/GlBackend.h"
@@ -89,6 +91,23 @@ protected:
         EXPECT_TRUE(engine::RenderWorld::backend()->ReadPixels(f.rgba, f.width, f.height));
         return f;
     }
+
+    // Errors logged while it lives, kept off stderr.
+    struct ErrorLog {
+        std::vector<std::string> errors;
+        engine::Delegate<engine::Debug::LogMessageHandler> handler =
+            [this](const std::string& m, const std::string&, engine::LogType t) {
+                if (t == engine::LogType::Error) errors.push_back(m);
+            };
+        ErrorLog() {
+            engine::Debug::SetStderrEnabled(false);
+            engine::Debug::logMessageReceived().Subscribe(handler);
+        }
+        ~ErrorLog() {
+            engine::Debug::logMessageReceived().Unsubscribe(handler);
+            engine::Debug::SetStderrEnabled(true);
+        }
+    };
 
     std::string m_skipReason;
     std::vector<std::unique_ptr<engine::Material>> m_materials;

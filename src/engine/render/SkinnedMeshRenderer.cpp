@@ -15,6 +15,19 @@ void SkinnedMeshRenderer::Describe(TypeBuilder<SkinnedMeshRenderer>& type) {
     type.Base<Renderer>();
     type.Field("m_Mesh", &SkinnedMeshRenderer::m_Mesh);
     type.Field("m_BlendShapeWeights", &SkinnedMeshRenderer::m_BlendShapeWeights);
+    type.AfterLoad(&SkinnedMeshRenderer::CheckWeights);
+}
+
+// Authored weights follow the same rules as SetBlendShapeWeight.
+void SkinnedMeshRenderer::CheckWeights() {
+    for (float& w : m_BlendShapeWeights) {
+        if (!std::isfinite(w)) {
+            Debug::LogError("SkinnedMeshRenderer: a blend shape weight must be a finite number; it is 0.");
+            w = 0.0f;
+        }
+        w = std::clamp(w, 0.0f, 100.0f);
+    }
+    m_dirty = true;
 }
 
 void SkinnedMeshRenderer::SetSharedMesh(Mesh* mesh) {

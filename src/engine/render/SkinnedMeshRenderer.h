@@ -27,6 +27,7 @@ public:
 
 private:
     void Morph(const Mesh& base);
+    void CheckWeights();
     Ref<Mesh> m_Mesh;
     std::vector<float> m_BlendShapeWeights;
     std::unique_ptr<Mesh> m_morphed;

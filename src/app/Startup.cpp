@@ -1,10 +1,12 @@
 #include "app/Startup.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -52,6 +54,8 @@ void PumpWindow() {
     s_window->DrawableSize(w, h);
     engine::WindowEvents::SetDrawable(w, h, s_window->PixelsPerPoint());
     engine::RenderWorld::SetTargetSize(w, h);
+    // A minimised window's swap does not wait for vsync; a paused game should not spin a core.
+    if (engine::Application::isPaused()) std::this_thread::sleep_for(std::chrono::milliseconds(16));
 }
 
 // Sets up the back end the options ask for; false (reason printed) when it cannot be had.

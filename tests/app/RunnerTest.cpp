@@ -314,6 +314,39 @@ TEST_F(Runner, HeadlessRunWritesScreenshotsOfTheScene) {
     EXPECT_EQ(be32(20), 160u);
 }
 
+// A window on a virtual X server draws the same scene as an offscreen run.
+TEST_F(Runner, WindowRunUnderAVirtualXServerShowsTheScene) {
+    if (!LauncherWords().empty()) GTEST_SKIP() << "the window run is checked on the build machine only";
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run here";
+    const fs::path shots = m_dir / "shots";
+    const std::vector<std::string> common = {
+        "--scene", "RenderDemo", "--max-seconds", "0.5",        "--width",
+        "90",      "--height",   "160",           "--data-dir", (m_dir / "data").string()};
+    std::vector<std::string> args = {"-a", "-s", "-screen 0 640x480x24", "env",
+                                     // SDL unloads the GL driver when the window closes, so what the
+                                     // driver keeps can no longer be told from ours: leaks are checked
+                                     // by the offscreen runs of the same code.
+                                     "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", TESSEL_RUNNER,
+                                     "--screenshot-dir", (shots / "window").string()};
+    args.insert(args.end(), common.begin(), common.end());
+    RunResult window = RunProgram("xvfb-run", args);
+    ASSERT_EQ(window.status, 0) << window.out << window.err;
+    EXPECT_EQ(window.err.find("offscreen"), std::string::npos) << "no window was opened: " << window.err;
+
+    args = {"--headless", "--screenshot-dir", (shots / "headless").string()};
+    args.insert(args.end(), common.begin(), common.end());
+    RunResult headless = RunRunner(args);
+    if (headless.status == 1 &&
+        headless.err.find("offscreen rendering is not available") != std::string::npos)
+        GTEST_SKIP() << headless.err;
+    ASSERT_EQ(headless.status, 0) << headless.out << headless.err;
+    // The PNG bytes agree: same pixels, same encoder.
+    const std::string a = ReadBytes(shots / "window" / "shot-0001-last-0.50s.png");
+    const std::string b = ReadBytes(shots / "headless" / "shot-0001-last-0.50s.png");
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+}
+
 TEST_F(Runner, RunTimeErrorsExitWithOneAndSayWhere) {
     const std::string data = (m_dir / "data").string();
     RunResult missing = RunRunner({"--no-render", "--data-dir", data, "--scene", "NoSuchScene"});

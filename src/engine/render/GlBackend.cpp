@@ -163,8 +163,12 @@ void GlBackend::Upload(GpuMesh& gpu, const Mesh& mesh) {
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     const auto bytes = static_cast<GLsizeiptr>(m_scratch.size() * sizeof(float));
+    const auto indexBytes = static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(uint32_t));
     if (gpu.vertexCount == n && gpu.indexCount == static_cast<int>(mesh.triangles.size())) {
+        // Same sizes: the buffers are refilled in place (indices too, they may have changed).
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, m_scratch.data());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, mesh.triangles.data());
     } else {
         glBufferData(GL_ARRAY_BUFFER, bytes, m_scratch.data(), GL_DYNAMIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#include <fmt/format.h>
+
 #include "engine/app/Runtime.h"
+#include "engine/base/Debug.h"
 #include "engine/camera/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
@@ -20,6 +23,7 @@ namespace {
 struct GpuCopy {
     uint32_t handle = 0;
     uint32_t version = 0;
+    uint32_t refused = 0;  // a version found invalid
 };
 
 struct Sorted {
@@ -117,17 +121,20 @@ bool Visible(const Mat4& m, const Bounds& b) {
 
 uint32_t MeshHandle(World& w, Mesh& mesh) {
     GpuCopy& copy = w.meshes[mesh.GetInstanceID()];
-    if (copy.handle == 0) {
-        std::string why;
-        if (!mesh.IsValid(why)) return 0;
-        copy.handle = w.backend->CreateMesh(mesh);
-        copy.version = mesh.version();
-    } else if (copy.version != mesh.version()) {
-        std::string why;
-        if (!mesh.IsValid(why)) return 0;
-        w.backend->UpdateMesh(copy.handle, mesh);
-        copy.version = mesh.version();
+    if (copy.handle != 0 && copy.version == mesh.version()) return copy.handle;
+    if (copy.refused == mesh.version()) return 0;
+    std::string why;
+    if (!mesh.IsValid(why)) {
+        // Said once per change; the mesh is left out until it is fixed.
+        Debug::LogError(fmt::format("Mesh \"{}\" is not drawn: {}.", mesh.name, why));
+        copy.refused = mesh.version();
+        return 0;
     }
+    if (copy.handle == 0)
+        copy.handle = w.backend->CreateMesh(mesh);
+    else
+        w.backend->UpdateMesh(copy.handle, mesh);
+    copy.version = mesh.version();
     return copy.handle;
 }
 

@@ -107,6 +107,43 @@ TEST_F(RenderTest, BlendShapeAtFullWeightMovesTheEdgeByItsProjectedDistance) {
     engine::GameObject::DestroyImmediate(o);
 }
 
+TEST_F(RenderTest, AChangedMeshIsDrawnAsItIsNow) {
+    REQUIRE_OFFSCREEN();
+    MakeCamera(Color::black());
+    // Two triangles' worth of vertices, left and right of the centre; one of them is indexed.
+    engine::Mesh mesh;
+    mesh.vertices = {{-1.0f, -0.5f, 0}, {-1.0f, 0.5f, 0}, {-0.1f, 0, 0},
+                     {0.1f, 0, 0},      {1.0f, 0.5f, 0},  {1.0f, -0.5f, 0}};
+    mesh.normals.assign(6, Vector3::back());
+    mesh.triangles = {0, 1, 2};
+    mesh.MarkChanged();
+    engine::GameObject* o = engine::GameObject::Create("Mesh");
+    o->transform()->SetPosition({0, 0, 3});
+    o->AddComponent<engine::MeshFilter>()->SetSharedMesh(&mesh);
+    o->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(MakeMaterial(Color::white()));
+    Frame();
+    auto f = Read();
+    EXPECT_TRUE(IsColor(f.At(W / 2 - 8, H / 2), 255, 255, 255));
+    EXPECT_TRUE(IsColor(f.At(W / 2 + 8, H / 2), 0, 0, 0));
+    mesh.triangles = {3, 4, 5};  // same count, other vertices
+    mesh.MarkChanged();
+    Frame();
+    f = Read();
+    EXPECT_TRUE(IsColor(f.At(W / 2 - 8, H / 2), 0, 0, 0));
+    EXPECT_TRUE(IsColor(f.At(W / 2 + 8, H / 2), 255, 255, 255));
+    mesh.vertices[4].y = -0.5f;  // a mesh that turned invalid is no longer drawn
+    mesh.triangles = {3, 4, 9};
+    mesh.MarkChanged();
+    {
+        ErrorLog log;
+        Frames(2);
+        ASSERT_EQ(log.errors.size(), 1u);  // said once, not every frame
+        EXPECT_NE(log.errors[0].find("index 2 is 9"), std::string::npos) << log.errors[0];
+    }
+    EXPECT_EQ(engine::RenderWorld::drawCallsLastFrame(), 0);
+    engine::GameObject::DestroyImmediate(o);
+}
+
 TEST_F(RenderTest, HalfWidthViewportLeavesTheRightHalfAtTheClearColour) {
     REQUIRE_OFFSCREEN();
     engine::Camera* camera = MakeCamera(Color(0, 1, 0, 1));

@@ -1,9 +1,9 @@
-// Offscreen frames of 300 lit meshes at 540x960: frames per second, CPU submission time per frame,
-// and heap allocations per frame once the scene is steady.
+// Offscreen frames of 300 lit meshes at 540x960: frames per second (the whole frame, rasterising
+// included), CPU submission time of its render step, and heap allocations per frame once the scene
+// is steady (the whole frame, so submission included).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,22 +71,18 @@ void BM_Offscreen300LitMeshes(benchmark::State& state) {
     int64_t frames = 0;
     for (auto _ : state) {
         clock.Advance(dt);
-        engine::Runtime::Frame(dt);  // the world is drawn at its render step
-        // Submission alone: the render step again, timed without waiting for the rasteriser.
         const long long before = bench::Allocations();
-        const auto t0 = std::chrono::steady_clock::now();
-        engine::RenderWorld::RenderFrame();
-        submitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        engine::Runtime::Frame(dt);  // the world is drawn at its render step
         allocations += bench::Allocations() - before;
-        glFinish();
+        glFinish();  // the frame counts once the rasteriser is done with it
+        submitSeconds += engine::RenderWorld::submitSecondsLastFrame();
         ++frames;
     }
     state.counters["draw_calls"] = engine::RenderWorld::drawCallsLastFrame();
     state.counters["submit_ms"] = submitSeconds * 1000.0 / static_cast<double>(frames);
     state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-    // Two renders per iteration: fps is of one.
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames) * 2, benchmark::Counter::kIsRate);
-    if (allocations != 0) state.SkipWithError("submission allocated on the heap in a steady frame");
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    if (allocations != 0) state.SkipWithError("a steady frame allocated on the heap");
     engine::Runtime::Reset();
     engine::RenderWorld::Shutdown();
     materials.clear();

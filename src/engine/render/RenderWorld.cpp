@@ -1,6 +1,7 @@
 #include "engine/render/RenderWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -49,6 +50,7 @@ struct World {
     std::vector<Camera*> cameraOrder;
     RenderWorld::FrameListener listener = nullptr;
     int visible = 0;
+    double submitSeconds = 0;
 };
 
 // Never destroyed: assets cached in other statics free their GPU copies through it at exit.
@@ -260,6 +262,7 @@ void RenderWorld::SetFrameListener(FrameListener listener) {
 void RenderWorld::RenderFrame() {
     World& w = W();
     if (!w.backend) return;
+    const auto start = std::chrono::steady_clock::now();
     w.backend->BeginFrame(w.width, w.height);
     w.visible = 0;
     Lighting lighting;
@@ -282,12 +285,16 @@ void RenderWorld::RenderFrame() {
         w.backend->BeginView(PixelRect{0, 0, w.width, w.height}, true, w.cameraOrder[0]->backgroundColor(),
                              true, lighting);
     for (Camera* camera : w.cameraOrder) RenderCamera(w, *camera, lighting);
+    w.submitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (w.listener) w.listener();
     w.backend->EndFrame();
 }
 
 int RenderWorld::drawCallsLastFrame() {
     return W().backend ? W().backend->drawCallsLastFrame() : 0;
+}
+double RenderWorld::submitSecondsLastFrame() {
+    return W().submitSeconds;
 }
 int RenderWorld::visibleRenderersLastFrame() {
     return W().visible;

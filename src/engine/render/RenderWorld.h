@@ -45,6 +45,9 @@ public:
     static void SetFrameListener(FrameListener listener);
 
     static int drawCallsLastFrame();
+    // CPU time of the last render step up to showing the frame: culling, sorting, uploads and GL
+    // calls (a software rasteriser does part of its work inside those calls).
+    static double submitSecondsLastFrame();
     static int visibleRenderersLastFrame();
 
     // Live components, in the order they joined.

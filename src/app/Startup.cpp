@@ -45,6 +45,7 @@ bool HasDisplay() {
 }
 
 engine::SdlWindowContext* s_window = nullptr;
+std::string s_renderedWith;  // for the summary: where and with what the frames were drawn
 
 // Window events come in at the frame's input step; the frame follows the drawable's size.
 void PumpWindow() {
@@ -80,6 +81,7 @@ bool StartRendering(const LaunchOptions& options, bool& window) {
                 }
                 int w = 0, h = 0;
                 raw->DrawableSize(w, h);
+                s_renderedWith = fmt::format("in a window with {}", backend->description());
                 engine::RenderWorld::Install(std::move(backend), w, h);
                 window = true;
                 return true;
@@ -96,6 +98,8 @@ bool StartRendering(const LaunchOptions& options, bool& window) {
         std::fprintf(stderr, "tessel-runner: offscreen rendering is not available here: %s\n", error.c_str());
         return false;
     }
+    s_renderedWith =
+        fmt::format("offscreen at {}x{} with {}", options.width, options.height, backend->description());
     engine::RenderWorld::Install(std::move(backend), options.width, options.height);
     return true;
 }
@@ -122,6 +126,7 @@ void TakeSeriesShot(void* context, int64_t) {
 void StopRendering() {
     engine::RenderWorld::Shutdown();
     s_window = nullptr;
+    s_renderedWith.clear();
     engine::WindowEvents::Reset();
 }
 
@@ -239,6 +244,7 @@ int Launch(const LaunchOptions& options) {
                     options.internet == engine::NetworkReachability::NotReachable
                         ? "not reachable"
                         : "reachable by carrier data");
+    if (!s_renderedWith.empty()) std::printf("Rendered %s.\n", s_renderedWith.c_str());
     if (!series.dir.empty()) std::printf("Screenshots: %d in %s.\n", series.count, series.dir.c_str());
     engine::WallClock::SetOffsetSeconds(0);
     engine::Runtime::Reset();

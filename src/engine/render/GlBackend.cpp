@@ -82,7 +82,9 @@ bool GlBackend::Init(std::string& error) {
                             version / 10, version % 10, gles ? 0 : 3);
         return false;
     }
-    m_description = fmt::format("{} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+    // GLES version strings name the API themselves ("OpenGL ES 3.2 Mesa ..."), desktop ones do not.
+    m_description = fmt::format("{}{} on {}", gles ? "" : "OpenGL ",
+                                reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     const std::string header = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     const unsigned vs = Compile(GL_VERTEX_SHADER, header + VERTEX_SHADER, error);

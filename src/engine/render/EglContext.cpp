@@ -18,7 +18,7 @@ bool HasExtension(const char* list, const char* name) {
 }
 }  // namespace
 
-std::unique_ptr<EglContext> EglContext::Create(int width, int height, std::string& error) {
+std::unique_ptr<EglContext> EglContext::Create(int width, int height, std::string& error, Api api) {
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!HasExtension(clientExtensions, "EGL_MESA_platform_surfaceless") ||
         !HasExtension(clientExtensions, "EGL_EXT_platform_base")) {
@@ -53,6 +53,7 @@ std::unique_ptr<EglContext> EglContext::Create(int width, int height, std::strin
         {EGL_OPENGL_ES_API, EGL_OPENGL_ES3_BIT, {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE}, true},
     };
     for (const Attempt& attempt : attempts) {
+        if (api == Api::GlesOnly && !attempt.gles) continue;
         const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
                                            attempt.renderable, EGL_NONE};
         EGLConfig config = nullptr;

@@ -11,8 +11,11 @@ namespace engine {
 // back end's own framebuffer of the given size.
 class EglContext final : public GlContext {
 public:
-    // Null with the reason in `error` when EGL or a fitting context is not available here.
-    static std::unique_ptr<EglContext> Create(int width, int height, std::string& error);
+    enum class Api { GlFirst, GlesOnly };
+    // Null with the reason in `error` when EGL or a fitting context is not available here. GlesOnly
+    // asks for what phones have, to check the GLES path on a desktop.
+    static std::unique_ptr<EglContext> Create(int width, int height, std::string& error,
+                                              Api api = Api::GlFirst);
     ~EglContext() override;
 
     bool IsGles() const override { return m_gles; }

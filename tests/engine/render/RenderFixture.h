@@ -36,9 +36,9 @@ protected:
         m_materials.clear();
     }
     // False (and the test skipped) without EGL.
-    bool Offscreen() {
+    bool Offscreen(engine::EglContext::Api api = engine::EglContext::Api::GlFirst) {
         std::string error;
-        auto context = engine::EglContext::Create(W, H, error);
+        auto context = engine::EglContext::Create(W, H, error, api);
         if (!context) {
             m_skipReason = "no offscreen GL here: " + error;
             return false;

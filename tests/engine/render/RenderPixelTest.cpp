@@ -45,6 +45,18 @@ TEST_F(RenderTest, RedUnlitCubeInFrontPaintsTheCentreAndOneOutsideNothing) {
     }
 }
 
+TEST_F(RenderTest, TheSameShadersRunOnGles) {
+    if (!Offscreen(engine::EglContext::Api::GlesOnly)) GTEST_SKIP() << m_skipReason;
+    EXPECT_TRUE(static_cast<engine::GlBackend*>(engine::RenderWorld::backend())->context().IsGles());
+    MakeCamera(Color(0, 0, 1, 1));
+    MakeCube({0, 0, 5}, MakeMaterial(Color::red()));
+    MakeCube({0, 3, 5}, MakeMaterial(Color::white(), engine::ShaderKind::Lit));
+    Frame();
+    const auto f = Read();
+    EXPECT_TRUE(IsColor(f.At(W / 2, H / 2), 255, 0, 0));
+    EXPECT_TRUE(IsColor(f.At(0, 0), 0, 0, 255));
+}
+
 TEST_F(RenderTest, LitCubeIsShadedByTheLightAndTransparentOneBlends) {
     REQUIRE_OFFSCREEN();
     MakeCamera(Color(0, 0, 0, 1));

@@ -1,8 +1,12 @@
 #include "app/Startup.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -12,8 +16,15 @@
 #include "engine/app/Runtime.h"
 #include "engine/base/Debug.h"
 #include "engine/content/ContentLoader.h"
+#include "engine/platform/WindowEvents.h"
 #include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/StoredSettings.h"
+#include "engine/render/EglContext.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/SdlWindowContext.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "engine/time/WallClock.h"
@@ -22,8 +33,102 @@
 namespace app {
 
 namespace {
-// Until a window exists, a run without a limit would never end on its own.
+// A run without a window and without a limit would never end on its own.
 constexpr double DEFAULT_HEADLESS_SECONDS = 5.0;
+
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+engine::SdlWindowContext* s_window = nullptr;
+std::string s_renderedWith;  // for the summary: where and with what the frames were drawn
+
+// Window events come in at the frame's input step; the frame follows the drawable's size.
+void PumpWindow() {
+    if (!s_window) return;
+    engine::WindowEvents::Pump();
+    int w = 0, h = 0;
+    s_window->DrawableSize(w, h);
+    engine::WindowEvents::SetDrawable(w, h, s_window->PixelsPerPoint());
+    engine::RenderWorld::SetTargetSize(w, h);
+    // A minimised window's swap does not wait for vsync; a paused game should not spin a core.
+    if (engine::Application::isPaused()) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+}
+
+// Sets up the back end the options ask for; false (reason printed) when it cannot be had.
+// Returns whether a window is open.
+bool StartRendering(const LaunchOptions& options, bool& window) {
+    window = false;
+    if (options.noRender) {
+        engine::RenderWorld::Install(std::make_unique<engine::NullBackend>(), options.width, options.height);
+        return true;
+    }
+    std::string error;
+    if (!options.headless && HasDisplay()) {
+        if (auto context = engine::SdlWindowContext::Open(engine::Application::productName(), options.width,
+                                                          options.height, error)) {
+            engine::SdlWindowContext* raw = context.get();
+            if (auto backend = engine::GlBackend::Create(std::move(context), error)) {
+                s_window = raw;
+                static bool hooked = false;
+                if (!hooked) {
+                    hooked = true;
+                    engine::Runtime::Hook(engine::FrameHook::Input).Subscribe([] { PumpWindow(); });
+                }
+                int w = 0, h = 0;
+                raw->DrawableSize(w, h);
+                s_renderedWith = fmt::format("in a window with {}", backend->description());
+                engine::RenderWorld::Install(std::move(backend), w, h);
+                window = true;
+                return true;
+            }
+        }
+        std::fprintf(stderr, "tessel-runner: no window (%s); rendering offscreen.\n", error.c_str());
+    } else if (!options.headless) {
+        std::fprintf(stderr, "tessel-runner: no display; rendering offscreen (as with --headless).\n");
+    }
+    auto context = engine::EglContext::Create(options.width, options.height, error);
+    std::unique_ptr<engine::GlBackend> backend;
+    if (context) backend = engine::GlBackend::Create(std::move(context), error);
+    if (!backend) {
+        std::fprintf(stderr, "tessel-runner: offscreen rendering is not available here: %s\n", error.c_str());
+        return false;
+    }
+    s_renderedWith =
+        fmt::format("offscreen at {}x{} with {}", options.width, options.height, backend->description());
+    engine::RenderWorld::Install(std::move(backend), options.width, options.height);
+    return true;
+}
+
+struct ScreenshotSeries {
+    std::filesystem::path dir;
+    double every = 1.0;
+    double next = 0;
+    int count = 0;
+    std::filesystem::path Name(double t, const char* what) {
+        return dir / fmt::format("shot-{:04d}-{}{:.2f}s.png", count++, what, t);
+    }
+};
+
+// After each frame: the frame just rendered is still in the back end's framebuffer.
+void TakeSeriesShot(void* context, int64_t) {
+    auto& series = *static_cast<ScreenshotSeries*>(context);
+    const double t = engine::Time::unscaledTimeAsDouble();
+    if (t + 1e-9 < series.next) return;
+    engine::Screenshot::CaptureNow(series.Name(t, ""));
+    while (series.next <= t + 1e-9) series.next += series.every;
+}
+
+void StopRendering() {
+    engine::RenderWorld::Shutdown();
+    s_window = nullptr;
+    s_renderedWith.clear();
+    engine::WindowEvents::Reset();
+}
 
 }  // namespace
 
@@ -81,21 +186,38 @@ int Launch(const LaunchOptions& options) {
     RegisterGameTypes();
     engine::ContentLoader::InstallSceneLoader();
 
-    if (!options.noRender)
-        std::fprintf(stderr, "tessel-runner: no window yet; running headless (as with --no-render).\n");
+    ScreenshotSeries series;
+    if (!options.screenshotDir.empty()) {
+        std::error_code ec;
+        fs::create_directories(options.screenshotDir, ec);
+        if (!fs::is_directory(options.screenshotDir, ec)) {
+            std::fprintf(stderr, "tessel-runner: the screenshot folder %s cannot be made.\n",
+                         options.screenshotDir.c_str());
+            return kExitUsage;
+        }
+        series.dir = options.screenshotDir;
+        series.every = options.screenshotEvery;
+    }
+    bool window = false;
+    if (!StartRendering(options, window)) return kExitRunError;
 
     engine::PlayerOptions run;
     run.frameSeconds = 1.0 / options.framesPerSecond;
-    run.maxSeconds = options.maxSeconds > 0 ? options.maxSeconds : DEFAULT_HEADLESS_SECONDS;
+    // A window runs until it is closed; without one a run needs an end.
+    run.maxSeconds = options.maxSeconds > 0 ? options.maxSeconds : window ? 0 : DEFAULT_HEADLESS_SECONDS;
     run.firstScene = options.scene.empty() ? engine::ProjectSettings::firstScene() : options.scene;
     run.pointerSource = script ? &*script : nullptr;
     run.realtime = options.realtime;
 
     engine::HeadlessPlayer player;
+    if (!series.dir.empty()) player.SetFrameCallback(&TakeSeriesShot, &series);
     engine::PlayerSummary summary = player.Run(run);
+    if (!series.dir.empty() && summary.frames > 0)
+        engine::Screenshot::CaptureNow(series.Name(engine::Time::unscaledTimeAsDouble(), "last-"));
     if (!summary.sceneLoaded) {
         // The scene loader has said why, naming the file.
         engine::Runtime::Reset();
+        StopRendering();
         return kExitRunError;
     }
 
@@ -122,8 +244,11 @@ int Launch(const LaunchOptions& options) {
                     options.internet == engine::NetworkReachability::NotReachable
                         ? "not reachable"
                         : "reachable by carrier data");
+    if (!s_renderedWith.empty()) std::printf("Rendered %s.\n", s_renderedWith.c_str());
+    if (!series.dir.empty()) std::printf("Screenshots: %d in %s.\n", series.count, series.dir.c_str());
     engine::WallClock::SetOffsetSeconds(0);
     engine::Runtime::Reset();
+    StopRendering();
     return summary.dataSaved ? kExitOk : kExitSaveFailed;
 }
 

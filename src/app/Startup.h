@@ -20,6 +20,11 @@ struct LaunchOptions {
     double maxSeconds = 0;
     int framesPerSecond = 60;
     bool noRender = false;
+    bool headless = false;  // render offscreen even where a display exists
+    int width = 540;
+    int height = 960;
+    std::string screenshotDir;     // PNGs at the first frame, every screenshotEvery s, and the last
+    double screenshotEvery = 1.0;  // seconds of game time
     bool realtime = false;
     double clockOffsetSeconds = 0;  // shifts the calendar clock (daily rewards, streaks) for testing
     engine::NetworkReachability internet = engine::NetworkReachability::ReachableViaLocalAreaNetwork;

@@ -57,6 +57,18 @@ int main(int argc, char** argv) {
                    "Quit through the normal quit path after S seconds of game time")
         ->check(CLI::Validator(PositiveSeconds, "S"));
     cli.add_flag("--no-render", options.noRender, "No window and no GL");
+    cli.add_flag("--headless", options.headless, "Render offscreen (no window, no display server needed)");
+    cli.add_option("--width", options.width, "Width of the window or offscreen frame in pixels (default 540)")
+        ->check(CLI::Range(16, 8192));
+    cli.add_option("--height", options.height,
+                   "Height of the window or offscreen frame in pixels (default 960)")
+        ->check(CLI::Range(16, 8192));
+    cli.add_option("--screenshot-dir", options.screenshotDir,
+                   "Write PNG screenshots here: the first frame, every --screenshot-every s, and the last")
+        ->check(CLI::Validator(NotEmpty, "DIR"));
+    cli.add_option("--screenshot-every", options.screenshotEvery,
+                   "Seconds of game time between screenshots (default 1)")
+        ->check(CLI::Validator(PositiveSeconds, "S"));
     cli.add_flag("--realtime", options.realtime,
                  "Pace the fixed clock to the wall clock, so a headless run lasts as long as it plays");
     cli.add_option("--scene", options.scene, "Scene to start with (default: the project's first scene)")
@@ -79,6 +91,11 @@ int main(int argc, char** argv) {
         ->transform(CLI::CheckedTransformer(reachability));
     try {
         cli.parse(argc, argv);
+        if (options.noRender && options.headless)
+            throw CLI::ValidationError("--headless",
+                                       "renders offscreen; --no-render renders nothing: choose one");
+        if (options.noRender && !options.screenshotDir.empty())
+            throw CLI::ValidationError("--screenshot-dir", "needs rendering: drop --no-render");
     } catch (const CLI::ParseError& e) {
         // CLI11's own codes (105, 109, ...) would mean nothing to a script; --help is not an error.
         return cli.exit(e) == 0 ? app::kExitOk : app::kExitUsage;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <array>
 #include <cerrno>
@@ -265,6 +266,10 @@ TEST_F(Runner, UsageErrorsExitWithTwoAndOneShortLine) {
         {"input a device", {"--data-dir", data, "--input", "/dev/zero"}, "not a regular file"},
         {"finger id too large", {"--data-dir", data, "--input", bigFinger.string()}, "event 0"},
         {"events out of order", {"--data-dir", data, "--input", unordered.string()}, "event 2"},
+        {"offscreen and no rendering", {"--headless"}, "choose one"},
+        {"screenshots without rendering", {"--screenshot-dir", data}, "needs rendering"},
+        {"width out of range", {"--width", "4"}, "--width"},
+        {"screenshot interval not positive", {"--screenshot-every", "0"}, "positive number of seconds"},
     };
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,6 +283,68 @@ TEST_F(Runner, UsageErrorsExitWithTwoAndOneShortLine) {
         EXPECT_FALSE(fs::exists(data)) << "a refused run touched the data folder";
     }
     EXPECT_EQ(RunRunner({"--help"}).status, 0);
+}
+
+TEST_F(Runner, HeadlessRunWritesScreenshotsOfTheScene) {
+    const fs::path shots = m_dir / "shots";
+    RunResult run = RunRunner({"--headless", "--scene", "RenderDemo", "--screenshot-dir", shots.string(),
+                               "--screenshot-every", "0.5", "--max-seconds", "1", "--width", "90", "--height",
+                               "160", "--data-dir", (m_dir / "data").string()});
+    if (run.status == 1 && run.err.find("offscreen rendering is not available") != std::string::npos)
+        GTEST_SKIP() << run.err;
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    // The first frame, 0.5 s, 1 s, and the last frame.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(shots)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> expected = {"shot-0000-0.02s.png", "shot-0001-0.50s.png",
+                                               "shot-0002-1.00s.png", "shot-0003-last-1.00s.png"};
+    EXPECT_EQ(names, expected);
+    const std::string png = ReadBytes(shots / "shot-0003-last-1.00s.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    // Width and height from the header (big-endian at 16 and 20).
+    auto be32 = [&](size_t at) {
+        return (static_cast<uint32_t>(static_cast<uint8_t>(png[at])) << 24) |
+               (static_cast<uint32_t>(static_cast<uint8_t>(png[at + 1])) << 16) |
+               (static_cast<uint32_t>(static_cast<uint8_t>(png[at + 2])) << 8) |
+               static_cast<uint8_t>(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 90u);
+    EXPECT_EQ(be32(20), 160u);
+}
+
+// A window on a virtual X server draws the same scene as an offscreen run.
+TEST_F(Runner, WindowRunUnderAVirtualXServerShowsTheScene) {
+    if (!LauncherWords().empty()) GTEST_SKIP() << "the window run is checked on the build machine only";
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run here";
+    const fs::path shots = m_dir / "shots";
+    const std::vector<std::string> common = {
+        "--scene", "RenderDemo", "--max-seconds", "0.5",        "--width",
+        "90",      "--height",   "160",           "--data-dir", (m_dir / "data").string()};
+    std::vector<std::string> args = {"-a", "-s", "-screen 0 640x480x24", "env",
+                                     // SDL unloads the GL driver when the window closes, so what the
+                                     // driver keeps can no longer be told from ours: leaks are checked
+                                     // by the offscreen runs of the same code.
+                                     "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", TESSEL_RUNNER,
+                                     "--screenshot-dir", (shots / "window").string()};
+    args.insert(args.end(), common.begin(), common.end());
+    RunResult window = RunProgram("xvfb-run", args);
+    ASSERT_EQ(window.status, 0) << window.out << window.err;
+    EXPECT_EQ(window.err.find("offscreen"), std::string::npos) << "no window was opened: " << window.err;
+
+    args = {"--headless", "--screenshot-dir", (shots / "headless").string()};
+    args.insert(args.end(), common.begin(), common.end());
+    RunResult headless = RunRunner(args);
+    if (headless.status == 1 &&
+        headless.err.find("offscreen rendering is not available") != std::string::npos)
+        GTEST_SKIP() << headless.err;
+    ASSERT_EQ(headless.status, 0) << headless.out << headless.err;
+    // The PNG bytes agree: same pixels, same encoder.
+    const std::string a = ReadBytes(shots / "window" / "shot-0001-last-0.50s.png");
+    const std::string b = ReadBytes(shots / "headless" / "shot-0001-last-0.50s.png");
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
 }
 
 TEST_F(Runner, RunTimeErrorsExitWithOneAndSayWhere) {

@@ -3,9 +3,17 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/camera/Camera.h"
 #include "engine/content/DataAsset.h"
 #include "engine/content/TypeBuilder.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFile.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -46,6 +54,15 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<AnimationClip>();
     TypeRegistry::Register<AnimatorController>();
     TypeRegistry::Register<Animator>();
+    // Rendering: components, material assets, and the mesh and image files Resources reads.
+    TypeRegistry::Register<Material>();
+    TypeRegistry::Register<MeshFilter>();
+    TypeRegistry::Register<MeshRenderer>();
+    TypeRegistry::Register<SkinnedMeshRenderer>();
+    TypeRegistry::Register<Light>();
+    TypeRegistry::Register<Camera>();
+    MeshFile::RegisterLoader();
+    Texture2D::RegisterLoader();
 }
 
 }  // namespace engine

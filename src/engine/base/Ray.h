@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/base/Vector3.h"
+
+namespace engine {
+
+// A half line: origin and unit direction.
+struct Ray {
+    Vector3 origin;
+    Vector3 direction = Vector3::forward();
+
+    Ray() = default;
+    Ray(const Vector3& o, const Vector3& d) : origin(o), direction(d.normalized()) {}
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+#include "engine/platform/WindowEvents.h"
+
+#include <SDL.h>
+
+#include "engine/app/Application.h"
+#include "engine/input/Input.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+namespace {
+struct State {
+    int width = 540;
+    int height = 960;
+    float scale = 1.0f;
+    int64_t finger = -1;  // SDL's id of the finger that is pointer 0; -1 for none
+    bool minimised = false;
+    bool focused = true;
+};
+State s;
+
+void Pointer(PointerEventType type, float x, float y) {
+    PointerEvent e;
+    e.time = Time::unscaledTimeAsDouble();
+    e.type = type;
+    e.position = Vector2(x, static_cast<float>(s.height) - y);
+    e.pointerId = 0;
+    Input::QueueEvent(e);
+}
+
+void UpdatePause() {
+    Application::SetPaused(s.minimised || !s.focused);
+}
+}  // namespace
+
+void WindowEvents::SetDrawable(int width, int height, float pixelsPerPoint) {
+    s.width = width;
+    s.height = height;
+    s.scale = pixelsPerPoint > 0 ? pixelsPerPoint : 1.0f;
+}
+
+void WindowEvents::Reset() {
+    s = State{};
+}
+
+void WindowEvents::Pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Handle(event);
+}
+
+void WindowEvents::Handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            Application::Quit();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    s.minimised = true;
+                    UpdatePause();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    s.minimised = false;
+                    UpdatePause();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    s.focused = false;
+                    UpdatePause();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    s.focused = true;
+                    UpdatePause();
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    Application::Quit();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        // Touch on a phone also arrives as a synthetic mouse; those are left to the touch events.
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+                Pointer(PointerEventType::Down, static_cast<float>(event.button.x) * s.scale,
+                        static_cast<float>(event.button.y) * s.scale);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+                Pointer(PointerEventType::Up, static_cast<float>(event.button.x) * s.scale,
+                        static_cast<float>(event.button.y) * s.scale);
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID)
+                Pointer(PointerEventType::Move, static_cast<float>(event.motion.x) * s.scale,
+                        static_cast<float>(event.motion.y) * s.scale);
+            break;
+        // Touch positions are 0..1 of the window.
+        case SDL_FINGERDOWN:
+            if (s.finger < 0) {
+                s.finger = event.tfinger.fingerId;
+                Pointer(PointerEventType::Down, event.tfinger.x * static_cast<float>(s.width),
+                        event.tfinger.y * static_cast<float>(s.height));
+            }
+            break;
+        case SDL_FINGERMOTION:
+            if (event.tfinger.fingerId == s.finger)
+                Pointer(PointerEventType::Move, event.tfinger.x * static_cast<float>(s.width),
+                        event.tfinger.y * static_cast<float>(s.height));
+            break;
+        case SDL_FINGERUP:
+            if (event.tfinger.fingerId == s.finger) {
+                s.finger = -1;
+                Pointer(PointerEventType::Up, event.tfinger.x * static_cast<float>(s.width),
+                        event.tfinger.y * static_cast<float>(s.height));
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+
+union SDL_Event;
+
+namespace engine {
+
+// Turns SDL's events into the engine's: mouse and the first finger become pointer 0 (pixels of the
+// drawable, y up), closing the window asks for the quit path, minimising or losing focus pauses
+// the application and coming back resumes it.
+class WindowEvents {
+public:
+    // Drains SDL's queue (the video or events subsystem must be started).
+    static void Pump();
+    static void Handle(const SDL_Event& event);
+    // The drawable's size in pixels and how many of them one window unit is (high-DPI screens).
+    static void SetDrawable(int width, int height, float pixelsPerPoint);
+    static void Reset();
+};
+
+}  // namespace engine

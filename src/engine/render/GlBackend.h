@@ -1,0 +1,69 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/GlContext.h"
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+// Draws with OpenGL 3.3 core or GLES 3.0 (the same shaders, their version line chosen for the
+// context). One program serves lit and unlit materials; state changes only where the sorted draw
+// list changes material state. Frames are drawn into a framebuffer of the target's size (a window
+// gets it copied when shown).
+class GlBackend final : public RenderBackend {
+public:
+    // Null with the reason when the context cannot run our shaders.
+    static std::unique_ptr<GlBackend> Create(std::unique_ptr<GlContext> context, std::string& error);
+    ~GlBackend() override;
+
+    bool HasPixels() const override { return true; }
+    uint32_t CreateMesh(const Mesh& mesh) override;
+    void UpdateMesh(uint32_t handle, const Mesh& mesh) override;
+    void DestroyMesh(uint32_t handle) override;
+    uint32_t CreateTexture(int width, int height, const uint8_t* rgba) override;
+    void DestroyTexture(uint32_t handle) override;
+    void BeginFrame(int width, int height) override;
+    void BeginView(const PixelRect& viewport, bool clearColor, const Color& clear, bool clearDepth,
+                   const Lighting& lighting) override;
+    void Draw(const DrawItem& item) override;
+    void EndFrame() override;
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+
+    GlContext& context() { return *m_context; }
+    // "OpenGL 4.5 (Core Profile) Mesa 22.3.6, llvmpipe" and the like.
+    const std::string& description() const { return m_description; }
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ebo = 0;
+        int indexCount = 0;
+        size_t vertexCount = 0;
+        bool live = false;
+    };
+    GlBackend() = default;
+    bool Init(std::string& error);
+    void Upload(GpuMesh& gpu, const Mesh& mesh);
+    void EnsureTarget(int width, int height);
+
+    std::unique_ptr<GlContext> m_context;
+    std::string m_description;
+    unsigned m_program = 0;
+    int m_uModel = -1, m_uViewProj = -1, m_uColor = -1, m_uLit = -1, m_uLightDir = -1, m_uLightColor = -1,
+        m_uAmbient = -1, m_uTex = -1;
+    unsigned m_whiteTexture = 0;
+    unsigned m_fbo = 0, m_colorBuffer = 0, m_depthBuffer = 0;
+    int m_targetWidth = 0, m_targetHeight = 0;
+    std::vector<GpuMesh> m_meshes;     // by handle - 1
+    std::vector<unsigned> m_textures;  // by handle - 1; 0 for a free slot
+    std::vector<uint32_t> m_freeMeshes;
+    std::vector<float> m_scratch;  // interleaved vertices of the upload under way
+    // State last set, so repeated draws of the same material set nothing.
+    int m_boundTexture = -1;
+    int m_lit = -1;
+    int m_blend = -1;
+    Color m_colorSet{-1, -1, -1, -1};
+};
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#include "engine/render/Material.h"
+
+#include "engine/content/TypeBuilder.h"
+
+namespace engine {
+
+void Material::Describe(TypeBuilder<Material>& type) {
+    type.Base<DataAsset>();
+    type.Enum<ShaderKind>({{"Lit", ShaderKind::Lit}, {"Unlit", ShaderKind::Unlit}});
+    type.Enum<RenderMode>({{"Opaque", RenderMode::Opaque}, {"Transparent", RenderMode::Transparent}});
+    type.Field("m_Color", &Material::m_Color);
+    type.Field("m_Shader", &Material::m_Shader);
+    type.Field("m_RenderMode", &Material::m_RenderMode);
+    type.Field("m_MainTex", &Material::m_MainTex);
+}
+
+std::unique_ptr<Material> Material::Clone() const {
+    auto copy = std::make_unique<Material>();
+    copy->name = name + " (Instance)";
+    copy->m_Color = m_Color;
+    copy->m_Shader = m_Shader;
+    copy->m_RenderMode = m_RenderMode;
+    copy->m_MainTex = m_MainTex;
+    return copy;
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#include "engine/render/NullBackend.h"
+
+namespace engine {
+
+uint32_t NullBackend::CreateMesh(const Mesh&) {
+    ++m_liveMeshes;
+    ++m_uploads;
+    return m_next++;
+}
+void NullBackend::UpdateMesh(uint32_t, const Mesh&) {
+    ++m_uploads;
+}
+void NullBackend::DestroyMesh(uint32_t) {
+    --m_liveMeshes;
+}
+uint32_t NullBackend::CreateTexture(int, int, const uint8_t*) {
+    ++m_liveTextures;
+    return m_next++;
+}
+void NullBackend::DestroyTexture(uint32_t) {
+    --m_liveTextures;
+}
+void NullBackend::BeginFrame(int, int) {
+    m_drawCalls = 0;
+    m_draws.clear();
+}
+void NullBackend::BeginView(const PixelRect&, bool, const Color&, bool, const Lighting&) {}
+void NullBackend::Draw(const DrawItem& item) {
+    ++m_drawCalls;
+    m_draws.push_back(item.mesh);
+}
+void NullBackend::EndFrame() {
+    m_lastDrawCalls = m_drawCalls;
+    m_lastDraws.swap(m_draws);
+}
+bool NullBackend::ReadPixels(std::vector<uint8_t>&, int&, int&) {
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+#include <vector>
+
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+// Rendering without GL: handles are handed out and draws counted, so everything above runs the
+// same in tests that need no pixels.
+class NullBackend final : public RenderBackend {
+public:
+    bool HasPixels() const override { return false; }
+    uint32_t CreateMesh(const Mesh& mesh) override;
+    void UpdateMesh(uint32_t handle, const Mesh& mesh) override;
+    void DestroyMesh(uint32_t handle) override;
+    uint32_t CreateTexture(int width, int height, const uint8_t* rgba) override;
+    void DestroyTexture(uint32_t handle) override;
+    void BeginFrame(int width, int height) override;
+    void BeginView(const PixelRect& viewport, bool clearColor, const Color& clear, bool clearDepth,
+                   const Lighting& lighting) override;
+    void Draw(const DrawItem& item) override;
+    void EndFrame() override;
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+
+    int liveMeshes() const { return m_liveMeshes; }
+    int liveTextures() const { return m_liveTextures; }
+    int meshUploads() const { return m_uploads; }
+    // Mesh handles of the last frame's draws, in order.
+    const std::vector<uint32_t>& lastDraws() const { return m_lastDraws; }
+
+private:
+    uint32_t m_next = 1;
+    int m_liveMeshes = 0;
+    int m_liveTextures = 0;
+    int m_uploads = 0;
+    std::vector<uint32_t> m_draws;
+    std::vector<uint32_t> m_lastDraws;
+};
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Vector3.h"
+
+namespace engine {
+
+class Mesh;
+
+// Column-major 4x4 matrix, as GL takes it.
+using Mat4 = std::array<float, 16>;
+
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;  // pixels, origin bottom left
+};
+
+// One mesh drawn with one material's settings. Handles come from the same back end.
+struct DrawItem {
+    uint32_t mesh = 0;
+    uint32_t texture = 0;  // 0: none (white)
+    Mat4 model{};
+    Mat4 viewProjection{};
+    Color color = Color::white();
+    bool lit = true;
+    bool transparent = false;
+};
+
+struct Lighting {
+    Vector3 directionToLight = Vector3::up();  // world space, unit
+    Color lightColor = Color::black();         // times intensity; black with no light
+    Color ambient;
+};
+
+// What the render world draws through: GL, or nothing at all. Every call comes from the main
+// thread; a handle of 0 is never valid.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+
+    // No pixels: draws are counted, reading back fails.
+    virtual bool HasPixels() const = 0;
+
+    virtual uint32_t CreateMesh(const Mesh& mesh) = 0;
+    // The vertex data changed (same vertex and index counts, or the buffers are made anew).
+    virtual void UpdateMesh(uint32_t handle, const Mesh& mesh) = 0;
+    virtual void DestroyMesh(uint32_t handle) = 0;
+    virtual uint32_t CreateTexture(int width, int height, const uint8_t* rgba) = 0;
+    virtual void DestroyTexture(uint32_t handle) = 0;
+
+    // The size of the target (window drawable or offscreen buffer) for this frame.
+    virtual void BeginFrame(int width, int height) = 0;
+    virtual void BeginView(const PixelRect& viewport, bool clearColor, const Color& clear, bool clearDepth,
+                           const Lighting& lighting) = 0;
+    virtual void Draw(const DrawItem& item) = 0;
+    // Shows the frame (a window swaps; vsync paces it).
+    virtual void EndFrame() = 0;
+
+    // The whole target as RGBA8, bottom row first; false without pixels.
+    virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+
+    int drawCallsLastFrame() const { return m_lastDrawCalls; }
+
+protected:
+    int m_drawCalls = 0;
+    int m_lastDrawCalls = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,348 @@
+#include "engine/render/RenderWorld.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "engine/app/Runtime.h"
+#include "engine/base/Debug.h"
+#include "engine/camera/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+namespace {
+
+struct GpuCopy {
+    uint32_t handle = 0;
+    uint32_t version = 0;
+    uint32_t refused = 0;  // a version found invalid
+};
+
+struct Sorted {
+    uint64_t key;
+    uint32_t index;
+};
+
+struct World {
+    std::unique_ptr<RenderBackend> backend;
+    int width = 540;
+    int height = 960;
+    Color ambient{0.25f, 0.25f, 0.3f, 1.0f};
+    bool hooked = false;
+    std::vector<Renderer*> renderers;
+    std::vector<Camera*> cameras;
+    std::vector<Light*> lights;
+    std::unordered_map<int, GpuCopy> meshes;
+    std::unordered_map<int, GpuCopy> textures;
+    std::vector<DrawItem> draws;
+    std::vector<float> depths;
+    std::vector<Sorted> opaque;
+    std::vector<Sorted> transparent;
+    std::vector<Camera*> cameraOrder;
+    RenderWorld::FrameListener listener = nullptr;
+    int visible = 0;
+    double submitSeconds = 0;
+};
+
+// Never destroyed: assets cached in other statics free their GPU copies through it at exit.
+World& W() {
+    static World* w = new World();
+    return *w;
+}
+
+template <class T>
+void AddTo(std::vector<T*>& list, T* item, size_t T::*member) {
+    size_t& index = item->*member;
+    if (index != SIZE_MAX) return;
+    index = list.size();
+    list.push_back(item);
+}
+
+// Keeps the join order: removing is O(n) but happens only on disable, not per frame.
+template <class T>
+void RemoveFrom(std::vector<T*>& list, T* item, size_t T::*member) {
+    size_t& index = item->*member;
+    if (index == SIZE_MAX || index >= list.size() || list[index] != item) {
+        index = SIZE_MAX;
+        return;
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+    for (size_t i = index; i < list.size(); ++i) list[i]->*member = i;
+    index = SIZE_MAX;
+}
+
+Mat4 ModelMatrix(const Transform& t) {
+    const Quaternion q = t.rotation();
+    const Vector3 p = t.position(), s = t.lossyScale();
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z, wx = q.w * q.x, wy = q.w * q.y,
+                wz = q.w * q.z;
+    return Mat4{(1 - 2 * (yy + zz)) * s.x,
+                2 * (xy + wz) * s.x,
+                2 * (xz - wy) * s.x,
+                0,
+                2 * (xy - wz) * s.y,
+                (1 - 2 * (xx + zz)) * s.y,
+                2 * (yz + wx) * s.y,
+                0,
+                2 * (xz + wy) * s.z,
+                2 * (yz - wx) * s.z,
+                (1 - 2 * (xx + yy)) * s.z,
+                0,
+                p.x,
+                p.y,
+                p.z,
+                1};
+}
+
+// Whether a world box can be seen: it is outside when all of it is beyond one clip plane.
+bool Visible(const Mat4& m, const Bounds& b) {
+    const Vector3 c = b.center(), e = b.extents();
+    auto row = [&](int r) { return std::array<float, 4>{m[r], m[4 + r], m[8 + r], m[12 + r]}; };
+    const auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    for (int plane = 0; plane < 6; ++plane) {
+        const auto& a = plane < 2 ? r0 : plane < 4 ? r1 : r2;
+        const float sign = plane % 2 == 0 ? 1.0f : -1.0f;
+        const float px = r3[0] + sign * a[0], py = r3[1] + sign * a[1], pz = r3[2] + sign * a[2],
+                    pw = r3[3] + sign * a[3];
+        const float distance = px * c.x + py * c.y + pz * c.z + pw;
+        const float radius = std::fabs(px) * e.x + std::fabs(py) * e.y + std::fabs(pz) * e.z;
+        if (distance + radius < 0) return false;
+    }
+    return true;
+}
+
+uint32_t MeshHandle(World& w, Mesh& mesh) {
+    GpuCopy& copy = w.meshes[mesh.GetInstanceID()];
+    if (copy.handle != 0 && copy.version == mesh.version()) return copy.handle;
+    if (copy.refused == mesh.version()) return 0;
+    std::string why;
+    if (!mesh.IsValid(why)) {
+        // Said once per change; the mesh is left out until it is fixed.
+        Debug::LogError(fmt::format("Mesh \"{}\" is not drawn: {}.", mesh.name, why));
+        copy.refused = mesh.version();
+        return 0;
+    }
+    if (copy.handle == 0)
+        copy.handle = w.backend->CreateMesh(mesh);
+    else
+        w.backend->UpdateMesh(copy.handle, mesh);
+    copy.version = mesh.version();
+    return copy.handle;
+}
+
+uint32_t TextureHandle(World& w, Texture2D* texture) {
+    if (!texture) return 0;
+    GpuCopy& copy = w.textures[texture->GetInstanceID()];
+    if (copy.handle == 0)
+        copy.handle = w.backend->CreateTexture(texture->width(), texture->height(), texture->pixels().data());
+    return copy.handle;
+}
+
+void RenderCamera(World& w, Camera& camera, const Lighting& lighting) {
+    const Rect r = camera.pixelRect();
+    const PixelRect viewport{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                             static_cast<int>(r.height)};
+    if (viewport.width <= 0 || viewport.height <= 0) return;
+    const CameraClearFlags flags = camera.clearFlags();
+    w.backend->BeginView(viewport, flags == CameraClearFlags::SolidColor, camera.backgroundColor(),
+                         flags != CameraClearFlags::Nothing, lighting);
+    const Mat4 vp = camera.ViewProjection();
+    const Vector3 eye = camera.transform()->position(), forward = camera.transform()->forward();
+    w.draws.clear();
+    w.depths.clear();
+    w.opaque.clear();
+    w.transparent.clear();
+    for (Renderer* renderer : w.renderers) {
+        Mesh* mesh = renderer->RenderMesh();
+        if (!mesh || renderer->DrawMaterialCount() == 0) continue;
+        const Bounds bounds = renderer->bounds();
+        if (!Visible(vp, bounds)) continue;
+        const uint32_t handle = MeshHandle(w, *mesh);
+        if (handle == 0) continue;
+        ++w.visible;
+        const Mat4 model = ModelMatrix(*renderer->transform());
+        const float depth = Vector3::Dot(bounds.center() - eye, forward);
+        for (size_t m = 0; m < renderer->DrawMaterialCount(); ++m) {
+            const Material* material = renderer->DrawMaterial(m);
+            if (!material) continue;
+            DrawItem item;
+            item.mesh = handle;
+            item.texture = TextureHandle(w, material->mainTexture());
+            item.model = model;
+            item.viewProjection = vp;
+            item.color = material->color();
+            item.lit = material->shader() == ShaderKind::Lit;
+            item.transparent = material->IsTransparent();
+            const auto index = static_cast<uint32_t>(w.draws.size());
+            w.draws.push_back(item);
+            // Opaque: state first (lighting, texture, mesh), then near to far, so the depth test
+            // rejects hidden pixels early. Transparent: far to near, whatever the state.
+            const float d = std::clamp(depth / std::max(camera.farClipPlane(), 1e-3f), 0.0f, 1.0f);
+            const auto depthBits = static_cast<uint64_t>(d * 16777215.0f);
+            if (item.transparent) {
+                w.transparent.push_back({(16777215u - depthBits), index});
+            } else {
+                const uint64_t key = (uint64_t{item.lit} << 63) | (uint64_t{item.texture & 0xFFFFu} << 47) |
+                                     (uint64_t{handle & 0x7FFFFFu} << 24) | depthBits;
+                w.opaque.push_back({key, index});
+            }
+        }
+    }
+    auto byKey = [](const Sorted& a, const Sorted& b) {
+        return a.key < b.key || (a.key == b.key && a.index < b.index);
+    };
+    std::sort(w.opaque.begin(), w.opaque.end(), byKey);
+    std::sort(w.transparent.begin(), w.transparent.end(), byKey);
+    for (const Sorted& s : w.opaque) w.backend->Draw(w.draws[s.index]);
+    for (const Sorted& s : w.transparent) w.backend->Draw(w.draws[s.index]);
+}
+
+}  // namespace
+
+void RenderWorld::Install(std::unique_ptr<RenderBackend> backend, int width, int height) {
+    World& w = W();
+    if (w.backend) Shutdown();
+    w.backend = std::move(backend);
+    SetTargetSize(width, height);
+    if (!w.hooked) {
+        w.hooked = true;
+        Runtime::Hook(FrameHook::Render).Subscribe([] { RenderFrame(); });
+    }
+}
+
+void RenderWorld::Shutdown() {
+    World& w = W();
+    if (w.backend) {
+        for (auto& [id, copy] : w.meshes)
+            if (copy.handle) w.backend->DestroyMesh(copy.handle);
+        for (auto& [id, copy] : w.textures)
+            if (copy.handle) w.backend->DestroyTexture(copy.handle);
+    }
+    w.meshes.clear();
+    w.textures.clear();
+    w.backend.reset();
+}
+
+RenderBackend* RenderWorld::backend() {
+    return W().backend.get();
+}
+
+int RenderWorld::width() {
+    return W().width;
+}
+int RenderWorld::height() {
+    return W().height;
+}
+void RenderWorld::SetTargetSize(int width, int height) {
+    W().width = std::max(width, 1);
+    W().height = std::max(height, 1);
+}
+
+Color RenderWorld::ambientLight() {
+    return W().ambient;
+}
+void RenderWorld::SetAmbientLight(const Color& color) {
+    W().ambient = color;
+}
+
+void RenderWorld::SetFrameListener(FrameListener listener) {
+    W().listener = listener;
+}
+
+void RenderWorld::RenderFrame() {
+    World& w = W();
+    if (!w.backend) return;
+    const auto start = std::chrono::steady_clock::now();
+    w.backend->BeginFrame(w.width, w.height);
+    w.visible = 0;
+    Lighting lighting;
+    lighting.ambient = w.ambient;
+    for (Light* light : w.lights) {
+        const Vector3 forward = light->transform()->forward();
+        lighting.directionToLight = -forward;
+        const Color c = light->color();
+        const float i = light->intensity();
+        lighting.lightColor = Color(c.r * i, c.g * i, c.b * i, 1.0f);
+        break;
+    }
+    // Lower depth first; equal depths in the order they were enabled.
+    w.cameraOrder.assign(w.cameras.begin(), w.cameras.end());
+    for (size_t i = 1; i < w.cameraOrder.size(); ++i)
+        for (size_t j = i; j > 0 && w.cameraOrder[j - 1]->depth() > w.cameraOrder[j]->depth(); --j)
+            std::swap(w.cameraOrder[j - 1], w.cameraOrder[j]);
+    // What no camera covers shows the first camera's background, never an old frame.
+    if (!w.cameraOrder.empty())
+        w.backend->BeginView(PixelRect{0, 0, w.width, w.height}, true, w.cameraOrder[0]->backgroundColor(),
+                             true, lighting);
+    for (Camera* camera : w.cameraOrder) RenderCamera(w, *camera, lighting);
+    w.submitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (w.listener) w.listener();
+    w.backend->EndFrame();
+}
+
+int RenderWorld::drawCallsLastFrame() {
+    return W().backend ? W().backend->drawCallsLastFrame() : 0;
+}
+double RenderWorld::submitSecondsLastFrame() {
+    return W().submitSeconds;
+}
+int RenderWorld::visibleRenderersLastFrame() {
+    return W().visible;
+}
+
+const std::vector<Camera*>& RenderWorld::cameras() {
+    return W().cameras;
+}
+const std::vector<Light*>& RenderWorld::lights() {
+    return W().lights;
+}
+size_t RenderWorld::rendererCount() {
+    return W().renderers.size();
+}
+
+void RenderWorld::AddRenderer(Renderer* r) {
+    AddTo(W().renderers, r, &Renderer::m_worldIndex);
+}
+void RenderWorld::RemoveRenderer(Renderer* r) {
+    RemoveFrom(W().renderers, r, &Renderer::m_worldIndex);
+}
+void RenderWorld::AddCamera(Camera* c) {
+    AddTo(W().cameras, c, &Camera::m_worldIndex);
+}
+void RenderWorld::RemoveCamera(Camera* c) {
+    RemoveFrom(W().cameras, c, &Camera::m_worldIndex);
+}
+void RenderWorld::AddLight(Light* l) {
+    AddTo(W().lights, l, &Light::m_worldIndex);
+}
+void RenderWorld::RemoveLight(Light* l) {
+    RemoveFrom(W().lights, l, &Light::m_worldIndex);
+}
+
+void RenderWorld::ForgetMesh(int instanceId) {
+    World& w = W();
+    auto it = w.meshes.find(instanceId);
+    if (it == w.meshes.end()) return;
+    if (w.backend && it->second.handle) w.backend->DestroyMesh(it->second.handle);
+    w.meshes.erase(it);
+}
+
+void RenderWorld::ForgetTexture(int instanceId) {
+    World& w = W();
+    auto it = w.textures.find(instanceId);
+    if (it == w.textures.end()) return;
+    if (w.backend && it->second.handle) w.backend->DestroyTexture(it->second.handle);
+    w.textures.erase(it);
+}
+
+}  // namespace engine

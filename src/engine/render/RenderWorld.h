@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+class Camera;
+class Light;
+class Renderer;
+
+// Owns everything on the GPU side: the back end, the GPU copies of meshes and textures (by the
+// asset's instance id; refreshed when a mesh's version changes), and the lists of live renderers,
+// cameras and lights that components join while they are enabled. Components hold no GPU
+// resource themselves. Renders in the frame's render step: per camera (by depth), visible renderers
+// culled against the view, opaque draws sorted by state then front to back, transparent draws back
+// to front over them. Main thread only. Without a back end nothing is drawn, but the target size
+// still answers the cameras' conversions.
+//
+// Cost: O(renderers) per camera per frame; the draw lists keep their capacity, so a steady scene
+// allocates nothing per frame.
+class RenderWorld {
+public:
+    // Takes the back end (null: none) and joins the frame's render step. The size is the target's
+    // when the back end's context has no drawable of its own (offscreen, null).
+    static void Install(std::unique_ptr<RenderBackend> backend, int width, int height);
+    // Frees every GPU copy and the back end.
+    static void Shutdown();
+    static RenderBackend* backend();
+
+    static int width();
+    static int height();
+    static void SetTargetSize(int width, int height);
+
+    static Color ambientLight();
+    static void SetAmbientLight(const Color& color);
+
+    // The render step; called by the frame.
+    static void RenderFrame();
+    // Called at the end of a rendered frame, before it is shown: the frame's pixels can be read.
+    using FrameListener = void (*)();
+    static void SetFrameListener(FrameListener listener);
+
+    static int drawCallsLastFrame();
+    // CPU time of the last render step up to showing the frame: culling, sorting, uploads and GL
+    // calls (a software rasteriser does part of its work inside those calls).
+    static double submitSecondsLastFrame();
+    static int visibleRenderersLastFrame();
+
+    // Live components, in the order they joined.
+    static const std::vector<Camera*>& cameras();
+    static const std::vector<Light*>& lights();
+    static size_t rendererCount();
+
+    // For the components and assets themselves.
+    static void AddRenderer(Renderer* r);
+    static void RemoveRenderer(Renderer* r);
+    static void AddCamera(Camera* c);
+    static void RemoveCamera(Camera* c);
+    static void AddLight(Light* l);
+    static void RemoveLight(Light* l);
+    static void ForgetMesh(int instanceId);
+    static void ForgetTexture(int instanceId);
+};
+
+}  // namespace engine

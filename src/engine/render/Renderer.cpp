@@ -1,0 +1,87 @@
+#include "engine/render/Renderer.h"
+
+#include <cmath>
+
+#include "engine/content/TypeBuilder.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+void Renderer::Describe(TypeBuilder<Renderer>& type) {
+    type.Base<Behaviour>().Abstract();
+    type.Field("m_Materials", &Renderer::m_Materials);
+}
+
+Renderer::~Renderer() {
+    RenderWorld::RemoveRenderer(this);
+}
+
+void Renderer::OnEnable() {
+    RenderWorld::AddRenderer(this);
+}
+
+void Renderer::OnDisable() {
+    RenderWorld::RemoveRenderer(this);
+}
+
+Material* Renderer::sharedMaterial() const {
+    return m_Materials.empty() ? nullptr : m_Materials[0].Get();
+}
+
+void Renderer::SetSharedMaterial(Material* material) {
+    SetSharedMaterials({material});
+}
+
+std::vector<Material*> Renderer::sharedMaterials() const {
+    std::vector<Material*> out;
+    for (const auto& m : m_Materials) out.push_back(m.Get());
+    return out;
+}
+
+void Renderer::SetSharedMaterials(const std::vector<Material*>& materials) {
+    m_Materials.clear();
+    for (Material* m : materials) m_Materials.emplace_back(m);
+    m_instances.clear();
+    m_instanceView.clear();
+}
+
+const std::vector<Material*>& Renderer::materials() {
+    if (m_instances.size() != m_Materials.size()) {
+        m_instances.resize(m_Materials.size());
+        for (size_t i = 0; i < m_Materials.size(); ++i)
+            if (!m_instances[i] && m_Materials[i]) m_instances[i] = m_Materials[i]->Clone();
+    }
+    m_instanceView.clear();
+    for (const auto& m : m_instances) m_instanceView.push_back(m.get());
+    return m_instanceView;
+}
+
+Material* Renderer::material() {
+    if (m_Materials.empty()) return nullptr;
+    return materials()[0];
+}
+
+Material* Renderer::DrawMaterial(size_t index) const {
+    if (index < m_instances.size() && m_instances[index]) return m_instances[index].get();
+    return index < m_Materials.size() ? m_Materials[index].Get() : nullptr;
+}
+
+Bounds Renderer::bounds() {
+    Mesh* mesh = RenderMesh();
+    if (!mesh) return Bounds(transform()->position(), Vector3::zero());
+    const Bounds& local = mesh->bounds();
+    Transform* t = transform();
+    // The box's centre moved, and its extents along each world axis: |M| * extents.
+    const Vector3 center = t->TransformPoint(local.center());
+    const Vector3 e = local.extents();
+    const Vector3 ax = t->TransformVector({e.x, 0, 0}), ay = t->TransformVector({0, e.y, 0}),
+                  az = t->TransformVector({0, 0, e.z});
+    const Vector3 extents{std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x),
+                          std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
+                          std::fabs(ax.z) + std::fabs(ay.z) + std::fabs(az.z)};
+    return Bounds(center, extents * 2.0f);
+}
+
+}  // namespace engine

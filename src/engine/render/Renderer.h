@@ -1,0 +1,54 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/base/Bounds.h"
+#include "engine/base/Ref.h"
+#include "engine/render/Material.h"
+#include "engine/scene/Behaviour.h"
+
+namespace engine {
+
+class Mesh;
+template <class T>
+class TypeBuilder;
+
+// Base of everything that draws a mesh. While enabled in an active object it is in the render
+// world's list. Every material draws the whole mesh, in order. `sharedMaterials` are the assets;
+// `materials()` makes this renderer's own copies on first use (changing one changes only this
+// renderer), which it owns and frees with itself.
+class Renderer : public Behaviour {
+public:
+    static void Describe(TypeBuilder<Renderer>& type);
+    ~Renderer() override;
+
+    Material* sharedMaterial() const;
+    void SetSharedMaterial(Material* material);
+    std::vector<Material*> sharedMaterials() const;
+    void SetSharedMaterials(const std::vector<Material*>& materials);
+    // This renderer's instance of the first material (made now if needed); null without materials.
+    Material* material();
+    const std::vector<Material*>& materials();
+
+    // What is drawn, and how: the instances when they exist, else the assets.
+    size_t DrawMaterialCount() const { return m_Materials.size(); }
+    Material* DrawMaterial(size_t index) const;
+
+    // The mesh to draw this frame (null: nothing).
+    virtual Mesh* RenderMesh() = 0;
+    // World-space bounds of the mesh as placed.
+    Bounds bounds();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderWorld;
+    std::vector<Ref<Material>> m_Materials;
+    std::vector<std::unique_ptr<Material>> m_instances;  // parallel to m_Materials once made
+    std::vector<Material*> m_instanceView;
+    size_t m_worldIndex = SIZE_MAX;
+};
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#include "engine/render/SdlWindowContext.h"
+
+#include <SDL.h>
+
+#include "engine/platform/Sdl.h"
+
+namespace engine {
+
+std::unique_ptr<SdlWindowContext> SdlWindowContext::Open(const std::string& title, int width, int height,
+                                                         std::string& error) {
+    if (!Sdl::Acquire(SDL_INIT_VIDEO | SDL_INIT_EVENTS, error)) return nullptr;
+    std::unique_ptr<SdlWindowContext> self(new SdlWindowContext());
+#if defined(__ANDROID__)
+    self->m_gles = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    self->m_window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!self->m_window) {
+        error = SDL_GetError();
+        return nullptr;  // the destructor gives the subsystem back
+    }
+    self->m_context = SDL_GL_CreateContext(self->m_window);
+    if (!self->m_context) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(self->m_window, self->m_context);
+    SDL_GL_SetSwapInterval(1);  // vsync paces a window run
+    return self;
+}
+
+SdlWindowContext::~SdlWindowContext() {
+    if (m_context) SDL_GL_DeleteContext(m_context);
+    if (m_window) SDL_DestroyWindow(m_window);
+    Sdl::Release(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindowContext::MakeCurrent() {
+    SDL_GL_MakeCurrent(m_window, m_context);
+}
+
+void SdlWindowContext::Present() {
+    SDL_GL_SwapWindow(m_window);
+}
+
+void SdlWindowContext::DrawableSize(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(m_window, &width, &height);
+}
+
+float SdlWindowContext::PixelsPerPoint() const {
+    int w = 0, h = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+    return w > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.0f;
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/render/GlContext.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+// A resizable, high-DPI aware SDL window with a GL 3.3 core context (GLES 3.0 where that is what
+// the platform has), shown with vsync. Starts SDL's video subsystem and gives it back when closed.
+class SdlWindowContext final : public GlContext {
+public:
+    // Null with the reason when there is no display or no fitting context.
+    static std::unique_ptr<SdlWindowContext> Open(const std::string& title, int width, int height,
+                                                  std::string& error);
+    ~SdlWindowContext() override;
+
+    bool IsGles() const override { return m_gles; }
+    bool IsOffscreen() const override { return false; }
+    void MakeCurrent() override;
+    void Present() override;
+    void DrawableSize(int& width, int& height) const override;
+    // Drawable pixels per window unit.
+    float PixelsPerPoint() const;
+
+private:
+    SdlWindowContext() = default;
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;
+    bool m_gles = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#include "engine/render/Texture2D.h"
+
+#include <cstring>
+
+#include <fmt/format.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#include <stb/stb_image.h>
+
+#include "engine/base/Debug.h"
+#include "engine/content/Resources.h"
+#include "engine/render/RenderWorld.h"
+
+namespace engine {
+
+Texture2D::Texture2D(int width, int height, std::vector<uint8_t> rgba)
+    : m_width(width), m_height(height), m_pixels(std::move(rgba)) {}
+
+Texture2D::~Texture2D() {
+    RenderWorld::ForgetTexture(GetInstanceID());
+}
+
+std::unique_ptr<Texture2D> Texture2D::ReadFile(const std::filesystem::path& file, const std::string& origin,
+                                               std::string& error) {
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info(file.c_str(), &w, &h, &channels)) {
+        error = fmt::format("{}: not an image that can be read ({})", origin, stbi_failure_reason());
+        return nullptr;
+    }
+    if (w <= 0 || h <= 0 || w > MAX_SIDE || h > MAX_SIDE) {
+        error = fmt::format("{}: {}x{} pixels is outside 1..{} on a side", origin, w, h, MAX_SIDE);
+        return nullptr;
+    }
+    stbi_set_flip_vertically_on_load(1);
+    unsigned char* data = stbi_load(file.c_str(), &w, &h, &channels, 4);
+    if (!data) {
+        error = fmt::format("{}: not an image that can be read ({})", origin, stbi_failure_reason());
+        return nullptr;
+    }
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    std::memcpy(pixels.data(), data, pixels.size());
+    stbi_image_free(data);
+    auto texture = std::make_unique<Texture2D>(w, h, std::move(pixels));
+    return texture;
+}
+
+void Texture2D::RegisterLoader() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    Resources::RegisterLoader(".png", [](const std::filesystem::path& file, const std::string& display) {
+        std::string error;
+        std::unique_ptr<Texture2D> texture = ReadFile(file, display, error);
+        if (!texture) Debug::LogError(error);
+        return std::unique_ptr<Object>(texture.release());
+    });
+}
+
+}  // namespace engine

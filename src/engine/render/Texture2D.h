@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Object.h"
+
+namespace engine {
+
+// An RGBA8 image on the CPU, rows bottom first (as GL samples them). Loaded through Resources from
+// "<path>.png" (stb_image); the GPU copy belongs to the render world.
+class Texture2D final : public Object {
+public:
+    Texture2D(int width, int height, std::vector<uint8_t> rgba);
+    ~Texture2D() override;
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    const std::vector<uint8_t>& pixels() const { return m_pixels; }
+
+    // Null with the reason in `error` when the file is not an image stb_image reads, or is larger
+    // than 8192 pixels on a side.
+    static std::unique_ptr<Texture2D> ReadFile(const std::filesystem::path& file, const std::string& origin,
+                                               std::string& error);
+    static void RegisterLoader();
+
+    static constexpr int MAX_SIDE = 8192;
+
+protected:
+    void DestroyNow() override {}
+
+private:
+    int m_width;
+    int m_height;
+    std::vector<uint8_t> m_pixels;
+};
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+// SDL's window and pointer events, pushed into SDL's own queue, reach the application and Input.
+#include <SDL.h>
+
+#include <string>
+
+#include "EngineFixture.h"
+#include "engine/app/Application.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Sdl.h"
+#include "engine/platform/WindowEvents.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
+
+namespace enginetest {
+namespace {
+
+class PauseProbe : public engine::Behaviour {
+public:
+    std::vector<bool> calls;
+
+protected:
+    void OnApplicationPause(bool paused) override { calls.push_back(paused); }
+};
+
+class WindowEventsTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        std::string error;
+        if (!engine::Sdl::Acquire(SDL_INIT_EVENTS, error)) GTEST_SKIP() << "SDL events: " << error;
+        m_sdl = true;
+        engine::Input::Install();
+        engine::WindowEvents::Reset();
+        engine::WindowEvents::SetDrawable(200, 400, 2.0f);
+    }
+    void TearDown() override {
+        engine::WindowEvents::Reset();
+        engine::Application::SetPaused(false);
+        if (m_sdl) engine::Sdl::Release(SDL_INIT_EVENTS);
+        EngineTest::TearDown();
+    }
+    static void PushWindow(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    }
+    bool m_sdl = false;
+};
+
+TEST_F(WindowEventsTest, MinimiseAndFocusLossPauseOnceAndReturnResumes) {
+    auto* probe = engine::GameObject::Create("Probe")->AddComponent<PauseProbe>();
+    Frame();
+    PushWindow(SDL_WINDOWEVENT_MINIMIZED);
+    PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);  // already paused: no second call
+    engine::WindowEvents::Pump();
+    EXPECT_TRUE(engine::Application::isPaused());
+    EXPECT_EQ(probe->calls, std::vector<bool>{true});
+    PushWindow(SDL_WINDOWEVENT_RESTORED);  // still without focus
+    engine::WindowEvents::Pump();
+    EXPECT_TRUE(engine::Application::isPaused());
+    PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    engine::WindowEvents::Pump();
+    EXPECT_FALSE(engine::Application::isPaused());
+    EXPECT_EQ(probe->calls, (std::vector<bool>{true, false}));
+    // Focus loss alone pauses too.
+    PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    engine::WindowEvents::Pump();
+    EXPECT_EQ(probe->calls, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(WindowEventsTest, ClosingTheWindowAsksForTheQuitPath) {
+    for (bool byWindowEvent : {false, true}) {
+        engine::Application::ResetForTests();
+        EXPECT_FALSE(engine::Application::isQuitRequested());
+        if (byWindowEvent) {
+            PushWindow(SDL_WINDOWEVENT_CLOSE);
+        } else {
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+        engine::WindowEvents::Pump();
+        EXPECT_TRUE(engine::Application::isQuitRequested());
+    }
+    engine::Application::ResetForTests();
+}
+
+TEST_F(WindowEventsTest, MouseAndFirstFingerArePointerZeroInPixelsYUp) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 10;  // window units; the drawable has 2 pixels per unit
+    e.button.y = 50;
+    SDL_PushEvent(&e);
+    engine::WindowEvents::Pump();
+    Frame();
+    EXPECT_TRUE(engine::Input::GetMouseButtonDown(0));
+    EXPECT_EQ(engine::Input::mousePosition(), engine::Vector2(20, 300));
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+    engine::WindowEvents::Pump();
+    Frame();
+    EXPECT_TRUE(engine::Input::GetMouseButtonUp(0));
+
+    // A finger: positions are fractions of the drawable; a second finger does not move pointer 0.
+    SDL_Event f{};
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.fingerId = 7;
+    f.tfinger.x = 0.5f;
+    f.tfinger.y = 0.25f;
+    SDL_PushEvent(&f);
+    SDL_Event g = f;
+    g.tfinger.fingerId = 8;
+    g.tfinger.x = 0.9f;
+    SDL_PushEvent(&g);
+    engine::WindowEvents::Pump();
+    Frame();
+    EXPECT_TRUE(engine::Input::GetMouseButtonDown(0));
+    EXPECT_EQ(engine::Input::mousePosition(), engine::Vector2(100, 300));
+}
+
+}  // namespace
+}  // namespace enginetest

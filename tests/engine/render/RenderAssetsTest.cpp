@@ -1,0 +1,116 @@
+// Render content read through Resources and scenes: materials with textures, JSON meshes, and a
+// scene of renderers, camera and light.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "RenderFixture.h"
+#include "engine/app/Application.h"
+#include "engine/content/ContentLoader.h"
+#include "engine/content/Resources.h"
+#include "engine/render/Light.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/scene/SceneManager.h"
+
+namespace enginetest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RenderAssetsTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        m_root = fs::temp_directory_path() / ("tessel-render-assets-" + std::to_string(::getpid()));
+        fs::remove_all(m_root);
+        fs::create_directories(m_root / "Resources" / "Materials");
+        fs::create_directories(m_root / "Resources" / "Meshes");
+        fs::create_directories(m_root / "Resources" / "Textures");
+        fs::create_directories(m_root / "Scenes");
+        engine::Application::SetDataPath(m_root);
+        engine::ContentLoader::InstallSceneLoader();
+    }
+    void TearDown() override {
+        RenderTest::TearDown();
+        engine::Resources::UnloadAll();
+        engine::SceneManager::SetSceneLoader(nullptr);
+        engine::Application::ResetForTests();
+        fs::remove_all(m_root);
+    }
+    void Write(const fs::path& relative, const std::string& text) {
+        std::ofstream(m_root / relative) << text;
+    }
+    fs::path m_root;
+};
+
+TEST_F(RenderAssetsTest, MaterialsMeshesAndTexturesLoadThroughResources) {
+    const uint8_t pixel[] = {10, 20, 30, 255};
+    std::string error;
+    ASSERT_TRUE(engine::Screenshot::WritePng(m_root / "Resources/Textures/Dot.png", 1, 1, pixel, error))
+        << error;
+    Write("Resources/Materials/Glass.asset.json",
+          R"({"type": "Material", "fields": {"m_Shader": "Unlit", "m_RenderMode": "Transparent",
+              "m_Color": [0.5, 0.5, 1, 0.25], "m_MainTex": {"asset": "Textures/Dot"}}})");
+    Write("Resources/Meshes/Tri.mesh.json",
+          R"({"vertices": [[0,0,0],[0,1,0],[1,0,0]], "triangles": [0,1,2],
+              "blendShapes": [{"name": "Up", "deltaVertices": [[0,1,0],[0,1,0],[0,1,0]]}]})");
+    ErrorLog log;
+    auto* glass = engine::Resources::Load<engine::Material>("Materials/Glass");
+    ASSERT_NE(glass, nullptr);
+    EXPECT_EQ(glass->shader(), engine::ShaderKind::Unlit);
+    EXPECT_TRUE(glass->IsTransparent());
+    EXPECT_EQ(glass->color(), engine::Color(0.5f, 0.5f, 1, 0.25f));
+    ASSERT_NE(glass->mainTexture(), nullptr);
+    EXPECT_EQ(glass->mainTexture()->pixels(), (std::vector<uint8_t>{10, 20, 30, 255}));
+    auto* tri = engine::Resources::Load<engine::Mesh>("Meshes/Tri");
+    ASSERT_NE(tri, nullptr);
+    EXPECT_EQ(tri->GetBlendShapeIndex("Up"), 0);
+    EXPECT_TRUE(log.errors.empty());
+
+    // A broken mesh file names itself and loads nothing.
+    Write("Resources/Meshes/Broken.mesh.json", R"({"vertices": [[0,0,0]], "triangles": [0,0,3]})");
+    EXPECT_EQ(engine::Resources::Load<engine::Mesh>("Meshes/Broken"), nullptr);
+    ASSERT_FALSE(log.errors.empty());
+    EXPECT_NE(log.errors[0].find("Broken.mesh.json"), std::string::npos) << log.errors[0];
+}
+
+TEST_F(RenderAssetsTest, ASceneOfRenderersCameraAndLightComesUpAndDraws) {
+    Write("Resources/Materials/Red.asset.json", R"({"type": "Material", "fields": {"m_Color": "#FF0000"}})");
+    Write("Resources/Meshes/Tri.mesh.json",
+          R"({"vertices": [[0,0,0],[0,1,0],[1,0,0]], "triangles": [0,1,2],
+              "blendShapes": [{"name": "Up", "deltaVertices": [[0,1,0],[0,1,0],[0,1,0]]}]})");
+    Write("Scenes/View.scene.json", R"({"objects": [
+      {"id": 1, "name": "Cam", "tag": "MainCamera", "transform": {"position": [0, 0, -5]},
+       "components": [{"type": "Camera", "fields": {"m_FieldOfView": 40, "m_Rect": [0, 0, 1, 1], "m_ClearFlags": "SolidColor"}}]},
+      {"id": 2, "name": "Sun", "components": [{"type": "Light", "fields": {"m_Intensity": 0.5}}]},
+      {"id": 3, "name": "Box", "components": [{"type": "MeshFilter", "fields": {"m_Primitive": "Cube"}},
+         {"type": "MeshRenderer", "fields": {"m_Materials": [{"asset": "Materials/Red"}]}}]},
+      {"id": 4, "name": "Tri", "transform": {"position": [0.2, 0.6, 0]}, "components": [
+         {"type": "SkinnedMeshRenderer", "fields": {"m_Mesh": {"asset": "Meshes/Tri"}, "m_BlendShapeWeights": [250],
+          "m_Materials": [{"asset": "Materials/Red"}]}}]},
+      {"id": 5, "name": "Odd", "components": [{"type": "MeshFilter", "fields": {"m_Primitive": "Teapot"}}]}
+    ]})");
+    ErrorLog log;
+    ASSERT_TRUE(engine::SceneManager::LoadScene("View"));
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->fieldOfView(), 40);
+    EXPECT_EQ(engine::RenderWorld::lights().size(), 1u);
+    EXPECT_EQ(engine::RenderWorld::lights()[0]->intensity(), 0.5f);
+    engine::SkinnedMeshRenderer* tri = nullptr;
+    for (engine::GameObject* o : engine::SceneManager::GetActiveScene()->GetRootGameObjects())
+        if (o->name == "Tri") tri = o->GetComponent<engine::SkinnedMeshRenderer>();
+    ASSERT_NE(tri, nullptr);
+    EXPECT_EQ(tri->GetBlendShapeWeight(0), 100);  // authored 250, clamped
+    // The unknown primitive is named, and that filter draws nothing.
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("Teapot"), std::string::npos) << log.errors[0];
+    Frame();
+    EXPECT_EQ(engine::RenderWorld::visibleRenderersLastFrame(), 2);
+    EXPECT_EQ(engine::RenderWorld::drawCallsLastFrame(), 2);
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -211,10 +211,15 @@ TEST_F(Runner, ASecondGameOnTheSameFolderRefusesAndTouchesNothing) {
     const fs::path leftover = m_dir / "stored_settings.json.tmp-Ab12Cd";
     RunResult second;
     std::map<std::string, std::string> before, after;
+    // A leftover of a killed save: the first game removes it when it opens the store, which tells
+    // the test that its start-up is over (on a slow machine that can be well after it took the lock).
+    fs::create_directories(m_dir);
+    WriteBytes(leftover, "{}");
     // The first game runs until it is told to quit, however slow the machine: the second must meet it.
     RunResult first = RunRunner(
         {"--no-render", "--realtime", "--data-dir", m_dir.string(), "--max-seconds", "60"}, [&](pid_t pid) {
-            EXPECT_TRUE(WaitFor([&] { return engine::DataFolderLock::IsInUse(m_dir); }, 20));
+            EXPECT_TRUE(
+                WaitFor([&] { return engine::DataFolderLock::IsInUse(m_dir) && !fs::exists(leftover); }, 20));
             // As if the first game were in the middle of a save.
             WriteBytes(leftover, "{\"format\": 1, \"ent");
             before = Snapshot(m_dir);

@@ -2,6 +2,10 @@
 
 #include "engine/content/DataAsset.h"
 #include "engine/content/TypeBuilder.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/physics2d/CircleCollider2D.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -35,6 +39,11 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<Transform>(&DescribeTransform);
     TypeRegistry::Register<Behaviour>(&DescribeBehaviour);
     TypeRegistry::Register<DataAsset>(&DescribeDataAsset);
+    // 2-D physics
+    TypeRegistry::Register<Rigidbody2D>();
+    TypeRegistry::Register<Collider2D>();
+    TypeRegistry::Register<BoxCollider2D>();
+    TypeRegistry::Register<CircleCollider2D>();
 }
 
 }  // namespace engine

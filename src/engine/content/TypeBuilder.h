@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/base/Object.h"
+#include "engine/content/CheckedField.h"
 #include "engine/content/ContentIO.h"
 #include "engine/content/DataAsset.h"
 #include "engine/content/TypeInfo.h"
@@ -212,6 +213,16 @@ public:
         static_assert(detail::HasContentIO<M>,
                       "this field type has no ContentIO: give it a Describe or a ContentIO");
         return AddField(std::move(name), std::make_unique<detail::MemberField<C, M>>(member));
+    }
+
+    // A field whose value must also pass `check`: it answers why a value is refused (a load error
+    // naming the field), or empty text.
+    template <class C, class M>
+    TypeBuilder& Field(std::string name, M C::*member, std::string (*check)(const M&)) {
+        static_assert(std::is_base_of_v<C, T>, "the field must belong to the class or one of its bases");
+        static_assert(detail::HasContentIO<M>,
+                      "this field type has no ContentIO: give it a Describe or a ContentIO");
+        return AddField(std::move(name), CheckedField<C, M>::Make(member, check));
     }
 
     // A field reached through a getter and a setter, for classes that react to a change.

@@ -74,6 +74,16 @@ private:
     b2Fixture* m_fixture;
     std::function<void(b2Fixture*, b2Fixture*)>& m_found;
 };
+
+// Box2D leaves sleeping bodies alone when a static shape is moved onto them; wake them.
+class WakeSleepers final : public b2QueryCallback {
+public:
+    bool ReportFixture(b2Fixture* fixture) override {
+        b2Body* body = fixture->GetBody();
+        if (body->GetType() != b2_staticBody && !body->IsAwake()) body->SetAwake(true);
+        return true;
+    }
+};
 }  // namespace
 
 // Only the layers decide; fixtures of one body never meet (Box2D sees to that).
@@ -207,6 +217,10 @@ void Physics2DWorld::SyncIn(float dt) {
             c->m_ownBody->SetTransform(b2Vec2(position.x, position.y), angle);
             c->m_syncedPosition = position;
             c->m_syncedAngle = angle;
+            b2AABB box;
+            c->m_fixture->GetShape()->ComputeAABB(&box, c->m_ownBody->GetTransform(), 0);
+            WakeSleepers wake;
+            m_world->QueryAABB(&wake, box);
         }
     }
 }

@@ -219,6 +219,19 @@ TEST_F(Physics2DTest, AStaticColliderMovedByCodeMeetsWhatIsThere) {
     (void)sentry;
 }
 
+TEST_F(Physics2DTest, AStaticTriggerMovedOntoASleepingBodyWakesIt) {
+    GameObject* ground = Make("Ground", Vector2(0, 0), Body::None, false);
+    ground->GetComponent<BoxCollider2D>()->SetSize(Vector2(10, 1));
+    GameObject* crate = Make("Crate", Vector2(0, 1.0f), Body::Dynamic, false);
+    GameObject* zone = Make("Zone", Vector2(20, 0), Body::None, true);
+    for (int i = 0; i < 200; ++i) Step();
+    ASSERT_FALSE(crate->GetComponent<Rigidbody2D>()->IsAwake());
+    Log().clear();
+    zone->transform()->SetPosition(Vector3(0, 1.0f, 0));
+    Step();
+    EXPECT_THAT(Log(), ElementsAre("Crate enter Zone", "Zone enter Crate"));
+}
+
 TEST_F(Physics2DTest, IgnoredLayersNeverMeet) {
     engine::Physics2D::SetGravity(Vector2(0, 0));
     engine::Physics2D::IgnoreLayerCollision(8, 9);

@@ -88,7 +88,7 @@ void Collider2D::Attach() {
         bodyDef.angle = angle;
         m_ownBody = world.world().CreateBody(&bodyDef);
         m_syncedPosition = Vector2(p.x, p.y);
-        m_syncedAngle = angle;
+        m_syncedRotation = t->rotation();
         m_fixture =
             CreateShape(*m_ownBody, def, Vector2(m_offset.x * scale.x, m_offset.y * scale.y), 0.0f, scale);
         world.AddStatic(this);

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/base/Bounds.h"
+#include "engine/base/Quaternion.h"
 #include "engine/base/Vector2.h"
 #include "engine/scene/Behaviour.h"
 
@@ -79,8 +80,8 @@ private:
     b2Body* m_ownBody = nullptr;          // the static body of a collider without a Rigidbody2D
     Rigidbody2D* m_body = nullptr;        // the body it belongs to, when not static
     uint32_t m_staticIndex = UINT32_MAX;  // place in the world's list of static colliders
-    Vector2 m_syncedPosition;             // pose of the static body as last placed
-    float m_syncedAngle = 0.0f;
+    Vector2 m_syncedPosition;             // the transform's pose the static body was last placed at
+    Quaternion m_syncedRotation;
 };
 
 }  // namespace engine

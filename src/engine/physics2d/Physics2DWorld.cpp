@@ -25,17 +25,22 @@ Collider2D* ColliderOf(b2Fixture* fixture) {
     return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
 }
 
-// The pose a transform gives a 2-D body: x, y and the angle of its x axis about z (radians).
-void PoseOf(const Transform& t, Vector2& position, float& angle) {
-    Vector3 p = t.position();
-    Vector3 right = t.rotation() * Vector3::right();
+// Whether the transform moved since the pose kept; takes the new pose if so. Exact comparison:
+// Vector2's == forgives rounding, and a small move by code must count. No trigonometry unless moved.
+bool TakeMove(const Transform& t, Vector2& position, Quaternion& rotation) {
+    const Vector3 p = t.position();
+    const Quaternion q = t.rotation();
+    if (p.x == position.x && p.y == position.y && q.x == rotation.x && q.y == rotation.y &&
+        q.z == rotation.z && q.w == rotation.w)
+        return false;
     position = Vector2(p.x, p.y);
-    angle = std::atan2(right.y, right.x);
+    rotation = q;
+    return true;
 }
 
-// Exactly the same pose: Vector2's == forgives rounding, and a small move by code must count.
-bool SamePose(const Vector2& p, float a, const Vector2& q, float b) {
-    return p.x == q.x && p.y == q.y && a == b;
+float AngleOf(const Quaternion& q) {
+    const Vector3 right = q * Vector3::right();
+    return std::atan2(right.y, right.x);
 }
 
 bool HasBody(b2Fixture* fixture) {
@@ -182,21 +187,18 @@ void Physics2DWorld::Step(float dt) {
 void Physics2DWorld::SyncIn(float dt) {
     for (Rigidbody2D* rb : m_bodies) {
         b2Body* body = rb->m_body;
-        Vector2 position;
-        float angle = 0;
-        PoseOf(*rb->transform(), position, angle);
-        if (!SamePose(position, angle, rb->m_syncedPosition, rb->m_syncedAngle)) {
+        if (TakeMove(*rb->transform(), rb->m_syncedPosition, rb->m_syncedRotation)) {
             // Moved by code since the last step: the body jumps there.
-            body->SetTransform(b2Vec2(position.x, position.y), angle);
+            rb->m_bodyPosition = rb->m_syncedPosition;
+            rb->m_bodyAngle = AngleOf(rb->m_syncedRotation);
+            body->SetTransform(b2Vec2(rb->m_bodyPosition.x, rb->m_bodyPosition.y), rb->m_bodyAngle);
             body->SetAwake(true);
-            rb->m_syncedPosition = position;
-            rb->m_syncedAngle = angle;
         }
         if (rb->m_hasMoveTarget || rb->m_hasRotationTarget) {
             // Remember the body's own velocities; the step borrows them to reach the targets.
             const b2Vec2 v = body->GetLinearVelocity();
-            rb->m_velocity = Vector2(v.x, v.y);
-            rb->m_angularVelocity = body->GetAngularVelocity();
+            rb->m_heldVelocity = Vector2(v.x, v.y);
+            rb->m_heldAngularVelocity = body->GetAngularVelocity();
             if (rb->m_hasMoveTarget) {
                 const b2Vec2 p = body->GetPosition();
                 body->SetLinearVelocity(
@@ -210,13 +212,9 @@ void Physics2DWorld::SyncIn(float dt) {
         }
     }
     for (Collider2D* c : m_statics) {
-        Vector2 position;
-        float angle = 0;
-        PoseOf(*c->transform(), position, angle);
-        if (!SamePose(position, angle, c->m_syncedPosition, c->m_syncedAngle)) {
-            c->m_ownBody->SetTransform(b2Vec2(position.x, position.y), angle);
-            c->m_syncedPosition = position;
-            c->m_syncedAngle = angle;
+        if (TakeMove(*c->transform(), c->m_syncedPosition, c->m_syncedRotation)) {
+            c->m_ownBody->SetTransform(b2Vec2(c->m_syncedPosition.x, c->m_syncedPosition.y),
+                                       AngleOf(c->m_syncedRotation));
             b2AABB box;
             c->m_fixture->GetShape()->ComputeAABB(&box, c->m_ownBody->GetTransform(), 0);
             WakeSleepers wake;
@@ -237,24 +235,25 @@ void Physics2DWorld::SyncOut() {
                 if (rb->m_hasRotationTarget) a = rb->m_rotationTarget;
                 if (p != body->GetPosition() || a != body->GetAngle()) body->SetTransform(p, a);
             }
-            body->SetLinearVelocity(b2Vec2(rb->m_velocity.x, rb->m_velocity.y));
-            body->SetAngularVelocity(rb->m_angularVelocity);
+            body->SetLinearVelocity(b2Vec2(rb->m_heldVelocity.x, rb->m_heldVelocity.y));
+            body->SetAngularVelocity(rb->m_heldAngularVelocity);
             rb->m_hasMoveTarget = false;
             rb->m_hasRotationTarget = false;
         }
         const b2Vec2 p = body->GetPosition();
         const float a = body->GetAngle();
-        if (p.x == rb->m_syncedPosition.x && p.y == rb->m_syncedPosition.y && a == rb->m_syncedAngle)
-            continue;
+        if (p.x == rb->m_bodyPosition.x && p.y == rb->m_bodyPosition.y && a == rb->m_bodyAngle) continue;
         Transform* t = rb->transform();
         Vector3 old = t->position();
-        if (a == rb->m_syncedAngle)
+        if (a == rb->m_bodyAngle)
             t->SetPosition(Vector3(p.x, p.y, old.z));
         else
             t->SetPositionAndRotation(Vector3(p.x, p.y, old.z),
                                       Quaternion::AngleAxis(a * (180.0f / b2_pi), Vector3::forward()));
+        rb->m_bodyPosition = Vector2(p.x, p.y);
+        rb->m_bodyAngle = a;
         // What the transform holds now, so the next step sees no move by code.
-        PoseOf(*t, rb->m_syncedPosition, rb->m_syncedAngle);
+        TakeMove(*t, rb->m_syncedPosition, rb->m_syncedRotation);
     }
 }
 

@@ -71,7 +71,9 @@ void Rigidbody2D::HandleEnable() {
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     m_body = world.world().CreateBody(&def);
     m_syncedPosition = Vector2(p.x, p.y);
-    m_syncedAngle = def.angle;
+    m_syncedRotation = t->rotation();
+    m_bodyPosition = m_syncedPosition;
+    m_bodyAngle = def.angle;
     m_hasMoveTarget = false;
     m_hasRotationTarget = false;
     world.AddBody(this);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/Quaternion.h"
 #include "engine/base/Vector2.h"
 #include "engine/scene/Component.h"
 
@@ -93,9 +94,13 @@ private:
     bool m_hasMoveTarget = false;
     bool m_hasRotationTarget = false;
     Vector2 m_moveTarget;
-    float m_rotationTarget = 0.0f;
+    float m_rotationTarget = 0.0f;  // radians
+    Vector2 m_heldVelocity;         // the body's own velocities while a step borrows them
+    float m_heldAngularVelocity = 0.0f;
     Vector2 m_syncedPosition;  // the transform's pose as the world last wrote or read it
-    float m_syncedAngle = 0.0f;
+    Quaternion m_syncedRotation;
+    Vector2 m_bodyPosition;  // the body's pose at that time
+    float m_bodyAngle = 0.0f;
 };
 
 }  // namespace engine

@@ -10,7 +10,9 @@ namespace engine {
 //
 // Layers: two colliders meet (collide or trigger) when LayersCollide says so. Until the project
 // settings carry a 2-D matrix every layer meets every layer; IgnoreLayerCollision changes that at
-// run time. Colliders already touching keep their contact until they part.
+// run time, and refilters every shape. A game object's layer is read when two shapes' boxes first
+// meet: changing the layer of an object whose shapes already overlap others takes effect once they
+// part.
 class Physics2D {
 public:
     static Vector2 gravity() { return s_gravity; }

@@ -322,7 +322,11 @@ void Physics2DWorld::Compare() {
             const Pair& gone = m_previous[i++];
             if (gone.trigger && gone.a && gone.b)
                 m_events.push_back(PendingEvent{EventKind::TriggerExit, gone, {}, {}});
-        } else if (i == m_previous.size() || less(m_current[j], m_previous[i])) {
+        } else if (i == m_previous.size() || less(m_current[j], m_previous[i]) || !m_previous[i].a ||
+                   !m_previous[i].b) {
+            // New; or the kept pair's colliders are gone, so it cannot be this one (ids are never
+            // reused, but a pair is the same only for the same live colliders).
+            if (i < m_previous.size() && !less(m_current[j], m_previous[i])) ++i;
             Pair& fresh = m_current[j++];
             PendingEvent event{
                 fresh.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, fresh, {}, {}};

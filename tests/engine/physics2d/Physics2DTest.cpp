@@ -281,15 +281,13 @@ TEST_F(Physics2DTest, ADestroyedColliderReportsNothingMore) {
 TEST_F(Physics2DTest, AReceiverDestroyedByAnEarlierCallbackIsNotCalled) {
     GameObject* probe = Make("Probe", Vector2(0, 0), Body::Kinematic, false);
     GameObject* zone = Make("Zone", Vector2(0.5f, 0), Body::None, true);
-    // The zone hears first (lower id) and destroys the probe: the probe hears nothing.
-    ASSERT_LT(zone->GetComponent<Collider2D>()->GetInstanceID(),
-              probe->GetComponent<Collider2D>()->GetInstanceID() + 1000);
+    // Whichever side hears first destroys the other: the other hears nothing, then or later.
     zone->GetComponent<ContactLog>()->destroyOtherOnEnter = true;
     probe->GetComponent<ContactLog>()->destroyOtherOnEnter = true;
     Step();
     ASSERT_EQ(Log().size(), 1u);
     Step();
-    EXPECT_EQ(Log().size(), 1u);
+    EXPECT_THAT(Log(), ElementsAre("Probe enter Zone"));
 }
 
 TEST_F(Physics2DTest, BodiesJoinAndLeaveTheWorldWithTheirObjects) {

@@ -12,6 +12,7 @@
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
@@ -84,6 +85,23 @@ TEST_F(TriggerCallsTest, EnteringAnAuthoredTriggerCallsTheBoundMethodOnceWithThe
     EXPECT_EQ(target->entered[0], feet);
     EXPECT_NEAR(runner->transform()->position().x, 5.0f, 1e-4f);
     EXPECT_TRUE(m_errors.empty()) << Errors();
+}
+
+TEST_F(TriggerCallsTest, ACopiedObstacleCallsItsOwnCopy) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Trigger2D")) << Errors();
+    GameObject* runner = Root("Runner");
+    GameObject* obstacle = Root("Obstacle");
+    GameObject* copy =
+        engine::Instantiate(obstacle, engine::Vector3(3, 0, 0), engine::Quaternion::identity());
+    ASSERT_NE(copy, nullptr);
+    auto* body = runner->GetComponent<engine::Rigidbody2D>();
+    for (int i = 1; i <= 100; ++i) {
+        body->MovePosition(engine::Vector2(-5.0f + 0.1f * static_cast<float>(i), 0));
+        Frame(engine::Time::fixedDeltaTime());
+    }
+    auto* feet = runner->GetComponent<engine::CircleCollider2D>();
+    EXPECT_THAT(obstacle->GetComponent<ShrinkTarget2D>()->entered, ::testing::ElementsAre(feet));
+    EXPECT_THAT(copy->GetComponent<ShrinkTarget2D>()->entered, ::testing::ElementsAre(feet));
 }
 
 TEST_F(TriggerCallsTest, BadPhysicsValuesAreLoadErrorsNamingFileObjectAndField) {

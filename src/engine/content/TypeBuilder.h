@@ -237,7 +237,8 @@ public:
         return AddField(std::move(name), std::make_unique<Field>(getter, setter));
     }
 
-    // A method persistent calls can bind: no argument, or one bool, int, float or string.
+    // A method persistent calls can bind: no argument, or one bool, int, float, string, or engine
+    // object taken as `T&`, `const T&` or `T*`.
     template <class R, class C, class... A>
     TypeBuilder& Method(std::string name, R (C::*method)(A...)) {
         return AddMethod<C, R (C::*)(A...), A...>(std::move(name), method);

@@ -387,16 +387,20 @@ void Physics2DWorld::Dispatch() {
         const bool exits = k < m_events.size();
         const PendingEvent& event = m_events[exits ? k : k - m_events.size()];
         if (exits != (event.kind == EventKind::TriggerExit)) continue;
-        Collider2D* a = event.pair.a.Get();
-        Collider2D* b = event.pair.b.Get();
-        if (!a || !b) continue;
-        Send(event.kind, a, nullptr, b, &event.forA);
-        if (GameObject* o = event.pair.bodyObjectA.Get()) Send(event.kind, a, o, b, &event.forA);
-        a = event.pair.a.Get();
-        b = event.pair.b.Get();
-        if (!a || !b) continue;
-        Send(event.kind, b, nullptr, a, &event.forB);
-        if (GameObject* o = event.pair.bodyObjectB.Get()) Send(event.kind, b, o, a, &event.forB);
+        // Both colliders are looked up again before each of the (up to) four sends.
+        auto send = [&](bool sideA, GameObject* bodyObject) {
+            Collider2D* a = event.pair.a.Get();
+            Collider2D* b = event.pair.b.Get();
+            if (!a || !b) return;
+            if (sideA)
+                Send(event.kind, a, bodyObject, b, &event.forA);
+            else
+                Send(event.kind, b, bodyObject, a, &event.forB);
+        };
+        send(true, nullptr);
+        if (GameObject* o = event.pair.bodyObjectA.Get()) send(true, o);
+        send(false, nullptr);
+        if (GameObject* o = event.pair.bodyObjectB.Get()) send(false, o);
     }
     m_events.clear();
     m_dispatching = false;

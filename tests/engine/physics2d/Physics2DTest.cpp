@@ -290,6 +290,23 @@ TEST_F(Physics2DTest, AReceiverDestroyedByAnEarlierCallbackIsNotCalled) {
     EXPECT_THAT(Log(), ElementsAre("Probe enter Zone"));
 }
 
+TEST_F(Physics2DTest, AColliderThatDestroysItselfIsNotReportedToItsBodyObject) {
+    GameObject* runner = GameObject::Create("Runner");
+    GameObject* feet = Make("Feet", Vector2(0, 0), Body::None, false, true);
+    feet->transform()->SetParent(runner->transform());
+    runner->AddComponent<Rigidbody2D>()->SetIsKinematic(true);
+    runner->AddComponent<ContactLog>();
+    feet->GetComponent<ContactLog>()->destroySelfOnEnter = true;
+    GameObject* gate = Make("Gate", Vector2(0.5f, 0), Body::None, true);
+    Step();
+    Step();
+    // The feet's collider is the older, so they hear first and destroy themselves: nobody is told
+    // of a pair whose collider is gone, neither their body's object nor the gate.
+    EXPECT_THAT(Log(), ElementsAre("Feet enter Gate"));
+    EXPECT_TRUE(runner->GetComponent<Rigidbody2D>()->IsInWorld());
+    (void)gate;
+}
+
 TEST_F(Physics2DTest, BodiesJoinAndLeaveTheWorldWithTheirObjects) {
     GameObject* o = Make("Crate", Vector2(0, 0), Body::Dynamic, false);
     auto* body = o->GetComponent<Rigidbody2D>();

@@ -55,7 +55,9 @@ public:
     float rotation() const;
 
     // Moves the body to the target during the next step (reached at its end, contacts on the
-    // way); the velocity the body has is kept. The last call before a step wins.
+    // way); the velocity the body has is kept. The last call before a step wins. Box2D moves a
+    // body at most 2 m per step: a kinematic body still lands on its target, a dynamic one
+    // driven farther gets there over several steps.
     void MovePosition(const Vector2& position);
     void MoveRotation(float angleDegrees);
     // Force acts over the next step; Impulse changes the velocity at once (by impulse / mass).

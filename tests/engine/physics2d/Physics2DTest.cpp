@@ -208,6 +208,27 @@ TEST_F(Physics2DTest, ChangingTheFixedStepChangesHowFarAStepGoes) {
     EXPECT_NEAR(o->transform()->position().x, 0.07f, 1e-5f);
 }
 
+TEST_F(Physics2DTest, BodiesAndTransformsFollowEachOther) {
+    engine::Physics2D::SetGravity(Vector2(0, 0));
+    GameObject* o = Make("Wheel", Vector2(0, 0), Body::Dynamic, false, true);
+    o->transform()->SetPosition(Vector3(0, 0, 3));
+    auto* body = o->GetComponent<Rigidbody2D>();
+    body->SetAngularDrag(0);
+    body->SetVelocity(Vector2(1, 0));
+    body->SetAngularVelocity(90);
+    Step();
+    EXPECT_NEAR(o->transform()->position().x, 0.02f, 1e-5f);
+    EXPECT_NEAR(o->transform()->eulerAngles().z, 1.8f, 1e-3f);
+    EXPECT_FLOAT_EQ(o->transform()->position().z, 3.0f);
+    // Moved by code: the body jumps there and goes on from it.
+    o->transform()->SetPositionAndRotation(Vector3(10, 5, 3), engine::Quaternion::Euler(0, 0, 45));
+    Step();
+    EXPECT_NEAR(body->position().x, 10.02f, 1e-4f);
+    EXPECT_NEAR(body->position().y, 5.0f, 1e-4f);
+    EXPECT_NEAR(body->rotation(), 46.8f, 1e-3f);
+    EXPECT_NEAR(o->transform()->position().x, 10.02f, 1e-4f);
+}
+
 TEST_F(Physics2DTest, AStaticColliderMovedByCodeMeetsWhatIsThere) {
     GameObject* sentry = Make("Sentry", Vector2(0, 0), Body::Kinematic, false);
     GameObject* zone = Make("Zone", Vector2(5, 0), Body::None, true);

@@ -16,14 +16,15 @@ class Rigidbody2D;
 template <class T>
 class TypeBuilder;
 
-// A 2-D shape in the plane z = 0 of the world (x, y of its transform's world pose; the rotation
-// about z). The component holds the settings; the world shape exists only while it is enabled on
-// an active object, and it is made and removed at once when that changes.
+// A 2-D shape. The 2-D world works in x and y of the transforms' world poses and their rotation
+// about z; z is ignored, so shapes at any depth meet. The component holds the settings; the world
+// shape exists only while it is enabled on an active object, made and removed at once.
 //
-// It belongs to the nearest enabled Rigidbody2D on its object or a parent, placed where it sits
-// relative to that body when it joins it; without one it is static and follows its own transform
-// (read at every fixed step). Moving a collider relative to its body afterwards is not followed:
-// disable and enable it, or change a setting, to place it anew.
+// It belongs to the nearest Rigidbody2D in the world on its object or a parent, placed where it
+// sits relative to that body when it joins it; without one it is static and follows its own
+// transform (read at every fixed step). Moving a collider relative to its body afterwards, or
+// moving it under another body, is not followed: disable and enable it, or change a setting, to
+// place it anew.
 //
 // Contacts: two solid colliders collide when at least one has a dynamic body; a trigger meets any
 // collider when at least one of the two has a body, kinematic counts. Both need LayersCollide of

@@ -7,6 +7,10 @@
 #include "engine/content/DataAsset.h"
 #include "engine/content/TypeBuilder.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/physics2d/CircleCollider2D.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFile.h"
@@ -63,6 +67,11 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<Camera>();
     MeshFile::RegisterLoader();
     Texture2D::RegisterLoader();
+    // 2-D physics
+    TypeRegistry::Register<Rigidbody2D>();
+    TypeRegistry::Register<Collider2D>();
+    TypeRegistry::Register<BoxCollider2D>();
+    TypeRegistry::Register<CircleCollider2D>();
 }
 
 }  // namespace engine

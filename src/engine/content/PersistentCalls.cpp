@@ -12,24 +12,57 @@
 namespace engine {
 
 namespace {
+std::string ClassName(const std::type_info& type) {
+    if (const TypeInfo* info = TypeRegistry::Find(std::type_index(type))) return info->name();
+    return TypeRegistry::PlainClassName(std::type_index(type));
+}
+
+// Whether a method taking `parameter` can be handed any object of class `passed`: the same class,
+// a described base of it, or Object itself. Classes the registry does not know cannot be checked.
+bool AcceptsClass(const std::type_info& parameter, const std::type_info& passed) {
+    if (parameter == passed || parameter == typeid(Object)) return true;
+    const TypeInfo* p = TypeRegistry::Find(std::type_index(parameter));
+    const TypeInfo* a = TypeRegistry::Find(std::type_index(passed));
+    return p && a && a->IsA(*p);
+}
+
 // Finds the method on the target's class and checks the argument against it; the reason when not.
 std::string Bind(Object* target, std::string_view name, const CallArgument* fixed,
-                 CallArgumentKind dynamicKind, const MethodInfo*& method) {
+                 CallArgumentKind dynamicKind, const std::type_info* dynamicClass,
+                 const MethodInfo*& method) {
     const TypeInfo* type = TypeRegistry::FindFor(*target);
     if (!type)
         return fmt::format("the target (a {}) has no described class, so no methods to call",
                            TypeRegistry::PlainClassName(std::type_index(typeid(*target))));
     method = type->FindMethod(name);
     if (!method) return fmt::format("{} has no bindable method \"{}\"", type->name(), name);
+    const bool takesObject = method->parameter == CallArgumentKind::Object;
     if (fixed) {
         if (method->parameter == CallArgumentKind::None)
             return fmt::format("{}.{} takes no argument", type->name(), name);
         if (fixed->kind != method->parameter)
             return fmt::format("{}.{} takes {}, not {}", type->name(), name,
-                               CallArgumentKindName(method->parameter), CallArgumentKindName(fixed->kind));
-    } else if (method->parameter != CallArgumentKind::None && method->parameter != dynamicKind) {
-        return fmt::format("{}.{} takes {}; give the call an \"argument\"", type->name(), name,
-                           CallArgumentKindName(method->parameter));
+                               takesObject ? "a " + ClassName(*method->parameterClass)
+                                           : std::string(CallArgumentKindName(method->parameter)),
+                               CallArgumentKindName(fixed->kind));
+        if (takesObject) {
+            Object* object = fixed->objectValue.Get();
+            if (!object)
+                return fmt::format("{}.{} takes a {}, not null", type->name(), name,
+                                   ClassName(*method->parameterClass));
+            if (!AcceptsClass(*method->parameterClass, typeid(*object)))
+                return fmt::format("{}.{} takes a {}, not a {}", type->name(), name,
+                                   ClassName(*method->parameterClass), ClassName(typeid(*object)));
+        }
+    } else if (method->parameter != CallArgumentKind::None) {
+        if (method->parameter != dynamicKind)
+            return fmt::format("{}.{} takes {}; give the call an \"argument\"", type->name(), name,
+                               takesObject ? "a " + ClassName(*method->parameterClass)
+                                           : std::string(CallArgumentKindName(method->parameter)));
+        // Every object the event may pass must suit the method, not only the first one.
+        if (takesObject && !AcceptsClass(*method->parameterClass, *dynamicClass))
+            return fmt::format("{}.{} takes a {}, but this event passes a {}", type->name(), name,
+                               ClassName(*method->parameterClass), ClassName(*dynamicClass));
     }
     return {};
 }
@@ -66,6 +99,14 @@ bool ReadArgument(const ContentValue& value, CallArgumentKind kind, ReadContext&
             out.stringValue = std::string(text);
             return true;
         }
+        case CallArgumentKind::Object: {
+            // A reference like any other; the binding checks its class.
+            Object* object = nullptr;
+            if (!context.ReadReference(value, object)) return false;
+            if (!object) return context.Fail("the method takes an object, not null");
+            out.objectValue = object;
+            return true;
+        }
     }
     return false;
 }
@@ -80,7 +121,7 @@ std::string_view PersistentCallsBase::GetPersistentMethodName(size_t index) cons
 }
 
 bool PersistentCallsBase::ReadCalls(const ContentValue& value, ReadContext& context,
-                                    CallArgumentKind dynamicKind) {
+                                    CallArgumentKind dynamicKind, const std::type_info* dynamicClass) {
     if (!value.IsList())
         return context.Fail(fmt::format("expected a list of calls ({{\"target\": …, \"method\": …}}), got {}",
                                         value.KindName()));
@@ -118,7 +159,7 @@ bool PersistentCallsBase::ReadCalls(const ContentValue& value, ReadContext& cont
         if (argumentValue.exists()) {
             // The method decides how the argument reads, so find it first.
             const MethodInfo* probe = nullptr;
-            std::string why = Bind(target, name, nullptr, CallArgumentKind::None, probe);
+            std::string why = Bind(target, name, nullptr, CallArgumentKind::None, nullptr, probe);
             if (!probe) {
                 auto methodScope = context.Field("method");
                 return context.Fail(why);
@@ -128,8 +169,8 @@ bool PersistentCallsBase::ReadCalls(const ContentValue& value, ReadContext& cont
         }
         {
             auto methodScope = context.Field("method");
-            std::string why =
-                Bind(target, name, argumentValue.exists() ? &argument : nullptr, dynamicKind, call.method);
+            std::string why = Bind(target, name, argumentValue.exists() ? &argument : nullptr, dynamicKind,
+                                   dynamicClass, call.method);
             if (!why.empty()) return context.Fail(why);
         }
         call.target = target;
@@ -143,18 +184,22 @@ bool PersistentCallsBase::ReadCalls(const ContentValue& value, ReadContext& cont
 
 void PersistentCallsBase::CopyCalls(const PersistentCallsBase& from, CopyContext& context) {
     std::vector<Call> calls = from.m_calls;
-    for (Call& call : calls) call.target = context.Remap(call.target.Get());
+    for (Call& call : calls) {
+        call.target = context.Remap(call.target.Get());
+        if (call.argument.kind == CallArgumentKind::Object)
+            call.argument.objectValue = context.Remap(call.argument.objectValue.Get());
+    }
     m_calls = std::move(calls);
 }
 
 bool PersistentCallsBase::AddCall(Object* target, std::string_view method, const CallArgument* fixed,
-                                  CallArgumentKind dynamicKind) {
+                                  CallArgumentKind dynamicKind, const std::type_info* dynamicClass) {
     if (!target) {
         Debug::LogError(fmt::format("Persistent call to \"{}\": the target is null.", method));
         return false;
     }
     Call call;
-    std::string why = Bind(target, method, fixed, dynamicKind, call.method);
+    std::string why = Bind(target, method, fixed, dynamicKind, dynamicClass, call.method);
     if (!why.empty()) {
         Debug::LogError(fmt::format("Persistent call not added: {}.", why));
         return false;

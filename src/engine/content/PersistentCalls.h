@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Delegate.h"
@@ -23,7 +25,10 @@ public:
     std::string_view GetPersistentMethodName(size_t index) const;
 
     // For the content reader: a list of {"target": reference, "method": name, "argument": value}.
-    bool ReadCalls(const ContentValue& value, ReadContext& context, CallArgumentKind dynamicKind);
+    // The event passes one argument of `dynamicKind` (of class `dynamicClass` for an object) to
+    // calls without a fixed one.
+    bool ReadCalls(const ContentValue& value, ReadContext& context, CallArgumentKind dynamicKind,
+                   const std::type_info* dynamicClass = nullptr);
     // For Instantiate: the other list's calls, with targets inside the copied tree remapped.
     void CopyCalls(const PersistentCallsBase& from, CopyContext& context);
 
@@ -36,7 +41,7 @@ protected:
     };
     // Checks the binding as content would; false with the error logged.
     bool AddCall(Object* target, std::string_view method, const CallArgument* fixed,
-                 CallArgumentKind dynamicKind);
+                 CallArgumentKind dynamicKind, const std::type_info* dynamicClass = nullptr);
     void InvokePersistent(const CallArgument* dynamicArgument) const;
 
     std::vector<Call> m_calls;
@@ -46,10 +51,28 @@ namespace detail {
 template <class... Args>
 struct FirstArgument {
     using type = void;
+    using raw = void;
 };
 template <class A, class... Rest>
 struct FirstArgument<A, Rest...> {
     using type = std::remove_cvref_t<A>;
+    using raw = A;
+};
+
+// The engine object class an event argument `T&`, `const T&` or `T*` passes; void otherwise.
+template <class A>
+struct ObjectArgument {
+    using type = void;
+};
+template <class T>
+requires std::is_base_of_v<Object, T>
+struct ObjectArgument<T&> {
+    using type = std::remove_cv_t<T>;
+};
+template <class T>
+requires std::is_base_of_v<Object, T>
+struct ObjectArgument<T*> {
+    using type = std::remove_cv_t<T>;
 };
 
 template <class... Args>
@@ -57,8 +80,11 @@ constexpr CallArgumentKind DynamicArgumentKind() {
     if constexpr (sizeof...(Args) != 1) {
         return CallArgumentKind::None;
     } else {
+        using Raw = typename FirstArgument<Args...>::raw;
         using A = typename FirstArgument<Args...>::type;
-        if constexpr (std::is_same_v<A, bool>)
+        if constexpr (!std::is_void_v<typename ObjectArgument<Raw>::type>)
+            return CallArgumentKind::Object;
+        else if constexpr (std::is_same_v<A, bool>)
             return CallArgumentKind::Bool;
         else if constexpr (std::is_integral_v<A> || std::is_enum_v<A>)
             return CallArgumentKind::Int;
@@ -71,19 +97,33 @@ constexpr CallArgumentKind DynamicArgumentKind() {
     }
 }
 
+template <class... Args>
+constexpr const std::type_info* DynamicArgumentClass() {
+    if constexpr (DynamicArgumentKind<Args...>() != CallArgumentKind::Object)
+        return nullptr;
+    else
+        return &typeid(typename ObjectArgument<typename FirstArgument<Args...>::raw>::type);
+}
+
 template <class A>
-CallArgument MakeDynamicArgument(const A& value) {
+CallArgument MakeDynamicArgument(A&& value) {
     CallArgument argument;
     constexpr CallArgumentKind kind = DynamicArgumentKind<A>();
     argument.kind = kind;
-    if constexpr (kind == CallArgumentKind::Bool)
+    if constexpr (kind == CallArgumentKind::Object) {
+        if constexpr (std::is_pointer_v<std::remove_cvref_t<A>>)
+            argument.objectValue = const_cast<Object*>(static_cast<const Object*>(value));
+        else
+            argument.objectValue = const_cast<Object*>(static_cast<const Object*>(&value));
+    } else if constexpr (kind == CallArgumentKind::Bool) {
         argument.boolValue = value;
-    else if constexpr (kind == CallArgumentKind::Int)
+    } else if constexpr (kind == CallArgumentKind::Int) {
         argument.intValue = static_cast<int>(value);
-    else if constexpr (kind == CallArgumentKind::Float)
+    } else if constexpr (kind == CallArgumentKind::Float) {
         argument.floatValue = static_cast<float>(value);
-    else if constexpr (kind == CallArgumentKind::String)
+    } else if constexpr (kind == CallArgumentKind::String) {
         argument.stringValue = std::string(std::string_view(value));
+    }
     return argument;
 }
 }  // namespace detail
@@ -94,16 +134,20 @@ CallArgument MakeDynamicArgument(const A& value) {
 //   "m_onClick": [{"target": {"ref": 5, "component": "StartScreen"}, "method": "StartGame"}]
 //
 // A call to a method taking one argument passes its fixed "argument", or else the event's own
-// argument when the event has exactly one of that kind (bool, whole number or enum, number, text).
+// argument when the event has exactly one of that kind (bool, whole number or enum, number, text,
+// or an engine object the method's class accepts):
+//
+//   PersistentCalls<Collider2D&> m_events;   // bound to Obstacle.OnEnter(Collider2D&) or (Component&)
 template <class... Args>
 class PersistentCalls : public PersistentCallsBase {
 public:
     using Listener = Delegate<void(Args...)>;
     static constexpr CallArgumentKind DYNAMIC_KIND = detail::DynamicArgumentKind<Args...>();
+    static constexpr const std::type_info* DYNAMIC_CLASS = detail::DynamicArgumentClass<Args...>();
 
     void Invoke(Args... args) const {
         if constexpr (DYNAMIC_KIND != CallArgumentKind::None) {
-            CallArgument argument = detail::MakeDynamicArgument(args...);
+            CallArgument argument = detail::MakeDynamicArgument<Args...>(std::forward<Args>(args)...);
             InvokePersistent(&argument);
         } else {
             InvokePersistent(nullptr);
@@ -132,10 +176,10 @@ public:
     // Binds a described method of the target's class, as content does; false (error logged) when
     // the class has no such method or the argument does not fit it.
     bool AddPersistentListener(Object* target, std::string_view method) {
-        return AddCall(target, method, nullptr, DYNAMIC_KIND);
+        return AddCall(target, method, nullptr, DYNAMIC_KIND, DYNAMIC_CLASS);
     }
     bool AddPersistentListener(Object* target, std::string_view method, const CallArgument& argument) {
-        return AddCall(target, method, &argument, DYNAMIC_KIND);
+        return AddCall(target, method, &argument, DYNAMIC_KIND, DYNAMIC_CLASS);
     }
 
 private:
@@ -145,7 +189,8 @@ private:
 template <class... Args>
 struct ContentIO<PersistentCalls<Args...>> {
     static bool Read(PersistentCalls<Args...>& out, const ContentValue& value, ReadContext& context) {
-        return out.ReadCalls(value, context, PersistentCalls<Args...>::DYNAMIC_KIND);
+        return out.ReadCalls(value, context, PersistentCalls<Args...>::DYNAMIC_KIND,
+                             PersistentCalls<Args...>::DYNAMIC_CLASS);
     }
     // Run-time listeners belong to the original only.
     static void Copy(const PersistentCalls<Args...>& from, PersistentCalls<Args...>& to,

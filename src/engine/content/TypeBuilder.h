@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/base/Object.h"
+#include "engine/content/CheckedField.h"
 #include "engine/content/ContentIO.h"
 #include "engine/content/DataAsset.h"
 #include "engine/content/TypeInfo.h"
@@ -107,10 +108,35 @@ private:
     Check m_check;
 };
 
+// The engine object class a parameter `T&`, `const T&` or `T*` takes; void for other parameters.
+template <class P>
+struct ObjectParameter {
+    using type = void;
+};
+template <class T>
+requires std::is_base_of_v<Object, T>
+struct ObjectParameter<T&> {
+    using type = std::remove_cv_t<T>;
+};
+template <class T>
+requires std::is_base_of_v<Object, T>
+struct ObjectParameter<T*> {
+    using type = std::remove_cv_t<T>;
+};
+template <class T>
+requires std::is_base_of_v<Object, T>
+struct ObjectParameter<T* const> {
+    using type = std::remove_cv_t<T>;
+};
+template <class P>
+using ObjectParameterClass = typename ObjectParameter<P>::type;
+
 template <class P>
 constexpr CallArgumentKind ParameterKind() {
     using D = std::remove_cvref_t<P>;
-    if constexpr (std::is_same_v<D, bool>)
+    if constexpr (!std::is_void_v<ObjectParameterClass<P>>)
+        return CallArgumentKind::Object;
+    else if constexpr (std::is_same_v<D, bool>)
         return CallArgumentKind::Bool;
     else if constexpr (std::is_same_v<D, int>)
         return CallArgumentKind::Int;
@@ -119,7 +145,9 @@ constexpr CallArgumentKind ParameterKind() {
     else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
         return CallArgumentKind::String;
     else
-        static_assert(sizeof(P) == 0, "a bindable method takes nothing, or one bool, int, float or string");
+        static_assert(sizeof(P) == 0,
+                      "a bindable method takes nothing, or one bool, int, float, string, or engine "
+                      "object by reference or pointer");
 }
 
 template <class C, class M, class... A>
@@ -139,12 +167,29 @@ public:
                 (self->*m_method)(argument.intValue);
             else if constexpr (kind == CallArgumentKind::Float)
                 (self->*m_method)(argument.floatValue);
-            else
+            else if constexpr (kind == CallArgumentKind::String)
                 (self->*m_method)(argument.stringValue);
+            else
+                InvokeWithObject<A...>(self, argument.objectValue.Get());
         }
     }
 
 private:
+    // The binding checked the class; the cast still guards against a call built by hand. A method
+    // taking a reference is not called without an object, one taking a pointer gets null.
+    template <class P>
+    void InvokeWithObject(C* self, Object* object) const {
+        using T = ObjectParameterClass<P>;
+        T* value = object ? dynamic_cast<T*>(object) : nullptr;
+        if constexpr (std::is_pointer_v<std::remove_reference_t<P>>) {
+            if (object && !value) return;
+            (self->*m_method)(value);
+        } else {
+            if (!value) return;
+            (self->*m_method)(*value);
+        }
+    }
+
     M m_method;
 };
 }  // namespace detail
@@ -202,6 +247,16 @@ public:
         return AddField(std::move(name), std::make_unique<detail::MemberField<C, M>>(member));
     }
 
+    // A field whose value must also pass `check`: it answers why a value is refused (a load error
+    // naming the field), or empty text.
+    template <class C, class M>
+    TypeBuilder& Field(std::string name, M C::*member, std::string (*check)(const M&)) {
+        static_assert(std::is_base_of_v<C, T>, "the field must belong to the class or one of its bases");
+        static_assert(detail::HasContentIO<M>,
+                      "this field type has no ContentIO: give it a Describe or a ContentIO");
+        return AddField(std::move(name), CheckedField<C, M>::Make(member, check));
+    }
+
     // A field reached through a getter and a setter, for classes that react to a change.
     template <class C, class G, class S>
     TypeBuilder& Property(std::string name, G (C::*getter)() const, void (C::*setter)(S)) {
@@ -227,7 +282,8 @@ public:
         return AddField(std::move(name), std::make_unique<Field>(getter, setter, check));
     }
 
-    // A method persistent calls can bind: no argument, or one bool, int, float or string.
+    // A method persistent calls can bind: no argument, or one bool, int, float, string, or engine
+    // object taken as `T&`, `const T&` or `T*`.
     template <class R, class C, class... A>
     TypeBuilder& Method(std::string name, R (C::*method)(A...)) {
         return AddMethod<C, R (C::*)(A...), A...>(std::move(name), method);
@@ -287,18 +343,22 @@ private:
     TypeBuilder& AddMethod(std::string name, M method) {
         static_assert(std::is_base_of_v<Object, C> && std::is_base_of_v<C, T>,
                       "bindable methods belong to the object's class or one of its bases");
-        static_assert(sizeof...(A) <= 1,
-                      "a bindable method takes nothing, or one bool, int, float or string");
+        static_assert(sizeof...(A) <= 1, "a bindable method takes nothing or one argument");
         CallArgumentKind kind = CallArgumentKind::None;
-        if constexpr (sizeof...(A) == 1) kind = detail::ParameterKind<A...>();
+        const std::type_info* parameterClass = nullptr;
+        if constexpr (sizeof...(A) == 1) {
+            kind = detail::ParameterKind<A...>();
+            if constexpr (detail::ParameterKind<A...>() == CallArgumentKind::Object)
+                parameterClass = &typeid(typename detail::ObjectParameter<A...>::type);
+        }
         for (const MethodInfo& m : m_info.m_methods) {
             if (m.name == name) {
                 detail::ReportDescribeError(m_info, "method \"" + name + "\" is described twice");
                 return *this;
             }
         }
-        m_info.m_methods.push_back(
-            MethodInfo{std::move(name), kind, std::make_unique<detail::BoundMethod<C, M, A...>>(method)});
+        m_info.m_methods.push_back(MethodInfo{std::move(name), kind, parameterClass,
+                                              std::make_unique<detail::BoundMethod<C, M, A...>>(method)});
         return *this;
     }
 

@@ -18,6 +18,8 @@ const char* CallArgumentKindName(CallArgumentKind kind) {
             return "a number";
         case CallArgumentKind::String:
             return "text";
+        case CallArgumentKind::Object:
+            return "an object";
     }
     return "nothing";
 }

@@ -3,7 +3,10 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
+
+#include "engine/base/Ref.h"
 
 #include "engine/content/ContentValue.h"
 #include "engine/content/CopyContext.h"
@@ -30,8 +33,9 @@ struct FieldInfo {
     std::unique_ptr<const FieldAccess> access;
 };
 
-// The argument a bindable method takes: none, or one bool, int, float or text.
-enum class CallArgumentKind { None, Bool, Int, Float, String };
+// The argument a bindable method takes: none, or one bool, int, float, text or engine object (a
+// collider, a game object, a component: taken as `T&` or `T*`).
+enum class CallArgumentKind { None, Bool, Int, Float, String, Object };
 
 struct CallArgument {
     CallArgumentKind kind = CallArgumentKind::None;
@@ -39,6 +43,8 @@ struct CallArgument {
     int intValue = 0;
     float floatValue = 0.0f;
     std::string stringValue;
+    // Held weakly: an object destroyed by an earlier call of the same list reads null.
+    Ref<Object> objectValue;
 };
 
 const char* CallArgumentKindName(CallArgumentKind kind);
@@ -53,6 +59,8 @@ public:
 struct MethodInfo {
     std::string name;
     CallArgumentKind parameter = CallArgumentKind::None;
+    // For an object parameter: the class it takes (the method accepts that class and subclasses).
+    const std::type_info* parameterClass = nullptr;
     std::unique_ptr<const MethodAccess> access;
 };
 

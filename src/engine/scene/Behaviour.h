@@ -11,6 +11,8 @@ namespace engine {
 
 class Collision;
 class Collider;
+class Collision2D;
+class Collider2D;
 
 // A component with an enabled switch and the script callbacks. Every callback is optional.
 class Behaviour : public Component {
@@ -44,6 +46,12 @@ protected:
     virtual void OnGUI() {}
     virtual void OnTransformChildrenChanged() {}
     virtual void OnRectTransformDimensionsChange() {}
+
+    // 2-D physics: contacts of the object's colliders and its body's (see Collider2D).
+    virtual void OnCollisionEnter2D(const Collision2D&) {}
+    virtual void OnTriggerEnter2D(Collider2D&) {}
+    virtual void OnTriggerExit2D(Collider2D&) {}
+    friend class Physics2DWorld;
 
     void HandleAwake() override;
     void HandleEnable() override;

@@ -1,0 +1,69 @@
+#include "engine/physics2d/Physics2D.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/base/Debug.h"
+#include "engine/physics2d/Physics2DWorld.h"
+
+namespace engine {
+
+Vector2 Physics2D::s_gravity{0.0f, -9.81f};
+int Physics2D::s_velocityIterations = 8;
+int Physics2D::s_positionIterations = 3;
+std::array<uint32_t, 32> Physics2D::s_ignore{};
+
+void Physics2D::SetGravity(const Vector2& gravity) {
+    if (!std::isfinite(gravity.x) || !std::isfinite(gravity.y)) {
+        Debug::LogError("Physics2D gravity not changed: it must be finite.");
+        return;
+    }
+    s_gravity = gravity;
+}
+
+void Physics2D::SetIterations(int velocity, int position) {
+    if (velocity < 1 || position < 1) {
+        Debug::LogError(fmt::format("Physics2D iterations not changed: {} and {} must both be at least 1.",
+                                    velocity, position));
+        return;
+    }
+    s_velocityIterations = velocity;
+    s_positionIterations = position;
+}
+
+void Physics2D::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+    if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) {
+        Debug::LogError(
+            fmt::format("Physics2D.IgnoreLayerCollision: layers are 0..31, got {} and {}.", layer1, layer2));
+        return;
+    }
+    const uint32_t bit1 = 1u << layer1;
+    const uint32_t bit2 = 1u << layer2;
+    const bool was = GetIgnoreLayerCollision(layer1, layer2);
+    if (ignore) {
+        s_ignore[static_cast<size_t>(layer1)] |= bit2;
+        s_ignore[static_cast<size_t>(layer2)] |= bit1;
+    } else {
+        s_ignore[static_cast<size_t>(layer1)] &= ~bit2;
+        s_ignore[static_cast<size_t>(layer2)] &= ~bit1;
+    }
+    if (was != ignore)
+        if (Physics2DWorld* world = Physics2DWorld::Existing()) world->Refilter();
+}
+
+bool Physics2D::GetIgnoreLayerCollision(int layer1, int layer2) {
+    return !LayersCollide(layer1, layer2);
+}
+
+void Physics2D::ResetToDefaults() {
+    s_gravity = Vector2(0.0f, -9.81f);
+    s_velocityIterations = 8;
+    s_positionIterations = 3;
+    const bool hadIgnores = s_ignore != std::array<uint32_t, 32>{};
+    s_ignore = {};
+    if (hadIgnores)
+        if (Physics2DWorld* world = Physics2DWorld::Existing()) world->Refilter();
+}
+
+}  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/content/EngineTypes.h"
 
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/content/DataAsset.h"
 #include "engine/content/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
@@ -35,6 +38,10 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<Transform>(&DescribeTransform);
     TypeRegistry::Register<Behaviour>(&DescribeBehaviour);
     TypeRegistry::Register<DataAsset>(&DescribeDataAsset);
+    // Audio
+    TypeRegistry::Register<AudioSource>();
+    TypeRegistry::Register<AudioListener>();
+    TypeRegistry::Register<AudioMixer>();
 }
 
 }  // namespace engine

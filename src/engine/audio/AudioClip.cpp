@@ -100,9 +100,13 @@ std::unique_ptr<AudioClip> AudioClip::FromWav(const std::string& bytes, const st
         Debug::LogError(displayName + ": the WAV file is too large");
         return nullptr;
     }
+    if (bytes.empty()) {
+        Debug::LogError(displayName + ": not a WAV file (it is empty)");
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
-        Debug::LogError(displayName + ": " + SDL_GetError());
+        Debug::LogError(displayName + ": not a WAV file SDL can read (" + SDL_GetError() + ")");
         return nullptr;
     }
     SDL_AudioSpec spec{};

@@ -2,6 +2,7 @@
 
 #include <bitset>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoftwareMixer.h"
 #include "engine/base/Debug.h"
 
@@ -42,7 +43,9 @@ AudioMixerGroup::AudioMixerGroup(AudioMixer* mixer, AudioMixerGroup* parent, std
 }
 
 AudioMixerGroup::~AudioMixerGroup() {
-    if (m_slot != SoftwareMixer::NO_GROUP) UsedSlots()[m_slot] = false;
+    if (m_slot == SoftwareMixer::NO_GROUP) return;
+    UsedSlots()[m_slot] = false;
+    AudioSystem::GroupSlotReleased(m_slot);
 }
 
 float AudioMixerGroup::effectiveVolume() const {

@@ -381,6 +381,17 @@ std::vector<AudioVoiceInfo> AudioSystem::Voices() {
     return voices;
 }
 
+void AudioSystem::GroupSlotReleased(int slot) {
+    if (!Current() || slot < 0 || slot >= SoftwareMixer::GROUPS) return;
+    State& s = *Current();
+    s.sentGroupGain[slot] = 1;
+    Command c;
+    c.op = Op::GroupGain;
+    c.group = static_cast<int16_t>(slot);
+    c.gain = 1;
+    Send(s, c);
+}
+
 void AudioSystem::Update() {
     if (!Current()) return;
     State& s = *Current();

@@ -67,6 +67,7 @@ public:
 
 private:
     friend class AudioSource;
+    friend class AudioMixerGroup;
     struct VoiceId {
         int slot = -1;
         uint32_t generation = 0;
@@ -83,6 +84,8 @@ private:
     static bool SourceHasVoices(const AudioSource& source, bool countPaused);
     static void AddTemporary(AudioSource& source);
     static void Update();
+    // A group went away: voices still routed to its slot play on at full volume.
+    static void GroupSlotReleased(int slot);
 };
 
 }  // namespace engine

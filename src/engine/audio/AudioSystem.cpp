@@ -61,6 +61,17 @@ struct State {
     std::vector<Ref<AudioSource>> temporary;
     Delegate<void()> hook;
     bool warnedLimit = false;
+
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    // Before the mixer goes: the device thread must stop calling it, also at exit without Shutdown.
+    ~State() {
+        if (device) {
+            SDL_CloseAudioDevice(device);  // waits for a callback under way
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
 };
 
 std::unique_ptr<State>& Current() {
@@ -183,27 +194,18 @@ bool AudioSystem::Start(AudioOutput output, const char* driver) {
     state->mixer = std::make_unique<SoftwareMixer>();
     state->sentGroupGain.fill(1.0f);
     state->scratch.assign(NULL_CHUNK * 2, 0.0f);
-    bool opened = true;
-    if (output != AudioOutput::Null) {
-        opened = OpenDevice(*state, driver);
-        state->output = opened ? AudioOutput::Device : AudioOutput::Null;
-        if (!opened && output == AudioOutput::Auto) opened = true;
-    }
+    if (output != AudioOutput::Null && OpenDevice(*state, driver)) state->output = AudioOutput::Device;
     state->hook = Delegate<void()>([] { AudioSystem::Update(); });
     Runtime::Hook(FrameHook::Render).Subscribe(state->hook);
     Current() = std::move(state);
     SyncGroups(*Current());
-    return opened && (output != AudioOutput::Device || Current()->output == AudioOutput::Device);
+    return output != AudioOutput::Device || Current()->output == AudioOutput::Device;
 }
 
 void AudioSystem::Shutdown() {
     std::unique_ptr<State>& state = Current();
     if (!state) return;
     Runtime::Hook(FrameHook::Render).Unsubscribe(state->hook);
-    if (state->device) {
-        SDL_CloseAudioDevice(state->device);  // waits for a callback under way
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
     std::vector<Ref<AudioSource>> temporary = std::move(state->temporary);
     state.reset();
     for (const Ref<AudioSource>& source : temporary)

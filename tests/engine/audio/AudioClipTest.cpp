@@ -11,7 +11,9 @@
 #include "AudioFixture.h"
 #include "engine/app/Application.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/content/ContentLoader.h"
 #include "engine/content/Resources.h"
+#include "engine/scene/Instantiate.h"
 
 namespace audiotest {
 namespace {
@@ -54,9 +56,10 @@ std::string Bytes(std::initializer_list<T> values) {
 class AudioClipTest : public AudioTest {
 protected:
     void TearDown() override {
-        engine::Resources::UnloadAll();
-        engine::Application::ResetForTests();
         AudioTest::TearDown();
+        engine::Resources::UnloadAll();
+        engine::SceneManager::SetSceneLoader(nullptr);
+        engine::Application::ResetForTests();
     }
 };
 
@@ -130,6 +133,34 @@ TEST_F(AudioClipTest, ResourcesLoadsSoundFilesByPath) {
     EXPECT_EQ(engine::Resources::Load<AudioClip>("Audio/Beep"), beep);
     EXPECT_EQ(engine::Resources::Load<AudioClip>("Audio/Broken"), nullptr);
     EXPECT_THAT(m_log, ::testing::Contains(HasSubstr("Broken.ogg: not an Ogg Vorbis file")));
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(AudioClipTest, ATemplatesSourceNamesItsClipAndPlaysOnAwakeWhenCopiedIntoTheScene) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("tessel-audio-t-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "Resources" / "Audio");
+    {
+        std::ofstream(folder / "Resources/Audio/Hum.wav", std::ios::binary)
+            << Wav(1, 1, 22050, 16, std::string(22050 * 2, '\x10'));
+        std::ofstream(folder / "Resources/Radio.prefab.json")
+            << R"({"objects": [{"id": 1, "name": "Radio", "components": [{"type": "AudioSource", "fields": {)"
+               R"("m_clip": {"asset": "Audio/Hum"}, "m_volume": 2, "m_pitch": 1.5, "m_loop": true}}]}]})";
+    }
+    engine::Application::SetDataPath(folder);
+    engine::ContentLoader::InstallSceneLoader();
+    auto* radio = engine::Resources::Load<engine::AudioSource>("Radio");
+    ASSERT_NE(radio, nullptr) << (m_log.empty() ? "" : m_log.front());
+    EXPECT_EQ(radio->clip(), engine::Resources::Load<AudioClip>("Audio/Hum"));
+    EXPECT_EQ(radio->volume(), 1);  // clamped on load
+    EXPECT_EQ(radio->pitch(), 1.5f);
+    EXPECT_TRUE(radio->loop());
+    EXPECT_FALSE(radio->isPlaying());  // templates never wake
+    engine::GameObject* copy = engine::Instantiate(radio->gameObject());
+    auto* playing = copy->GetComponent<engine::AudioSource>();
+    EXPECT_TRUE(playing->isPlaying());
+    Run(0.5);
+    EXPECT_NEAR(playing->time(), 0.75f, 1e-3);  // pitch 1.5
     std::filesystem::remove_all(folder);
 }
 

@@ -326,5 +326,17 @@ TEST_F(AudioSourceTest, StereoClipsKeepTheirSidesAndMonoPlaysOnBoth) {
     EXPECT_EQ(AudioSystem::ActiveVoiceCount(), 0);
 }
 
+TEST_F(AudioSourceTest, MoreChangesInOneFrameThanTheQueueHoldsAllArriveInOrder) {
+    AudioSource* source = Source(Clip(1.0, RATE, 1.0f));
+    source->Play();
+    Frame(0.05);
+    for (int i = 1; i <= 10000; ++i) source->SetVolume(static_cast<float>(i % 1000) / 1000 + 0.0001f);
+    source->SetVolume(0.3f);
+    Frame(0.05);
+    Frame(0.05);
+    EXPECT_NEAR(AudioSystem::LastFramePeak(), 0.3f, 1e-6);
+    EXPECT_TRUE(m_log.empty());
+}
+
 }  // namespace
 }  // namespace audiotest

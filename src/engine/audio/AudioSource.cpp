@@ -120,8 +120,7 @@ bool AudioSource::isPlaying() const {
 }
 
 float AudioSource::time() const {
-    if (!m_main || !AudioSystem::IsActive(m_main) || !m_clip) return 0;
-    return static_cast<float>(AudioSystem::ClipPosition(m_main) / m_clip->frequency());
+    return static_cast<float>(AudioSystem::ClipSeconds(m_main));
 }
 
 void AudioSource::OnEnable() {

@@ -301,9 +301,10 @@ bool AudioSystem::IsActive(VoiceId voice) {
     return slot.generation == voice.generation && Alive(*Current(), slot, voice.slot);
 }
 
-double AudioSystem::ClipPosition(VoiceId voice) {
+double AudioSystem::ClipSeconds(VoiceId voice) {
     if (!IsActive(voice)) return 0;
-    return Current()->mixer->Position(voice.slot, voice.generation);
+    const Slot& slot = Current()->slots[voice.slot];
+    return Current()->mixer->Position(voice.slot, voice.generation) / slot.data->frequency;
 }
 
 void AudioSystem::RefreshSource(const AudioSource& source) {

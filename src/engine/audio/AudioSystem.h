@@ -77,7 +77,8 @@ private:
                               uint64_t delaySamples);
     static void StopVoice(VoiceId voice);
     static bool IsActive(VoiceId voice);
-    static double ClipPosition(VoiceId voice);
+    // Seconds into the clip the voice plays (which may no longer be its source's clip).
+    static double ClipSeconds(VoiceId voice);
     // Hands the source's current volume, pitch, loop, group and pause to all its voices.
     static void RefreshSource(const AudioSource& source);
     static void StopSource(const AudioSource& source);

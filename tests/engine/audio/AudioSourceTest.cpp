@@ -247,6 +247,12 @@ TEST_F(AudioSourceTest, BadValuesAreClampedOrRefused) {
     EXPECT_EQ(source->pitch(), 3);
     source->PlayOneShot(nullptr);
     source->PlayOneShot(Clip(0.1), std::nanf(""));
+    // A new clip takes effect with the next Play; the one playing keeps its own time.
+    source->Play();
+    Run(0.2);
+    source->SetClip(Clip(1.0, 11025));
+    EXPECT_NEAR(source->time(), 0.6, 1e-3);  // pitch 3
+    source->Stop();
     EXPECT_EQ(AudioSystem::ActiveVoiceCount(), 0);
     EXPECT_EQ(m_log.size(), 3u);
 }

@@ -33,6 +33,33 @@ bool ValidShape(uint64_t frames, int channels, int frequency, std::string& why) 
     }
     return true;
 }
+uint32_t ReadU32(const std::string& bytes, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return v;
+}
+
+// SDL allocates what a chunk header claims before reading it, so a damaged or hostile header
+// could ask for gigabytes: every chunk must fit in the bytes there are.
+bool ChunksFit(const std::string& bytes, std::string& why) {
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
+        why = "not a WAV file (no RIFF WAVE header)";
+        return false;
+    }
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const uint64_t length = ReadU32(bytes, at + 4);
+        if (length > bytes.size() - at - 8) {
+            why = "a damaged WAV file (chunk \"" + bytes.substr(at, 4) + "\" claims " +
+                  std::to_string(length) + " bytes, but only " + std::to_string(bytes.size() - at - 8) +
+                  " follow)";
+            return false;
+        }
+        at += 8 + static_cast<size_t>(length) + (length & 1);
+    }
+    return true;
+}
 }  // namespace
 
 AudioClip::AudioClip(std::shared_ptr<const Buffer> buffer) : m_buffer(std::move(buffer)) {}
@@ -100,8 +127,8 @@ std::unique_ptr<AudioClip> AudioClip::FromWav(const std::string& bytes, const st
         Debug::LogError(displayName + ": the WAV file is too large");
         return nullptr;
     }
-    if (bytes.empty()) {
-        Debug::LogError(displayName + ": not a WAV file (it is empty)");
+    if (std::string why; !ChunksFit(bytes, why)) {
+        Debug::LogError(displayName + ": " + why);
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

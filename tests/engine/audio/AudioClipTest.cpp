@@ -102,6 +102,9 @@ TEST_F(AudioClipTest, FilesThatAreNotSoundSayWhichFileAndWhy) {
         {"RIFF garbage that goes on", false, "not a WAV file"},
         {Wav(1, 3, 22050, 16, Bytes<int16_t>({1, 2, 3})), false, "3 channels"},
         {Wav(1, 1, 22050, 16, ""), false, "no samples"},
+        // A header that claims 4 GB of samples is refused before anything is allocated.
+        {Wav(1, 1, 22050, 16, "").substr(0, 40) + std::string("\xf0\xff\xff\xff", 4) + "abcd", false,
+         "chunk \"data\" claims 4294967280 bytes, but only 4 follow"},
         {"OggS but not really", true, "not an Ogg Vorbis file"},
         {"", true, "not an Ogg Vorbis file"},
     };

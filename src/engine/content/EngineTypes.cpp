@@ -3,6 +3,9 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/camera/Camera.h"
 #include "engine/content/DataAsset.h"
 #include "engine/content/TypeBuilder.h"
@@ -72,6 +75,10 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<Collider2D>();
     TypeRegistry::Register<BoxCollider2D>();
     TypeRegistry::Register<CircleCollider2D>();
+    // Audio
+    TypeRegistry::Register<AudioSource>();
+    TypeRegistry::Register<AudioListener>();
+    TypeRegistry::Register<AudioMixer>();
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/app/Application.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/base/Debug.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/content/ContentPath.h"
@@ -38,6 +39,12 @@ Cache& C() {
             ".asset.json", [](const std::filesystem::path& file, const std::string& display) {
                 return std::unique_ptr<Object>(ContentLoader::ReadDataAssetFile(file, display).release());
             });
+        // Sound files: "Audio/Click" finds Audio/Click.wav or Audio/Click.ogg.
+        for (const char* ending : {".wav", ".ogg"})
+            cache.loaders.emplace_back(
+                ending, [](const std::filesystem::path& file, const std::string& display) {
+                    return std::unique_ptr<Object>(AudioClip::LoadFile(file, display).release());
+                });
         return cache;
     }();
     return c;

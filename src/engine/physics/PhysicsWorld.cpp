@@ -617,13 +617,16 @@ void PhysicsWorld::CollectPairs() {
 }
 
 template <class Fn>
-void PhysicsWorld::ForEachLiveBehaviour(GameObject* object, Fn&& fn) {
+void PhysicsWorld::ForEachAwakeBehaviour(GameObject* object, Fn&& fn) {
     const size_t first = m_receivers.size();
     for (const auto& component : object->components())
         if (dynamic_cast<Behaviour*>(component.get())) m_receivers.push_back(component->Handle());
     for (size_t k = first; k < m_receivers.size(); ++k) {
         auto* b = static_cast<Behaviour*>(detail::Resolve(m_receivers[k]));
-        if (b && b->IsLive() && !fn(b)) break;
+        // Disabled ones too, as in 2-D, so a script can switch itself on in response; never one on
+        // its way out or on an object an earlier call switched off.
+        if (!b || !b->IsAwake() || !b->gameObject()->activeInHierarchy()) continue;
+        if (!fn(b)) break;
     }
     m_receivers.resize(first);
 }
@@ -660,7 +663,7 @@ void PhysicsWorld::SendCollision(Collider* self, Collider* other, uint32_t start
         if (!InWorld(hs) || !InWorld(ho)) return;
         GameObject* o = k == 0 ? objects[0] : static_cast<GameObject*>(detail::Resolve(second));
         if (!o) continue;
-        ForEachLiveBehaviour(o, [&](Behaviour* b) {
+        ForEachAwakeBehaviour(o, [&](Behaviour* b) {
             if (!InWorld(hs) || !InWorld(ho)) return false;
             b->OnCollisionEnter(collision);
             return true;
@@ -677,7 +680,7 @@ void PhysicsWorld::SendTrigger(Collider* self, Collider* other, bool enter) {
         if (!InWorld(hs) || !InWorld(ho)) return;
         GameObject* o = k == 0 ? objects[0] : static_cast<GameObject*>(detail::Resolve(second));
         if (!o) continue;
-        ForEachLiveBehaviour(o, [&](Behaviour* b) {
+        ForEachAwakeBehaviour(o, [&](Behaviour* b) {
             if (!InWorld(hs) || !InWorld(ho)) return false;
             if (enter)
                 b->OnTriggerEnter(*other);

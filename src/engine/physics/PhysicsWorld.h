@@ -91,7 +91,7 @@ private:
                        const Vector3& relativeVelocity);
     void SendTrigger(Collider* self, Collider* other, bool enter);
     template <class Fn>
-    void ForEachLiveBehaviour(GameObject* object, Fn&& fn);
+    void ForEachAwakeBehaviour(GameObject* object, Fn&& fn);
     void PurgePairs(const Collider* collider);
 
     struct BulletParts;

@@ -390,13 +390,13 @@ TEST_F(PhysicsTest, CallbacksGoToTheColliderAndItsBodysObjects) {
     auto* hullLog = hull->AddComponent<Recorder>();
     auto* sphere = hull->AddComponent<engine::SphereCollider>();
     EXPECT_EQ(sphere->attachedRigidbody(), body);
-    auto* quietLog = hull->AddComponent<Recorder>();
-    quietLog->SetEnabled(false);  // disabled behaviours hear nothing
+    auto* sleepyLog = hull->AddComponent<Recorder>();
+    sleepyLog->SetEnabled(false);  // disabled behaviours hear it too, so they can switch themselves on
     StaticBox("Dock", {3, 0, 0}, {1, 2, 2}, "Default");
     Steps(40);
     EXPECT_EQ(hullLog->collisions, std::vector<std::string>{"Dock"});
     EXPECT_EQ(shipLog->collisions, std::vector<std::string>{"Dock"});
-    EXPECT_TRUE(quietLog->collisions.empty());
+    EXPECT_EQ(sleepyLog->collisions, std::vector<std::string>{"Dock"});
 }
 
 TEST_F(PhysicsTest, ScalingAStaticColliderResizesItsShape) {

@@ -14,6 +14,7 @@
 #include "engine/app/HeadlessPlayer.h"
 #include "engine/app/ProjectSettings.h"
 #include "engine/app/Runtime.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/base/Debug.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/platform/WindowEvents.h"
@@ -123,7 +124,14 @@ void TakeSeriesShot(void* context, int64_t) {
     while (series.next <= t + 1e-9) series.next += series.every;
 }
 
-void StopRendering() {
+// Sound and pictures go together: a window run plays through the sound device when there is one,
+// every other run mixes into the null output on the game's clock.
+void StartSound(bool window) {
+    engine::AudioSystem::Start(window ? engine::AudioOutput::Auto : engine::AudioOutput::Null);
+}
+
+void StopDevices() {
+    engine::AudioSystem::Shutdown();
     engine::RenderWorld::Shutdown();
     s_window = nullptr;
     s_renderedWith.clear();
@@ -200,6 +208,7 @@ int Launch(const LaunchOptions& options) {
     }
     bool window = false;
     if (!StartRendering(options, window)) return kExitRunError;
+    StartSound(window);
 
     engine::PlayerOptions run;
     run.frameSeconds = 1.0 / options.framesPerSecond;
@@ -217,7 +226,7 @@ int Launch(const LaunchOptions& options) {
     if (!summary.sceneLoaded) {
         // The scene loader has said why, naming the file.
         engine::Runtime::Reset();
-        StopRendering();
+        StopDevices();
         return kExitRunError;
     }
 
@@ -248,7 +257,7 @@ int Launch(const LaunchOptions& options) {
     if (!series.dir.empty()) std::printf("Screenshots: %d in %s.\n", series.count, series.dir.c_str());
     engine::WallClock::SetOffsetSeconds(0);
     engine::Runtime::Reset();
-    StopRendering();
+    StopDevices();
     return summary.dataSaved ? kExitOk : kExitSaveFailed;
 }
 

@@ -29,6 +29,7 @@ struct Settings {
     }
 };
 Settings s;
+uint32_t s_matrixVersion = 1;
 const std::string s_empty;
 // The project's settings are a few hundred bytes.
 constexpr size_t kMaxBytes = size_t{1} << 20;
@@ -128,11 +129,13 @@ bool ProjectSettings::Load(const std::filesystem::path& file) {
         }
     }
     s = std::move(next);
+    ++s_matrixVersion;
     return true;
 }
 
 void ProjectSettings::ResetToDefaults() {
     s = Settings{};
+    ++s_matrixVersion;
 }
 const std::string& ProjectSettings::productName() {
     return s.productName;
@@ -194,11 +197,16 @@ void ProjectSettings::SetLayersCollide(int a, int b, bool collide) {
     };
     set(s.collides[static_cast<size_t>(a)], b);
     set(s.collides[static_cast<size_t>(b)], a);
+    ++s_matrixVersion;
 }
 
 uint32_t ProjectSettings::CollisionMask(int layer) {
     if (layer < 0 || layer > 31) return 0;
     return s.collides[static_cast<size_t>(layer)];
+}
+
+uint32_t ProjectSettings::layerMatrixVersion() {
+    return s_matrixVersion;
 }
 
 }  // namespace engine

@@ -30,12 +30,17 @@ public:
     // Bit mask of the named layers; unknown names add nothing.
     static int GetMask(std::initializer_list<std::string_view> names);
 
-    // The layer collision matrix: which layers' colliders meet. Every pair meets unless the
-    // file's "ignoreLayerCollisions" (a list of [layer, layer] name pairs) says otherwise.
+    // The project's layer collision matrix: which layers' colliders meet. Every pair meets unless
+    // the file's "ignoreLayerCollisions" (a list of [layer, layer] name pairs) says otherwise.
+    // The 3-D and the 2-D world each start from it and keep their own run-time copy
+    // (Physics::IgnoreLayerCollision, Physics2D::IgnoreLayerCollision); a change here (Load,
+    // ResetToDefaults, SetLayersCollide) is taken by both, replacing their run-time changes.
     static bool LayersCollide(int a, int b);
     static void SetLayersCollide(int a, int b, bool collide);
     // Layers that meet `layer`, as a bit mask.
     static uint32_t CollisionMask(int layer);
+    // Grows whenever the matrix above changes, so copies of it know when to take it again.
+    static uint32_t layerMatrixVersion();
 };
 
 // The engine's usual spelling for layer lookups.

@@ -3,7 +3,10 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+
+#include <fmt/format.h>
 
 #include "engine/app/ProjectSettings.h"
 #include "engine/base/Debug.h"
@@ -24,6 +27,18 @@ namespace engine {
 namespace {
 Vector3 s_gravity{0, -9.81f, 0};
 float s_contactOffset = 0.01f;
+// The 3-D world's run-time copy of the project's layer matrix, and the version it was taken at.
+std::array<uint32_t, 32> s_collides{};
+uint32_t s_matrixVersion = 0;
+
+const std::array<uint32_t, 32>& Matrix() {
+    if (s_matrixVersion != ProjectSettings::layerMatrixVersion()) {
+        for (size_t i = 0; i < s_collides.size(); ++i)
+            s_collides[i] = ProjectSettings::CollisionMask(static_cast<int>(i));
+        s_matrixVersion = ProjectSettings::layerMatrixVersion();
+    }
+    return s_collides;
+}
 
 bool Accepts(const Collider* c, int layerMask, bool queryTriggers) {
     if (!c) return false;
@@ -203,10 +218,24 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& position, float rad
 }
 
 void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
-    ProjectSettings::SetLayersCollide(layer1, layer2, !ignore);
+    if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) {
+        Debug::LogError(
+            fmt::format("Physics.IgnoreLayerCollision: layers are 0..31, got {} and {}.", layer1, layer2));
+        return;
+    }
+    Matrix();
+    const uint32_t bit1 = 1u << layer1, bit2 = 1u << layer2;
+    uint32_t& row1 = s_collides[static_cast<size_t>(layer1)];
+    uint32_t& row2 = s_collides[static_cast<size_t>(layer2)];
+    row1 = ignore ? row1 & ~bit2 : row1 | bit2;
+    row2 = ignore ? row2 & ~bit1 : row2 | bit1;
 }
 bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
-    return !ProjectSettings::LayersCollide(layer1, layer2);
+    return !LayersCollide(layer1, layer2);
+}
+bool Physics::LayersCollide(int layer1, int layer2) {
+    if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) return false;
+    return (Matrix()[static_cast<size_t>(layer1)] >> layer2) & 1u;
 }
 
 void RegisterPhysicsTypes() {

@@ -23,8 +23,9 @@ struct RaycastHit {
 
 // The 3-D physics world's settings and queries. Main thread only. Queries see every collider in
 // the world at its transform's current pose (moved transforms are pushed to the world first).
-// Layer masks are bit masks of layer indices; the layer collision matrix is the project's
-// ("ignoreLayerCollisions" in ProjectSettings.json), changed at run time by IgnoreLayerCollision.
+// Layer masks are bit masks of layer indices. The layer collision matrix starts as the project's
+// ("ignoreLayerCollisions" in ProjectSettings.json) and is changed at run time by
+// IgnoreLayerCollision, for the 3-D world only; loading the project settings again takes theirs.
 class Physics {
 public:
     static constexpr int AllLayers = -1;
@@ -58,8 +59,10 @@ public:
     static int OverlapSphereNonAlloc(const Vector3& position, float radius, std::span<Collider*> results,
                                      int layerMask = AllLayers, bool queryTriggers = true);
 
+    // Layers are 0..31; others are refused with an error (and never collide).
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
+    static bool LayersCollide(int layer1, int layer2);
 
     // Pushes moved transforms to the world now (the fixed step does this itself).
     static void SyncTransforms();

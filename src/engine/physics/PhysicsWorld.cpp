@@ -115,7 +115,7 @@ bool PhysicsWorld::ShouldPair(const btCollisionObject* a, const btCollisionObjec
     if (!x.ok || !y.ok) return false;
     if (x.body && x.body == y.body) return false;
     if (!x.body && !y.body) return false;
-    if (!ProjectSettings::LayersCollide(x.layer, y.layer)) return false;
+    if (!Physics::LayersCollide(x.layer, y.layer)) return false;
     if (x.trigger || y.trigger) return true;
     return (x.body && !x.body->m_isKinematic) || (y.body && !y.body->m_isKinematic);
 }

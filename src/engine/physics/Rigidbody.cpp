@@ -34,6 +34,7 @@ void Rigidbody::Describe(TypeBuilder<Rigidbody>& type) {
     type.Property("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity);
     type.Property("constraints", &Rigidbody::constraints, &Rigidbody::SetConstraints, &CheckConstraints);
     type.Property("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity);
+    type.Property("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::SetAngularVelocity);
     type.Method("SetIsKinematic", &Rigidbody::SetIsKinematic);
     type.Method("SetUseGravity", &Rigidbody::SetUseGravity);
     type.Method("WakeUp", &Rigidbody::WakeUp);

@@ -172,6 +172,7 @@ void Physics2DWorld::Step(float dt) {
     if (!(dt > 0.0f) || m_dispatching) return;
     const Vector2 g = Physics2D::gravity();
     m_world->SetGravity(b2Vec2(g.x, g.y));
+    Physics2D::SyncWithProject();
     SyncIn(dt);
     // Box2D pairs shapes touched by a type change or a refilter only at the end of its next step;
     // pairing them now lets such a change take effect in this step, like a new shape does.

@@ -51,7 +51,7 @@ TEST_F(PhysicsContentTest, BodiesCollidersAndJointsLoadFromContent) {
             {"type": "CapsuleCollider", "fields": {"radius": 0.25, "height": 1.5, "direction": 2, "isTrigger": true,
                                                    "center": [0, 0.5, 0]}}]},
         {"id": 2, "name": "Leg", "components": [
-            {"type": "Rigidbody", "id": 20},
+            {"type": "Rigidbody", "id": 20, "fields": {"velocity": [1, 0, 0], "angularVelocity": [0, 2, 0]}},
             {"type": "SphereCollider", "fields": {"radius": 0.1, "enabled": false}},
             {"type": "BoxCollider", "fields": {"size": [1, 2, 3]}},
             {"type": "MeshCollider", "fields": {"convex": true, "points": [[0, 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1]]}},
@@ -69,6 +69,9 @@ TEST_F(PhysicsContentTest, BodiesCollidersAndJointsLoadFromContent) {
     EXPECT_EQ(capsule->direction(), 2);
     EXPECT_TRUE(capsule->isTrigger());
     EXPECT_FLOAT_EQ(capsule->center().y, 0.5f);
+    auto* leg = roots[1]->GetComponent<engine::Rigidbody>();
+    EXPECT_FLOAT_EQ(leg->velocity().x, 1);
+    EXPECT_FLOAT_EQ(leg->angularVelocity().y, 2);
     EXPECT_FALSE(roots[1]->GetComponent<engine::SphereCollider>()->enabled());
     EXPECT_FLOAT_EQ(roots[1]->GetComponent<engine::BoxCollider>()->size().z, 3);
     EXPECT_EQ(roots[1]->GetComponent<engine::MeshCollider>()->points().size(), 4u);

@@ -114,6 +114,9 @@ bool GUI::Button(const Rect& position, std::string_view text, const GUIStyle& st
                        : hovered       ? Scaled(style.backgroundColor, 1.25f)
                                        : style.backgroundColor;
     Fill(Canvas(), r, fill);
+    // A darker edge keeps buttons side by side apart.
+    if (style.backgroundColor.a > 0)
+        Canvas().AddRect(r.Min, r.Max, Packed(Scaled(style.backgroundColor, 0.6f)), 0.0f, 0, 2.0f);
     Text(Canvas(), r, text, style);
     return pressed;
 }

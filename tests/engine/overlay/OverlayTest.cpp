@@ -2,11 +2,13 @@
 #include <cmath>
 #include <functional>
 
-#include "render/RenderFixture.h"
+#include <imgui.h>
+
 #include "engine/input/Input.h"
 #include "engine/overlay/GUI.h"
 #include "engine/overlay/ImmediateOverlay.h"
 #include "engine/scene/Behaviour.h"
+#include "render/RenderFixture.h"
 
 namespace enginetest {
 namespace {
@@ -208,6 +210,24 @@ TEST_F(OverlayTest, LabelsLetThePointerThroughAndBoxesDoNot) {
     Frame();
     EXPECT_FALSE(Input::GetMouseButtonDown(0));
     EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(OverlayTest, AnImGuiWindowOfOnGuiCodeTakesThePointerToo) {
+    MakeDrawer([&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(30, 30));
+        ImGui::Begin("Developer", nullptr, ImGuiWindowFlags_NoDecoration);
+        ImGui::End();
+    });
+    Frame();
+    Pointer(PointerEventType::Down, 10, H - 10);
+    Frame();
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    Pointer(PointerEventType::Up, 10, H - 10);
+    Frame();
+    Pointer(PointerEventType::Down, 50, H - 50);
+    Frame();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
 }
 
 TEST_F(OverlayTest, NullBackEndRunsThePassAndDrawsNothing) {

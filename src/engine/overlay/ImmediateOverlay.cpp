@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdarg>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -53,6 +55,7 @@ struct State {
     bool hooked = false;
     bool inPass = false;
     ImGuiWindow* canvas = nullptr;
+    int canvasDepth = 0;  // ImGui's window stack with the canvas open (its own window lies below)
     int controls = 0;
     std::vector<Rect> areas;            // this pass
     std::vector<Rect> lastAreas;        // the last finished pass
@@ -173,6 +176,7 @@ void BeginPass() {
     ImGui::SetNextWindowSize(ImVec2(width, height));
     ImGui::Begin("##gui", nullptr, CANVAS_FLAGS);
     s.canvas = ImGui::GetCurrentWindow();
+    s.canvasDepth = s.context->CurrentWindowStack.Size;
     s.controls = 0;
     s.areas.clear();
     s.inPass = true;
@@ -212,17 +216,49 @@ void Draw(RenderBackend& backend) {
     }
 }
 
-void EndPass() {
+// ImGui's account of what OnGUI code left pushed, on the console.
+void LogRecovery(void*, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    Debug::LogError(fmt::format("OnGUI: {}.", text));
+}
+
+void CloseWindows() {
     State& s = S();
     s.inPass = false;
-    ImGui::End();  // the canvas
-    // Windows that OnGUI code opened with ImGui itself take the pointer too.
+    // Windows and styles left open by OnGUI code are closed here rather than failing ImGui's checks.
+    ImGuiContext& g = *s.context;
+    while (g.CurrentWindowStack.Size > s.canvasDepth) {
+        ImGuiWindow* window = g.CurrentWindow;
+        Debug::LogError(
+            fmt::format("OnGUI left the ImGui window \"{}\" open (a Begin without its End); it was closed.",
+                        window->Name));
+        ImGui::ErrorCheckEndWindowRecover(LogRecovery);
+        if (window->Flags & ImGuiWindowFlags_ChildWindow)
+            ImGui::EndChild();
+        else
+            ImGui::End();
+    }
+    if (g.CurrentWindowStack.Size == s.canvasDepth) {
+        ImGui::ErrorCheckEndWindowRecover(LogRecovery);
+        ImGui::End();  // the canvas
+    }
+}
+
+void EndPass() {
+    State& s = S();
+    CloseWindows();
+    ImGui::Render();
+    // Windows that OnGUI code opened with ImGui itself take the pointer too; ImGui's own fallback
+    // window ("Debug") is not one, and is left inactive by Render when nothing was written to it.
     for (ImGuiWindow* window : s.context->Windows)
-        if (window != s.canvas && window->Active && !window->Hidden &&
+        if (window != s.canvas && window->Active && !window->Hidden && !window->IsFallbackWindow &&
             !(window->Flags & ImGuiWindowFlags_ChildWindow))
             s.areas.emplace_back(window->Pos.x, window->Pos.y, window->Size.x, window->Size.y);
     s.lastAreas.swap(s.areas);
-    ImGui::Render();
     if (RenderBackend* backend = RenderWorld::backend()) Draw(*backend);
 }
 
@@ -253,8 +289,7 @@ void ImmediateOverlay::Uninstall() {
     if (!s.installed) return;
     if (s.inPass) {
         // Asked from inside OnGUI: the frame is closed so the next Install starts clean.
-        s.inPass = false;
-        ImGui::End();
+        CloseWindows();
         ImGui::EndFrame();
     }
     Reset();

@@ -212,6 +212,20 @@ TEST_F(OverlayTest, LabelsLetThePointerThroughAndBoxesDoNot) {
     EXPECT_EQ(Input::touchCount(), 0);
 }
 
+TEST_F(OverlayTest, PressesAwayFromTheOverlayAreTheGamesEverywhere) {
+    MakeDrawer([&] { GUI::Button(Rect(0, 0, 10, 10), "corner"); });
+    Frame();
+    for (int y = 2; y < H; y += 12)
+        for (int x = 12; x < W; x += 12) {
+            Pointer(PointerEventType::Down, static_cast<float>(x), static_cast<float>(y));
+            Frame();
+            EXPECT_TRUE(Input::GetMouseButtonDown(0)) << x << "," << y;
+            Pointer(PointerEventType::Up, static_cast<float>(x), static_cast<float>(y));
+            Frame();
+        }
+    EXPECT_EQ(engine::ImmediateOverlay::pointerAreas().size(), 1u);
+}
+
 TEST_F(OverlayTest, AnImGuiWindowOfOnGuiCodeTakesThePointerToo) {
     MakeDrawer([&] {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -228,6 +242,19 @@ TEST_F(OverlayTest, AnImGuiWindowOfOnGuiCodeTakesThePointerToo) {
     Pointer(PointerEventType::Down, 50, H - 50);
     Frame();
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
+}
+
+TEST_F(OverlayTest, AWindowLeftOpenIsClosedWithAnError) {
+    ErrorLog log;
+    int clicks = 0;
+    MakeDrawer([&] {
+        ImGui::Begin("Forgotten");
+        clicks += GUI::Button(Rect(0, 0, 20, 20), "X") ? 1 : 0;
+    });
+    Frames(2);
+    ASSERT_FALSE(log.errors.empty());
+    EXPECT_NE(log.errors[0].find("Forgotten"), std::string::npos) << log.errors[0];
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(OverlayTest, NullBackEndRunsThePassAndDrawsNothing) {

@@ -87,6 +87,27 @@ TEST_F(OverlayTest, BoxPaintsItsColourOverTheSceneAndOnlyWhereItIs) {
     EXPECT_EQ(engine::RenderWorld::drawCallsLastFrame(), 1) << "overlay commands are not scene draws";
 }
 
+// What is shown (and what a screenshot takes) is read just before the frame is shown.
+std::array<int, 4> s_shownTopLeft;
+TEST_F(OverlayTest, TheOverlayIsInTheFrameWhenItIsShown) {
+    REQUIRE_OFFSCREEN();
+    MakeCamera(Color(0, 0, 1, 1));
+    engine::GUIStyle white = engine::GUIStyle::box();
+    white.backgroundColor = Color::white();
+    MakeDrawer([&] { GUI::Box(Rect(0, 0, 8, 8), "", white); });
+    s_shownTopLeft = {};
+    engine::RenderWorld::SetFrameListener([] {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        if (!engine::RenderWorld::backend()->ReadPixels(rgba, w, h)) return;
+        const size_t i = (static_cast<size_t>(h - 2) * static_cast<size_t>(w) + 2) * 4;
+        s_shownTopLeft = {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+    });
+    Frame();
+    engine::RenderWorld::SetFrameListener(nullptr);
+    EXPECT_TRUE(IsColor(s_shownTopLeft, 255, 255, 255));
+}
+
 TEST_F(OverlayTest, TextIsWrittenInTheTextColourAtTheAskedSize) {
     REQUIRE_OFFSCREEN();
     MakeCamera(Color(0, 0, 0, 1));

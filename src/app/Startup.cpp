@@ -17,6 +17,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/Debug.h"
 #include "engine/content/ContentLoader.h"
+#include "engine/overlay/ImmediateOverlay.h"
 #include "engine/platform/WindowEvents.h"
 #include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/StoredSettings.h"
@@ -131,6 +132,7 @@ void StartSound(bool window) {
 }
 
 void StopDevices() {
+    engine::ImmediateOverlay::Uninstall();
     engine::AudioSystem::Shutdown();
     engine::RenderWorld::Shutdown();
     s_window = nullptr;
@@ -209,6 +211,8 @@ int Launch(const LaunchOptions& options) {
     bool window = false;
     if (!StartRendering(options, window)) return kExitRunError;
     StartSound(window);
+    // OnGUI runs in every kind of run (the assert dialog must show, and be answerable, in all).
+    engine::ImmediateOverlay::Install();
 
     engine::PlayerOptions run;
     run.frameSeconds = 1.0 / options.framesPerSecond;

@@ -175,7 +175,12 @@ void Runtime::Frame(double unscaledDelta) {
     Hook(FrameHook::CameraBrain).Raise();
 
     Hook(FrameHook::Render).Raise();
-    if (s_immediateMode) ForEachLive([](Behaviour* b) { b->OnGUI(); });
+    if (s_immediateMode) {
+        Hook(FrameHook::GUIBegin).Raise();
+        ForEachLive([](Behaviour* b) { b->OnGUI(); });
+        Hook(FrameHook::GUIEnd).Raise();
+    }
+    Hook(FrameHook::Present).Raise();
 
     RoutineScheduler::ResumeEndOfFrame();
     ProcessTimedDestroys();

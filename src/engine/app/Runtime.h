@@ -9,8 +9,20 @@ class Behaviour;
 class Object;
 
 // Points of the frame where the engine's subsystems (input, physics, UI, animation, cameras,
-// rendering) plug in.
-enum class FrameHook { Input, PhysicsStep, UIEvents, Animators, CameraBrain, Render, COUNT };
+// rendering) plug in. GUIBegin and GUIEnd bracket the OnGUI pass (only when it runs); Present
+// shows the frame after it, so the overlay is drawn over the scene.
+enum class FrameHook {
+    Input,
+    PhysicsStep,
+    UIEvents,
+    Animators,
+    CameraBrain,
+    Render,
+    GUIBegin,
+    GUIEnd,
+    Present,
+    COUNT
+};
 
 // The frame loop and the lists it walks: live behaviours in the order they were enabled,
 // behaviours waiting for Start, objects waiting for destruction (now or after a delay).

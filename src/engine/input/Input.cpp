@@ -34,6 +34,9 @@ struct InputState {
     std::vector<Pointer> pointers;  // fingers known this frame
     Vector2 mouse;
     bool installed = false;
+    Input::PointerClaim claim = nullptr;
+    std::vector<int> claimed;  // pointers whose gesture the claimer took
+    std::vector<PointerEvent> claimedEvents;
 };
 InputState s;
 
@@ -43,6 +46,12 @@ Pointer& PointerFor(int id) {
     s.pointers.push_back({});
     s.pointers.back().id = id;
     return s.pointers.back();
+}
+
+bool GameHolds(int id) {
+    for (auto& p : s.pointers)
+        if (p.id == id && p.held) return true;
+    return false;
 }
 
 const Pointer* Primary() {
@@ -188,12 +197,22 @@ void Input::Install() {
     Runtime::Hook(FrameHook::Input).Subscribe([] { BeginFrame(); });
 }
 
+void Input::SetPointerClaim(PointerClaim claim) {
+    s.claim = claim;
+    if (!claim) s.claimed.clear();
+}
+const std::vector<PointerEvent>& Input::claimedEvents() {
+    return s.claimedEvents;
+}
+
 void Input::Reset() {
     PointerSource* source = s.source;
     bool installed = s.installed;
+    PointerClaim claim = s.claim;
     s = InputState{};
     s.source = source;
     s.installed = installed;
+    s.claim = claim;
 }
 
 void Input::BeginFrame() {
@@ -205,8 +224,22 @@ void Input::BeginFrame() {
     }
     s.frameEvents.clear();
     s.frameEvents.swap(s.queued);
+    s.claimedEvents.clear();
     if (s.source) s.source->Poll(Time::unscaledTimeAsDouble(), s.frameEvents);
     for (const PointerEvent& e : s.frameEvents) {
+        // A claimed gesture stays with the claimer up to its release, wherever it moves.
+        auto claimed = std::find(s.claimed.begin(), s.claimed.end(), e.pointerId);
+        // A pointer the game already holds stays the game's, or it would never see it lifted.
+        if (claimed == s.claimed.end() && e.type == PointerEventType::Down && s.claim &&
+            !GameHolds(e.pointerId) && s.claim(e)) {
+            s.claimed.push_back(e.pointerId);
+            claimed = s.claimed.end() - 1;
+        }
+        if (claimed != s.claimed.end()) {
+            s.claimedEvents.push_back(e);
+            if (e.type == PointerEventType::Up) s.claimed.erase(claimed);
+            continue;
+        }
         Pointer& p = PointerFor(e.pointerId);
         switch (e.type) {
             case PointerEventType::Down:

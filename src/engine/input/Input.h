@@ -73,6 +73,14 @@ public:
     static void SetSource(PointerSource* source);
     // Events from outside a source (the window) wait for the next frame.
     static void QueueEvent(const PointerEvent& event);
+    // Who may take a press before the game sees it (the immediate-mode overlay); null for none.
+    // Asked at every press in the input step; when it answers true, that press, the pointer's moves
+    // and its release all go to the claimer, and nothing of that pointer reaches the game's input
+    // until it is lifted.
+    using PointerClaim = bool (*)(const PointerEvent& press);
+    static void SetPointerClaim(PointerClaim claim);
+    // This frame's events of claimed pointers, in order.
+    static const std::vector<PointerEvent>& claimedEvents();
     // Connects Input to the frame loop's input step.
     static void Install();
     static void Reset();

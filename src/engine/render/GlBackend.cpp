@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+#include "engine/base/Debug.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {
@@ -137,6 +138,7 @@ bool GlBackend::Init(std::string& error) {
 GlBackend::~GlBackend() {
     if (!m_context) return;
     m_context->MakeCurrent();
+    m_overlay.reset();
     for (GpuMesh& m : m_meshes) {
         if (!m.live) continue;
         glDeleteVertexArrays(1, &m.vao);
@@ -349,6 +351,32 @@ void GlBackend::Draw(const DrawItem& item) {
     glBindVertexArray(gpu.vao);
     glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
     ++m_drawCalls;
+}
+
+void GlBackend::DrawOverlay(const std::vector<OverlayVertex>& vertices, const std::vector<uint16_t>& indices,
+                            const std::vector<OverlayCommand>& commands) {
+    if (commands.empty() || m_overlayFailed) return;
+    if (!m_overlay) {
+        std::string error;
+        m_overlay = GlOverlayPass::Create(m_context->IsGles(), error);
+        if (!m_overlay) {
+            m_overlayFailed = true;
+            Debug::LogError(fmt::format("The overlay is not drawn: {}", error));
+            return;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    m_overlay->Draw(m_targetWidth, m_targetHeight, vertices, indices, commands, m_textures, m_whiteTexture);
+    // Back to the scene's state, so draws after the overlay set what they need.
+    glUseProgram(m_program);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    m_boundTexture = -1;
+    m_blend = 0;
 }
 
 void GlBackend::EndFrame() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/render/GlContext.h"
+#include "engine/render/GlOverlayPass.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine {
@@ -28,6 +29,8 @@ public:
     void BeginView(const PixelRect& viewport, bool clearColor, const Color& clear, bool clearDepth,
                    const Lighting& lighting) override;
     void Draw(const DrawItem& item) override;
+    void DrawOverlay(const std::vector<OverlayVertex>& vertices, const std::vector<uint16_t>& indices,
+                     const std::vector<OverlayCommand>& commands) override;
     void EndFrame() override;
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
@@ -64,6 +67,9 @@ private:
     int m_lit = -1;
     int m_blend = -1;
     Color m_colorSet{-1, -1, -1, -1};
+    // The immediate-mode overlay's program and buffers, made on first use; a failure is said once.
+    std::unique_ptr<GlOverlayPass> m_overlay;
+    bool m_overlayFailed = false;
 };
 
 }  // namespace engine

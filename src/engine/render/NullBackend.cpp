@@ -22,6 +22,7 @@ void NullBackend::DestroyTexture(uint32_t) {
 }
 void NullBackend::BeginFrame(int, int) {
     m_drawCalls = 0;
+    m_overlayCommands = 0;
     m_draws.clear();
 }
 void NullBackend::BeginView(const PixelRect&, bool, const Color&, bool, const Lighting&) {}
@@ -29,8 +30,13 @@ void NullBackend::Draw(const DrawItem& item) {
     ++m_drawCalls;
     m_draws.push_back(item.mesh);
 }
+void NullBackend::DrawOverlay(const std::vector<OverlayVertex>&, const std::vector<uint16_t>&,
+                              const std::vector<OverlayCommand>& commands) {
+    m_overlayCommands += static_cast<int>(commands.size());
+}
 void NullBackend::EndFrame() {
     m_lastDrawCalls = m_drawCalls;
+    m_lastOverlayCommands = m_overlayCommands;
     m_lastDraws.swap(m_draws);
 }
 bool NullBackend::ReadPixels(std::vector<uint8_t>&, int&, int&) {

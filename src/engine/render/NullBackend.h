@@ -19,6 +19,8 @@ public:
     void BeginView(const PixelRect& viewport, bool clearColor, const Color& clear, bool clearDepth,
                    const Lighting& lighting) override;
     void Draw(const DrawItem& item) override;
+    void DrawOverlay(const std::vector<OverlayVertex>& vertices, const std::vector<uint16_t>& indices,
+                     const std::vector<OverlayCommand>& commands) override;
     void EndFrame() override;
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
@@ -27,6 +29,8 @@ public:
     int meshUploads() const { return m_uploads; }
     // Mesh handles of the last frame's draws, in order.
     const std::vector<uint32_t>& lastDraws() const { return m_lastDraws; }
+    // Overlay commands of the last frame (they draw nothing here).
+    int overlayCommandsLastFrame() const { return m_lastOverlayCommands; }
 
 private:
     uint32_t m_next = 1;
@@ -35,6 +39,8 @@ private:
     int m_uploads = 0;
     std::vector<uint32_t> m_draws;
     std::vector<uint32_t> m_lastDraws;
+    int m_overlayCommands = 0;
+    int m_lastOverlayCommands = 0;
 };
 
 }  // namespace engine

@@ -28,6 +28,23 @@ struct DrawItem {
     bool transparent = false;
 };
 
+// Immediate-mode overlay geometry: 2-D triangles in target pixels from the top-left corner (y down),
+// colour per vertex (RGBA8, red in the low byte), drawn over the frame with alpha blending and no
+// depth test.
+struct OverlayVertex {
+    float x = 0, y = 0;
+    float u = 0, v = 0;
+    uint32_t color = 0;
+};
+
+// A run of an overlay list's indices drawn with one texture and one clip rectangle.
+struct OverlayCommand {
+    uint32_t texture = 0;  // 0: none (white)
+    PixelRect clip;        // origin bottom left, as viewports
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+};
+
 struct Lighting {
     Vector3 directionToLight = Vector3::up();  // world space, unit
     Color lightColor = Color::black();         // times intensity; black with no light
@@ -55,6 +72,10 @@ public:
     virtual void BeginView(const PixelRect& viewport, bool clearColor, const Color& clear, bool clearDepth,
                            const Lighting& lighting) = 0;
     virtual void Draw(const DrawItem& item) = 0;
+    // The overlay, over everything drawn so far in the frame; indices are into `vertices`.
+    // Overlay commands are not counted among the frame's draw calls.
+    virtual void DrawOverlay(const std::vector<OverlayVertex>& vertices, const std::vector<uint16_t>& indices,
+                             const std::vector<OverlayCommand>& commands) = 0;
     // Shows the frame (a window swaps; vsync paces it).
     virtual void EndFrame() = 0;
 

@@ -51,6 +51,7 @@ struct World {
     RenderWorld::FrameListener listener = nullptr;
     int visible = 0;
     double submitSeconds = 0;
+    bool framePending = false;  // rendered, not shown yet
 };
 
 // Never destroyed: assets cached in other statics free their GPU copies through it at exit.
@@ -217,6 +218,7 @@ void RenderWorld::Install(std::unique_ptr<RenderBackend> backend, int width, int
     if (!w.hooked) {
         w.hooked = true;
         Runtime::Hook(FrameHook::Render).Subscribe([] { RenderFrame(); });
+        Runtime::Hook(FrameHook::Present).Subscribe([] { PresentFrame(); });
     }
 }
 
@@ -231,6 +233,7 @@ void RenderWorld::Shutdown() {
     w.meshes.clear();
     w.textures.clear();
     w.backend.reset();
+    w.framePending = false;
 }
 
 RenderBackend* RenderWorld::backend() {
@@ -286,8 +289,21 @@ void RenderWorld::RenderFrame() {
                              true, lighting);
     for (Camera* camera : w.cameraOrder) RenderCamera(w, *camera, lighting);
     w.submitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    w.framePending = true;
+}
+
+void RenderWorld::PresentFrame() {
+    World& w = W();
+    // Only a frame that was begun is shown; a back end installed between the two steps has none.
+    if (!w.backend || !w.framePending) return;
+    w.framePending = false;
     if (w.listener) w.listener();
     w.backend->EndFrame();
+}
+
+uint32_t RenderWorld::TextureHandle(Texture2D* texture) {
+    World& w = W();
+    return w.backend ? engine::TextureHandle(w, texture) : 0;
 }
 
 int RenderWorld::drawCallsLastFrame() {

@@ -11,6 +11,7 @@ namespace engine {
 class Camera;
 class Light;
 class Renderer;
+class Texture2D;
 
 // Owns everything on the GPU side: the back end, the GPU copies of meshes and textures (by the
 // asset's instance id; refreshed when a mesh's version changes), and the lists of live renderers,
@@ -40,6 +41,12 @@ public:
 
     // The render step; called by the frame.
     static void RenderFrame();
+    // Shows the frame rendered last, after the immediate-mode overlay was drawn over it; called by
+    // the frame's present step.
+    static void PresentFrame();
+    // The back end's handle of a texture's GPU copy (made now when there is none); 0 without a back
+    // end. Good until the texture or the back end goes; for drawing the overlay.
+    static uint32_t TextureHandle(Texture2D* texture);
     // Called at the end of a rendered frame, before it is shown: the frame's pixels can be read.
     using FrameListener = void (*)();
     static void SetFrameListener(FrameListener listener);

@@ -158,7 +158,8 @@ void ParticleSystem::Step(float dt) {
     }
     if (!m_playing) return;
     m_emitDebt += m_EmissionRate * dt;
-    while (m_emitDebt >= 1.0f) {
+    // A hair under 1 still counts: summed frame steps (10 x 1/10 s) fall just short of whole numbers.
+    while (m_emitDebt >= 1.0f - 1e-4f) {
         m_emitDebt -= 1.0f;
         if (m_particles.size() >= static_cast<size_t>(m_MaxParticles)) continue;  // full: not owed later
         Emit();

@@ -80,16 +80,16 @@ void TrackRibbon::Refresh() {
 
 void TrackRibbon::Build(const TrackSpline& spline) {
     MeshFilter* filter = GetComponent<MeshFilter>();
+    const float length = spline.Length();
+    if (spline.knots().size() < 2 || !(length > 0)) {
+        m_hasMesh = false;
+        if (filter && m_mesh && filter->sharedMesh() == m_mesh.get()) filter->SetSharedMesh(nullptr);
+        return;
+    }
     if (!filter) filter = gameObject()->AddComponent<MeshFilter>();
     if (!m_mesh) {
         m_mesh = std::make_unique<Mesh>();
         m_mesh->name = gameObject()->name + " track";
-    }
-    const float length = spline.Length();
-    if (spline.knots().size() < 2 || !(length > 0)) {
-        m_hasMesh = false;
-        if (filter->sharedMesh() == m_mesh.get()) filter->SetSharedMesh(nullptr);
-        return;
     }
     const double wanted = std::ceil(static_cast<double>(length) * m_SamplesPerMetre) + 1.0;
     const int sections = static_cast<int>(std::clamp(wanted, 2.0, static_cast<double>(MAX_SECTIONS)));

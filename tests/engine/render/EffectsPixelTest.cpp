@@ -116,12 +116,13 @@ TEST_F(EffectsPixelTest, LineOfWidthWPaintsABandOfThatManyPixels) {
     EXPECT_LT(left, right);
     EXPECT_NEAR(right, 2.0f * PixelsPerUnit(5) * line->WidthAt(0.5f + 1.85f / 20.0f) / 2.0f, 2.0f);
 
-    // Local space: the points move with the object.
+    // Local space: the points move with the object (drawn right to left, which must not turn
+    // the strip's back to the camera).
     line->SetWidthCurve(engine::AnimationCurve());
     line->SetStartWidth(1);
     line->SetEndWidth(1);
     line->SetUseWorldSpace(false);
-    line->SetPositions({{-10, 0, 0}, {10, 0, 0}});
+    line->SetPositions({{10, 0, 0}, {-10, 0, 0}});
     o->transform()->SetPosition({0, 1, 5});
     Frame();
     f = Read();

@@ -17,6 +17,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrackRibbon.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/spline/TrackSpline.h"
 #include "engine/time/Time.h"
 
@@ -216,6 +217,27 @@ TEST_F(EffectsTest, RibbonFollowsTheSplineWithUvsAlongItsLength) {
     Frame();
     EXPECT_EQ(ribbon->mesh(), nullptr);
     EXPECT_EQ(track->GetComponent<engine::MeshFilter>()->sharedMesh(), nullptr);
+}
+
+TEST_F(EffectsTest, AnAuthoredTrackComesUpWithItsRibbonAndDraws) {
+    MakeCamera()->transform()->SetPosition({0, 5, -10});
+    const std::string text = R"({"objects": [{"id": 1, "name": "Track", "components": [
+        {"type": "TrackSpline", "fields": {"m_knots": [{"position": [0, 0, 0]}, {"position": [2, 0, 10]},
+                                                        {"position": [0, 0, 20]}]}},
+        {"type": "TrackRibbon", "fields": {"m_Width": 4, "m_SamplesPerMetre": 1}},
+        {"type": "MeshRenderer", "fields": {}}]}]})";
+    ErrorLog log;
+    auto track = engine::ContentLoader::ReadTemplate(text, "track.json");
+    ASSERT_NE(track, nullptr) << (log.errors.empty() ? "" : log.errors[0]);
+    engine::GameObject* live = engine::Instantiate(track.get());
+    live->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(MakeMaterial(engine::Color::red()));
+    Frame();
+    auto* ribbon = live->GetComponent<engine::TrackRibbon>();
+    ASSERT_NE(ribbon->mesh(), nullptr);
+    EXPECT_EQ(live->GetComponent<engine::MeshFilter>()->sharedMesh(), ribbon->mesh());
+    EXPECT_NEAR(ribbon->mesh()->bounds().size().x, 2.0f + 4.0f, 0.5f);
+    EXPECT_EQ(engine::RenderWorld::drawCallsLastFrame(), 1);
+    EXPECT_TRUE(log.errors.empty());
 }
 
 TEST_F(EffectsTest, ContentAuthorsTheEffectsAndBadValuesAreLoadErrorsNamingFileObjectAndField) {

@@ -205,6 +205,12 @@ void ParticleSystem::WillRenderForCamera(const Camera& camera) {
     }
     const Transform* ct = camera.transform();
     const Vector3 toCamera = -ct->forward();
+    // Far to near for this camera, so blended particles cover each other in the right order
+    // (sorted in place: no allocation).
+    const Vector3 eye = ct->position(), forward = ct->forward();
+    std::sort(m_particles.begin(), m_particles.end(), [&](const Particle& a, const Particle& b) {
+        return Vector3::Dot(a.position - eye, forward) > Vector3::Dot(b.position - eye, forward);
+    });
     const float h = m_StartSize * 0.5f;
     const Vector3 rr = ct->right() * h, uu = ct->up() * h;
     for (size_t i = 0; i < slots; ++i) {

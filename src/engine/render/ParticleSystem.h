@@ -16,7 +16,8 @@ namespace engine {
 // `coneRadius`), each living `startLifetime` seconds, moving at `startSpeed`, `startSize` wide and
 // tinted `startColor` (times the material's colour). Particles live in world space, so moving the
 // object leaves them behind; they face each camera and are always drawn in the transparent pass.
-// Simulated in scaled time in Update; the same seed gives the same particles.
+// Simulated in scaled time in Update; the same seed gives the same particles. Before each camera
+// draws them they are sorted far to near for it.
 //
 // Stop ends emission (particles alive live out their lifetime); Clear removes them at once. At most
 // `maxParticles` live; the buffers are made for that many once, so a steady system allocates

@@ -127,12 +127,17 @@ TEST_F(EffectsTest, ParticlesAreDrawnInOneTransparentCallAndNotWhenNoneLive) {
     MakeCamera();
     auto* ps = MakeParticles(1, false);
     ps->transform()->SetPosition({0, 0, 5});
+    ps->transform()->SetRotation(engine::Quaternion::Euler(0, 180, 0));  // toward the camera: oldest nearest
     Frame();
     EXPECT_EQ(engine::RenderWorld::drawCallsLastFrame(), 0);
     ps->Play();
     Frames(30);
     EXPECT_EQ(engine::RenderWorld::drawCallsLastFrame(), 1);
     EXPECT_TRUE(ps->DrawTransparent(*ps->sharedMaterial()));
+    // Drawn far to near from the camera (at the origin, looking along +z).
+    ASSERT_GT(ps->particleCount(), 2);
+    for (int i = 1; i < ps->particleCount(); ++i)
+        EXPECT_GE(ps->particles()[i - 1].position.z, ps->particles()[i].position.z) << i;
     // Far away particles are culled by their own world box.
     ps->Clear();
     ps->transform()->SetPosition({0, 0, -50});

@@ -1,6 +1,7 @@
 // Offscreen frames of 300 lit meshes at 540x960: frames per second (the whole frame, rasterising
 // included), CPU submission time of its render step, and heap allocations per frame once the scene
-// is steady (the whole frame, so submission included).
+// is steady (the whole frame, so submission included). The runner-like scene adds the track ribbon,
+// a skinned mesh whose blend shape moves every frame, and a playing particle system.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -17,15 +18,20 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/TrackRibbon.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "engine/spline/TrackSpline.h"
 #include "engine/time/Time.h"
 
 namespace {
 
-void BM_Offscreen300LitMeshes(benchmark::State& state) {
+void RunScene(benchmark::State& state, bool runner) {
     std::string error;
     auto context = engine::EglContext::Create(540, 960, error);
     std::unique_ptr<engine::GlBackend> backend;
@@ -61,8 +67,44 @@ void BM_Offscreen300LitMeshes(benchmark::State& state) {
         o->AddComponent<engine::MeshFilter>()->SetPrimitive(shapes[i % 4]);
         o->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(materials[i % 3].get());
     }
+    std::unique_ptr<engine::Mesh> morphing;
+    engine::SkinnedMeshRenderer* skinned = nullptr;
+    if (runner) {
+        engine::GameObject* track = engine::GameObject::Create("Track");
+        auto* spline = track->AddComponent<engine::TrackSpline>();
+        spline->SetKnots({{{0, 0, -5}, {}}, {{3, 0, 10}, {}}, {{-3, 0, 25}, {}}, {{0, 0, 40}, {}}});
+        auto* ribbon = track->AddComponent<engine::TrackRibbon>();
+        ribbon->SetWidth(16);
+        ribbon->SetSamplesPerMetre(2);
+        track->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(materials[1].get());
+
+        morphing = engine::Primitives::Create(engine::PrimitiveType::Sphere);
+        engine::Mesh::BlendShape bulge{"Bulge", {}, {}};
+        for (const engine::Vector3& v : morphing->vertices) bulge.deltaVertices.push_back(v * 0.5f);
+        morphing->blendShapes.push_back(std::move(bulge));
+        morphing->MarkChanged();
+        engine::GameObject* runnerObject = engine::GameObject::Create("Runner");
+        runnerObject->transform()->SetPosition({0, 1, 0});
+        skinned = runnerObject->AddComponent<engine::SkinnedMeshRenderer>();
+        skinned->SetSharedMesh(morphing.get());
+        skinned->SetSharedMaterial(materials[0].get());
+
+        engine::GameObject* sparks = engine::GameObject::Create("Sparks");
+        sparks->transform()->SetPosition({0, 1, 2});
+        sparks->transform()->SetRotation(engine::Quaternion::Euler(-60, 0, 0));
+        auto* ps = sparks->AddComponent<engine::ParticleSystem>();
+        ps->SetEmissionRate(100);
+        ps->SetStartLifetime(2);
+        ps->SetMaxParticles(300);
+        ps->SetStartSize(0.3f);
+        ps->SetStartSpeed(3);
+        ps->SetStartColor(engine::Color(1, 0.6f, 0.1f, 0.8f));
+    }
     const double dt = 1.0 / 60.0;
-    for (int i = 0; i < 5; ++i) {  // uploads and list capacities settle
+    // Long enough for the particles to reach their steady count (buffers sized for the most).
+    const int settle = runner ? 150 : 5;
+    for (int i = 0; i < settle; ++i) {  // uploads and list capacities settle
+        if (skinned) skinned->SetBlendShapeWeight(0, static_cast<float>(1 + i % 99));
         clock.Advance(dt);
         engine::Runtime::Frame(dt);
     }
@@ -72,6 +114,8 @@ void BM_Offscreen300LitMeshes(benchmark::State& state) {
     for (auto _ : state) {
         clock.Advance(dt);
         const long long before = bench::Allocations();
+        if (skinned)
+            skinned->SetBlendShapeWeight(0, static_cast<float>(1 + frames % 99));  // morphs each frame
         engine::Runtime::Frame(dt);  // the world is drawn at its render step
         allocations += bench::Allocations() - before;
         glFinish();  // the frame counts once the rasteriser is done with it
@@ -86,9 +130,20 @@ void BM_Offscreen300LitMeshes(benchmark::State& state) {
     engine::Runtime::Reset();
     engine::RenderWorld::Shutdown();
     materials.clear();
+    morphing.reset();
     engine::Time::SetClock(nullptr);
 }
+
+void BM_Offscreen300LitMeshes(benchmark::State& state) {
+    RunScene(state, false);
+}
 BENCHMARK(BM_Offscreen300LitMeshes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Track ribbon, 300 lit obstacles, one skinned mesh with a moving blend shape, particles; no UI.
+void BM_OffscreenRunnerScene(benchmark::State& state) {
+    RunScene(state, true);
+}
+BENCHMARK(BM_OffscreenRunnerScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -15,12 +15,17 @@
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFile.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TrackRibbon.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -68,6 +73,12 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<SkinnedMeshRenderer>();
     TypeRegistry::Register<Light>();
     TypeRegistry::Register<Camera>();
+    // Effects renderers and the track surface.
+    TypeRegistry::Register<ParticleSystem>();
+    TypeRegistry::Register<LineRenderer>();
+    TypeRegistry::Register<TrackRibbon>();
+    TypeRegistry::Register<Sprite>();
+    TypeRegistry::Register<SpriteRenderer>();
     MeshFile::RegisterLoader();
     Texture2D::RegisterLoader();
     // 2-D physics

@@ -164,6 +164,7 @@ void RenderCamera(World& w, Camera& camera, const Lighting& lighting) {
     w.opaque.clear();
     w.transparent.clear();
     for (Renderer* renderer : w.renderers) {
+        renderer->WillRenderForCamera(camera);
         Mesh* mesh = renderer->RenderMesh();
         if (!mesh || renderer->DrawMaterialCount() == 0) continue;
         const Bounds bounds = renderer->bounds();
@@ -171,19 +172,20 @@ void RenderCamera(World& w, Camera& camera, const Lighting& lighting) {
         const uint32_t handle = MeshHandle(w, *mesh);
         if (handle == 0) continue;
         ++w.visible;
-        const Mat4 model = ModelMatrix(*renderer->transform());
+        static constexpr Mat4 kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const Mat4 model = renderer->MeshInWorldSpace() ? kIdentity : ModelMatrix(*renderer->transform());
         const float depth = Vector3::Dot(bounds.center() - eye, forward);
         for (size_t m = 0; m < renderer->DrawMaterialCount(); ++m) {
             const Material* material = renderer->DrawMaterial(m);
             if (!material) continue;
             DrawItem item;
             item.mesh = handle;
-            item.texture = TextureHandle(w, material->mainTexture());
+            item.texture = TextureHandle(w, renderer->DrawTexture(*material));
             item.model = model;
             item.viewProjection = vp;
-            item.color = material->color();
+            item.color = renderer->DrawColor(*material);
             item.lit = material->shader() == ShaderKind::Lit;
-            item.transparent = material->IsTransparent();
+            item.transparent = renderer->DrawTransparent(*material);
             const auto index = static_cast<uint32_t>(w.draws.size());
             w.draws.push_back(item);
             // Opaque: state first (lighting, texture, mesh), then near to far, so the depth test

@@ -72,6 +72,7 @@ Bounds Renderer::bounds() {
     Mesh* mesh = RenderMesh();
     if (!mesh) return Bounds(transform()->position(), Vector3::zero());
     const Bounds& local = mesh->bounds();
+    if (MeshInWorldSpace()) return local;
     Transform* t = transform();
     // The box's centre moved, and its extents along each world axis: |M| * extents.
     const Vector3 center = t->TransformPoint(local.center());

@@ -9,7 +9,9 @@
 
 namespace engine {
 
+class Camera;
 class Mesh;
+class Texture2D;
 template <class T>
 class TypeBuilder;
 
@@ -38,6 +40,15 @@ public:
     virtual Mesh* RenderMesh() = 0;
     // World-space bounds of the mesh as placed.
     Bounds bounds();
+
+    // Effects renderers (particles, lines, sprites): what they change about each draw.
+    // Called once per camera before RenderMesh, so geometry can face that camera.
+    virtual void WillRenderForCamera(const Camera&) {}
+    // The mesh is already in world space: drawn without the transform.
+    virtual bool MeshInWorldSpace() const { return false; }
+    virtual Color DrawColor(const Material& material) const { return material.color(); }
+    virtual Texture2D* DrawTexture(const Material& material) const { return material.mainTexture(); }
+    virtual bool DrawTransparent(const Material& material) const { return material.IsTransparent(); }
 
 protected:
     void OnEnable() override;

@@ -119,6 +119,7 @@ D3 TrackSpline::Derivative(int segment, double u) const {
 }
 
 void TrackSpline::Rebuild() {
+    ++m_version;
     m_segments.clear();
     m_samples.clear();
     m_arc.clear();

@@ -34,6 +34,8 @@ public:
     bool closed() const { return m_closed; }
     void SetClosed(bool closed);
     int segmentCount() const { return m_segmentCount; }
+    // Changes whenever the curve is rebuilt, so geometry made from it knows to follow.
+    uint32_t version() const { return m_version; }
 
     // Arc length of the whole spline in its frame; 0 with fewer than two knots.
     float Length() const { return static_cast<float>(m_length); }
@@ -80,6 +82,7 @@ private:
 
     std::vector<TrackKnot> m_knots;
     bool m_closed = false;
+    uint32_t m_version = 0;
 
     int m_segmentCount = 0;
     double m_length = 0;

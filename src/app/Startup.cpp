@@ -13,6 +13,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/HeadlessPlayer.h"
 #include "engine/app/ProjectSettings.h"
+#include "engine/app/QualitySettings.h"
 #include "engine/app/Runtime.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/Debug.h"
@@ -145,6 +146,7 @@ int Launch(const LaunchOptions& options) {
     if (!options.assetsDir.empty()) engine::Application::SetDataPath(options.assetsDir);
     const fs::path assets = engine::Application::dataPath();
     if (!engine::ProjectSettings::Load(assets / "ProjectSettings.json")) return kExitRunError;
+    if (!engine::QualitySettings::Load(assets / "ProjectSettings.json")) return kExitRunError;
     engine::Time::SetFixedDeltaTime(engine::ProjectSettings::fixedTimestep());
 
     // Read before the data folder is touched: a bad option changes nothing.

@@ -21,6 +21,7 @@
 #include "engine/platform/WindowEvents.h"
 #include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/StoredSettings.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/EglContext.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/NullBackend.h"
@@ -134,6 +135,7 @@ void StartSound(bool window) {
 void StopDevices() {
     engine::AudioSystem::Shutdown();
     engine::RenderWorld::Shutdown();
+    engine::DebugDraw::SetEnabled(false);
     s_window = nullptr;
     s_renderedWith.clear();
     engine::WindowEvents::Reset();
@@ -192,6 +194,9 @@ int Launch(const LaunchOptions& options) {
         }
     }
     engine::StoredSettings::Open(dataDir);
+    // A developer setting: the flag for one run, the stored setting for every run on this machine.
+    engine::DebugDraw::SetEnabled(options.debugDraw ||
+                                  engine::StoredSettings::GetInt("Tessel.DebugDraw", 0) != 0);
 
     RegisterGameTypes();
     engine::ContentLoader::InstallSceneLoader();

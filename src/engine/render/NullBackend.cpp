@@ -23,14 +23,19 @@ void NullBackend::DestroyTexture(uint32_t) {
 void NullBackend::BeginFrame(int, int) {
     m_drawCalls = 0;
     m_draws.clear();
+    m_lineVertices = 0;
 }
 void NullBackend::BeginView(const PixelRect&, bool, const Color&, bool, const Lighting&) {}
 void NullBackend::Draw(const DrawItem& item) {
     ++m_drawCalls;
     m_draws.push_back(item.mesh);
 }
+void NullBackend::DrawLines(const LineVertex*, size_t count, const Mat4&, bool) {
+    m_lineVertices += count;
+}
 void NullBackend::EndFrame() {
     m_lastDrawCalls = m_drawCalls;
+    m_lastLineVertices = m_lineVertices;
     m_lastDraws.swap(m_draws);
 }
 bool NullBackend::ReadPixels(std::vector<uint8_t>&, int&, int&) {

@@ -19,6 +19,8 @@ public:
     void BeginView(const PixelRect& viewport, bool clearColor, const Color& clear, bool clearDepth,
                    const Lighting& lighting) override;
     void Draw(const DrawItem& item) override;
+    void DrawLines(const LineVertex* vertices, size_t count, const Mat4& viewProjection,
+                   bool depthTest) override;
     void EndFrame() override;
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
@@ -27,6 +29,8 @@ public:
     int meshUploads() const { return m_uploads; }
     // Mesh handles of the last frame's draws, in order.
     const std::vector<uint32_t>& lastDraws() const { return m_lastDraws; }
+    // Debug line vertices handed over in the last frame.
+    size_t lineVerticesLastFrame() const { return m_lastLineVertices; }
 
 private:
     uint32_t m_next = 1;
@@ -35,6 +39,8 @@ private:
     int m_uploads = 0;
     std::vector<uint32_t> m_draws;
     std::vector<uint32_t> m_lastDraws;
+    size_t m_lineVertices = 0;
+    size_t m_lastLineVertices = 0;
 };
 
 }  // namespace engine

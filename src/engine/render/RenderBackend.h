@@ -28,6 +28,12 @@ struct DrawItem {
     bool transparent = false;
 };
 
+// One end of a debug line.
+struct LineVertex {
+    Vector3 position;
+    Color color;
+};
+
 struct Lighting {
     Vector3 directionToLight = Vector3::up();  // world space, unit
     Color lightColor = Color::black();         // times intensity; black with no light
@@ -55,6 +61,15 @@ public:
     virtual void BeginView(const PixelRect& viewport, bool clearColor, const Color& clear, bool clearDepth,
                            const Lighting& lighting) = 0;
     virtual void Draw(const DrawItem& item) = 0;
+    // Debug lines: vertex pairs in world space, one pixel wide, unlit, over the view's draws; with
+    // `depthTest` hidden by what is in front. A back end without lines ignores them.
+    virtual void DrawLines(const LineVertex* vertices, size_t count, const Mat4& viewProjection,
+                           bool depthTest) {
+        (void)vertices;
+        (void)count;
+        (void)viewProjection;
+        (void)depthTest;
+    }
     // Shows the frame (a window swaps; vsync paces it).
     virtual void EndFrame() = 0;
 

@@ -1,6 +1,5 @@
 #include "engine/render/GlBackend.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -210,8 +209,6 @@ GlBackend::~GlBackend() {
     if (m_fbo) glDeleteFramebuffers(1, &m_fbo);
     if (m_colorBuffer) glDeleteRenderbuffers(1, &m_colorBuffer);
     if (m_depthBuffer) glDeleteRenderbuffers(1, &m_depthBuffer);
-    if (m_resolveFbo) glDeleteFramebuffers(1, &m_resolveFbo);
-    if (m_resolveColor) glDeleteRenderbuffers(1, &m_resolveColor);
     if (m_program) glDeleteProgram(m_program);
 }
 
@@ -322,10 +319,7 @@ void GlBackend::DestroyTexture(uint32_t handle) {
 // Windows draw into the framebuffer too and copy it out when shown, so the last frame can always
 // be read back (a swapped back buffer holds nothing defined).
 void GlBackend::EnsureTarget(int width, int height) {
-    GLint most = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &most);
-    const int samples = m_samplesWanted > 1 ? std::min(m_samplesWanted, static_cast<int>(most)) : 0;
-    if (m_fbo && width == m_targetWidth && height == m_targetHeight && samples == m_targetSamples) return;
+    if (m_fbo && width == m_targetWidth && height == m_targetHeight) return;
     if (!m_fbo) {
         glGenFramebuffers(1, &m_fbo);
         glGenRenderbuffers(1, &m_colorBuffer);
@@ -333,38 +327,13 @@ void GlBackend::EnsureTarget(int width, int height) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     glBindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
-    if (samples > 0) {
-        if (!m_resolveFbo) {
-            glGenFramebuffers(1, &m_resolveFbo);
-            glGenRenderbuffers(1, &m_resolveColor);
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, m_resolveFbo);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_resolveColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_resolveColor);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-    }
-    m_targetSamples = samples;
     m_targetWidth = width;
     m_targetHeight = height;
-}
-
-unsigned GlBackend::ResolvedFramebuffer() {
-    if (m_targetSamples == 0) return m_fbo;
-    if (!m_resolved) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFbo);
-        glBlitFramebuffer(0, 0, m_targetWidth, m_targetHeight, 0, 0, m_targetWidth, m_targetHeight,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-        m_resolved = true;
-    }
-    return m_resolveFbo;
 }
 
 void GlBackend::BeginFrame(int width, int height) {
@@ -373,7 +342,6 @@ void GlBackend::BeginFrame(int width, int height) {
     m_targetWidth = width;
     m_targetHeight = height;
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-    m_resolved = false;
     glUseProgram(m_program);
     glActiveTexture(GL_TEXTURE0);
     m_drawCalls = 0;
@@ -476,7 +444,7 @@ void GlBackend::EndFrame() {
     glBindVertexArray(0);
     m_lastDrawCalls = m_drawCalls;
     if (!m_context->IsOffscreen()) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, ResolvedFramebuffer());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, m_targetWidth, m_targetHeight, 0, 0, m_targetWidth, m_targetHeight,
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -494,7 +462,7 @@ bool GlBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) 
     while (glGetError() != GL_NO_ERROR) {
         // An error of an earlier call is not this read's.
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, ResolvedFramebuffer());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return glGetError() == GL_NO_ERROR;

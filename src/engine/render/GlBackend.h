@@ -25,7 +25,6 @@ public:
     void DestroyMesh(uint32_t handle) override;
     uint32_t CreateTexture(int width, int height, const uint8_t* rgba) override;
     void DestroyTexture(uint32_t handle) override;
-    void SetAntiAliasing(int samples) override { m_samplesWanted = samples; }
     void BeginFrame(int width, int height) override;
     void BeginView(const PixelRect& viewport, bool clearColor, const Color& clear, bool clearDepth,
                    const Lighting& lighting) override;
@@ -51,8 +50,6 @@ private:
     bool InitLines(const std::string& header, std::string& error);
     void Upload(GpuMesh& gpu, const Mesh& mesh);
     void EnsureTarget(int width, int height);
-    // With multisampling: resolves the frame into the single-sample buffer; answers the buffer to read.
-    unsigned ResolvedFramebuffer();
 
     std::unique_ptr<GlContext> m_context;
     std::string m_description;
@@ -65,11 +62,6 @@ private:
     std::ptrdiff_t m_lineCapacity = 0;  // bytes of the line buffer
     unsigned m_fbo = 0, m_colorBuffer = 0, m_depthBuffer = 0;
     int m_targetWidth = 0, m_targetHeight = 0;
-    // Multisampling: the frame is drawn into m_fbo with m_targetSamples samples and resolved into
-    // m_resolveFbo for showing and reading.
-    int m_samplesWanted = 0, m_targetSamples = 0;
-    unsigned m_resolveFbo = 0, m_resolveColor = 0;
-    bool m_resolved = false;
     std::vector<GpuMesh> m_meshes;     // by handle - 1
     std::vector<unsigned> m_textures;  // by handle - 1; 0 for a free slot
     std::vector<uint32_t> m_freeMeshes;

@@ -56,8 +56,6 @@ public:
     virtual uint32_t CreateTexture(int width, int height, const uint8_t* rgba) = 0;
     virtual void DestroyTexture(uint32_t handle) = 0;
 
-    // Multisample count for the frames that follow (0 off, else 2, 4 or 8; a back end may give fewer).
-    virtual void SetAntiAliasing(int samples) { (void)samples; }
     // The size of the target (window drawable or offscreen buffer) for this frame.
     virtual void BeginFrame(int width, int height) = 0;
     virtual void BeginView(const PixelRect& viewport, bool clearColor, const Color& clear, bool clearDepth,

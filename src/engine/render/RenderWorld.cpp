@@ -8,7 +8,6 @@
 
 #include <fmt/format.h>
 
-#include "engine/app/QualitySettings.h"
 #include "engine/app/Runtime.h"
 #include "engine/base/Debug.h"
 #include "engine/camera/Camera.h"
@@ -274,7 +273,6 @@ void RenderWorld::RenderFrame() {
     World& w = W();
     if (!w.backend) return;
     const auto start = std::chrono::steady_clock::now();
-    w.backend->SetAntiAliasing(QualitySettings::antiAliasing());
     w.backend->BeginFrame(w.width, w.height);
     w.visible = 0;
     Lighting lighting;

@@ -13,6 +13,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/HeadlessPlayer.h"
 #include "engine/app/ProjectSettings.h"
+#include "engine/app/QualitySettings.h"
 #include "engine/app/Runtime.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/Debug.h"
@@ -21,6 +22,7 @@
 #include "engine/platform/WindowEvents.h"
 #include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/StoredSettings.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/EglContext.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/NullBackend.h"
@@ -135,6 +137,7 @@ void StopDevices() {
     engine::ImmediateOverlay::Uninstall();
     engine::AudioSystem::Shutdown();
     engine::RenderWorld::Shutdown();
+    engine::DebugDraw::SetEnabled(false);
     s_window = nullptr;
     s_renderedWith.clear();
     engine::WindowEvents::Reset();
@@ -147,6 +150,7 @@ int Launch(const LaunchOptions& options) {
     if (!options.assetsDir.empty()) engine::Application::SetDataPath(options.assetsDir);
     const fs::path assets = engine::Application::dataPath();
     if (!engine::ProjectSettings::Load(assets / "ProjectSettings.json")) return kExitRunError;
+    if (!engine::QualitySettings::Load(assets / "ProjectSettings.json")) return kExitRunError;
     engine::Time::SetFixedDeltaTime(engine::ProjectSettings::fixedTimestep());
 
     // Read before the data folder is touched: a bad option changes nothing.
@@ -192,6 +196,9 @@ int Launch(const LaunchOptions& options) {
         }
     }
     engine::StoredSettings::Open(dataDir);
+    // A developer setting: the flag for one run, the stored setting for every run on this machine.
+    engine::DebugDraw::SetEnabled(options.debugDraw ||
+                                  engine::StoredSettings::GetInt("Tessel.DebugDraw", 0) != 0);
 
     RegisterGameTypes();
     engine::ContentLoader::InstallSceneLoader();

@@ -26,6 +26,7 @@ struct LaunchOptions {
     std::string screenshotDir;     // PNGs at the first frame, every screenshotEvery s, and the last
     double screenshotEvery = 1.0;  // seconds of game time
     bool realtime = false;
+    bool debugDraw = false;         // draw Debug::DrawLine and the wire shapes
     double clockOffsetSeconds = 0;  // shifts the calendar clock (daily rewards, streaks) for testing
     engine::NetworkReachability internet = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
 };

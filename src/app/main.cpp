@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Validator(PositiveSeconds, "S"));
     cli.add_flag("--realtime", options.realtime,
                  "Pace the fixed clock to the wall clock, so a headless run lasts as long as it plays");
+    cli.add_flag(
+        "--debug-draw", options.debugDraw,
+        "Draw the game's debug lines and wire shapes (also on with the stored setting Tessel.DebugDraw = 1)");
     cli.add_option("--scene", options.scene, "Scene to start with (default: the project's first scene)")
         ->check(CLI::Validator(NotEmpty, "NAME"));
     cli.add_option("--assets", options.assetsDir, "The game's content folder (default: the built-in one)")

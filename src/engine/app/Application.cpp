@@ -20,6 +20,7 @@ struct AppState {
     bool quitting = false;
     bool quitRequested = false;
     bool quitSaved = false;
+    int targetFrameRate = -1;
 };
 AppState s;
 volatile std::sig_atomic_t s_signalQuit = 0;
@@ -139,6 +140,16 @@ bool Application::TakeSignalQuitRequest() {
     if (!s_signalQuit) return false;
     s_signalQuit = 0;
     return true;
+}
+
+// Frame pacing: see FramePacer for how a window run honours it.
+int Application::targetFrameRate() {
+    return s.targetFrameRate;
+}
+
+void Application::SetTargetFrameRate(int fps) {
+    // Any value at or below 0 means the platform's own rate.
+    s.targetFrameRate = fps <= 0 ? -1 : fps;
 }
 
 void Application::ResetForTests() {

@@ -39,6 +39,11 @@ public:
     // already there; false when the save failed (its error was logged) or the folder was never usable.
     static bool RunQuit();
 
+    // Frames per second a window run aims for; -1 (the default, also for 0 or less) is the display's
+    // own rate. Headless runs ignore it. The rule is FramePacer's.
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int fps);
+
     static Event<void(bool)>& pauseChanged();
     static Event<void()>& quitting();
     static Event<void()>& lowMemory();

@@ -9,8 +9,12 @@
 #endif
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "engine/base/Mathf.h"
+#include "engine/render/DebugDraw.h"
 
 namespace engine {
 
@@ -32,6 +36,47 @@ const char* LogTypeName(LogType type) {
             return "Exception";
     }
     return "Log";
+}
+
+void Debug::DrawLine(const Vector3& start, const Vector3& end, const Color& color, float duration,
+                     bool depthTest) {
+    DebugDraw::AddLine(start, end, color, duration, depthTest);
+}
+
+void Debug::DrawRay(const Vector3& start, const Vector3& direction, const Color& color, float duration,
+                    bool depthTest) {
+    DebugDraw::AddLine(start, start + direction, color, duration, depthTest);
+}
+
+void Debug::DrawWireSphere(const Vector3& center, float radius, const Color& color, float duration,
+                           bool depthTest) {
+    if (!DebugDraw::enabled()) return;
+    constexpr int SEGMENTS = 24;
+    const Vector3 axes[3][2] = {{Vector3::right(), Vector3::up()},
+                                {Vector3::up(), Vector3::forward()},
+                                {Vector3::forward(), Vector3::right()}};
+    for (const auto& plane : axes) {
+        Vector3 previous = center + plane[0] * radius;
+        for (int i = 1; i <= SEGMENTS; ++i) {
+            const float a = 2.0f * Mathf::PI * static_cast<float>(i) / SEGMENTS;
+            const Vector3 next = center + (plane[0] * std::cos(a) + plane[1] * std::sin(a)) * radius;
+            DebugDraw::AddLine(previous, next, color, duration, depthTest);
+            previous = next;
+        }
+    }
+}
+
+void Debug::DrawWireBox(const Vector3& center, const Vector3& size, const Color& color, float duration,
+                        const Quaternion& rotation, bool depthTest) {
+    if (!DebugDraw::enabled()) return;
+    const Vector3 h = size * 0.5f;
+    Vector3 corner[8];
+    for (int i = 0; i < 8; ++i)
+        corner[i] = center + rotation * Vector3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+    // Corners that differ in one bit share an edge.
+    for (int i = 0; i < 8; ++i)
+        for (int bit = 1; bit < 8; bit <<= 1)
+            if (!(i & bit)) DebugDraw::AddLine(corner[i], corner[i | bit], color, duration, depthTest);
 }
 
 Event<Debug::LogMessageHandler>& Debug::logMessageReceived() {

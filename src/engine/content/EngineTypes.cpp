@@ -7,6 +7,9 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/camera/Camera.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/MultiChannelPerlin.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/content/DataAsset.h"
 #include "engine/content/TypeBuilder.h"
 #include "engine/physics/Physics.h"
@@ -79,6 +82,10 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<TrackRibbon>();
     TypeRegistry::Register<Sprite>();
     TypeRegistry::Register<SpriteRenderer>();
+    // Virtual cameras
+    TypeRegistry::Register<VirtualCamera>();
+    TypeRegistry::Register<MultiChannelPerlin>();
+    TypeRegistry::Register<CameraBrain>();
     MeshFile::RegisterLoader();
     Texture2D::RegisterLoader();
     // 2-D physics

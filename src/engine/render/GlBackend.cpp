@@ -1,5 +1,6 @@
 #include "engine/render/GlBackend.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include <epoxy/gl.h>
@@ -45,6 +46,26 @@ void main() {
         base.rgb *= uAmbient + uLightColor * diffuse;
     }
     fragColor = base;
+}
+)";
+
+// Debug lines: flat colour per vertex, no lighting.
+constexpr const char* LINE_VERTEX_SHADER = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* LINE_FRAGMENT_SHADER = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
 }
 )";
 
@@ -132,6 +153,42 @@ bool GlBackend::Init(std::string& error) {
     glEnable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    return InitLines(header, error);
+}
+
+bool GlBackend::InitLines(const std::string& header, std::string& error) {
+    const unsigned vs = Compile(GL_VERTEX_SHADER, header + LINE_VERTEX_SHADER, error);
+    if (!vs) return false;
+    const unsigned fs = Compile(GL_FRAGMENT_SHADER, header + LINE_FRAGMENT_SHADER, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return false;
+    }
+    m_lineProgram = glCreateProgram();
+    glAttachShader(m_lineProgram, vs);
+    glAttachShader(m_lineProgram, fs);
+    glLinkProgram(m_lineProgram);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(m_lineProgram, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        error = "the debug line shaders do not link";
+        return false;
+    }
+    m_uLineViewProj = glGetUniformLocation(m_lineProgram, "uViewProj");
+    glGenVertexArrays(1, &m_lineVao);
+    glGenBuffers(1, &m_lineVbo);
+    glBindVertexArray(m_lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_lineVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<const void*>(offsetof(LineVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<const void*>(offsetof(LineVertex, color)));
+    glBindVertexArray(0);
+    glUseProgram(m_program);
     return true;
 }
 
@@ -148,6 +205,9 @@ GlBackend::~GlBackend() {
     for (unsigned t : m_textures)
         if (t) glDeleteTextures(1, &t);
     if (m_whiteTexture) glDeleteTextures(1, &m_whiteTexture);
+    if (m_lineVao) glDeleteVertexArrays(1, &m_lineVao);
+    if (m_lineVbo) glDeleteBuffers(1, &m_lineVbo);
+    if (m_lineProgram) glDeleteProgram(m_lineProgram);
     if (m_fbo) glDeleteFramebuffers(1, &m_fbo);
     if (m_colorBuffer) glDeleteRenderbuffers(1, &m_colorBuffer);
     if (m_depthBuffer) glDeleteRenderbuffers(1, &m_depthBuffer);
@@ -377,6 +437,35 @@ void GlBackend::DrawOverlay(const std::vector<OverlayVertex>& vertices, const st
     glDepthMask(GL_TRUE);
     m_boundTexture = -1;
     m_blend = 0;
+}
+
+void GlBackend::DrawLines(const LineVertex* vertices, size_t count, const Mat4& viewProjection,
+                          bool depthTest) {
+    if (!vertices || count < 2 || !m_lineProgram) return;
+    count -= count % 2;
+    const auto bytes = static_cast<GLsizeiptr>(count * sizeof(LineVertex));
+    glUseProgram(m_lineProgram);
+    glBindVertexArray(m_lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_lineVbo);
+    // The buffer only grows, so a steady stream of lines makes no new storage.
+    if (bytes > m_lineCapacity) {
+        glBufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_STREAM_DRAW);
+        m_lineCapacity = bytes;
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices);
+    }
+    glUniformMatrix4fv(m_uLineViewProj, 1, GL_FALSE, viewProjection.data());
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(count));
+    // Back to the mesh program; its blend state is set again by the next draw.
+    glEnable(GL_DEPTH_TEST);
+    m_blend = -1;
+    glUseProgram(m_program);
 }
 
 void GlBackend::EndFrame() {

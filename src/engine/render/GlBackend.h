@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ public:
     void Draw(const DrawItem& item) override;
     void DrawOverlay(const std::vector<OverlayVertex>& vertices, const std::vector<uint16_t>& indices,
                      const std::vector<OverlayCommand>& commands) override;
+    void DrawLines(const LineVertex* vertices, size_t count, const Mat4& viewProjection,
+                   bool depthTest) override;
     void EndFrame() override;
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
@@ -47,6 +50,7 @@ private:
     };
     GlBackend() = default;
     bool Init(std::string& error);
+    bool InitLines(const std::string& header, std::string& error);
     void Upload(GpuMesh& gpu, const Mesh& mesh);
     void EnsureTarget(int width, int height);
 
@@ -56,6 +60,9 @@ private:
     int m_uModel = -1, m_uViewProj = -1, m_uColor = -1, m_uLit = -1, m_uLightDir = -1, m_uLightColor = -1,
         m_uAmbient = -1, m_uTex = -1;
     unsigned m_whiteTexture = 0;
+    unsigned m_lineProgram = 0, m_lineVao = 0, m_lineVbo = 0;
+    int m_uLineViewProj = -1;
+    std::ptrdiff_t m_lineCapacity = 0;  // bytes of the line buffer
     unsigned m_fbo = 0, m_colorBuffer = 0, m_depthBuffer = 0;
     int m_targetWidth = 0, m_targetHeight = 0;
     std::vector<GpuMesh> m_meshes;     // by handle - 1

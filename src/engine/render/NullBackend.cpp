@@ -24,6 +24,7 @@ void NullBackend::BeginFrame(int, int) {
     m_drawCalls = 0;
     m_overlayCommands = 0;
     m_draws.clear();
+    m_lineVertices = 0;
 }
 void NullBackend::BeginView(const PixelRect&, bool, const Color&, bool, const Lighting&) {}
 void NullBackend::Draw(const DrawItem& item) {
@@ -34,9 +35,13 @@ void NullBackend::DrawOverlay(const std::vector<OverlayVertex>&, const std::vect
                               const std::vector<OverlayCommand>& commands) {
     m_overlayCommands += static_cast<int>(commands.size());
 }
+void NullBackend::DrawLines(const LineVertex*, size_t count, const Mat4&, bool) {
+    m_lineVertices += count;
+}
 void NullBackend::EndFrame() {
     m_lastDrawCalls = m_drawCalls;
     m_lastOverlayCommands = m_overlayCommands;
+    m_lastLineVertices = m_lineVertices;
     m_lastDraws.swap(m_draws);
 }
 bool NullBackend::ReadPixels(std::vector<uint8_t>&, int&, int&) {

@@ -21,6 +21,8 @@ public:
     void Draw(const DrawItem& item) override;
     void DrawOverlay(const std::vector<OverlayVertex>& vertices, const std::vector<uint16_t>& indices,
                      const std::vector<OverlayCommand>& commands) override;
+    void DrawLines(const LineVertex* vertices, size_t count, const Mat4& viewProjection,
+                   bool depthTest) override;
     void EndFrame() override;
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
@@ -31,6 +33,8 @@ public:
     const std::vector<uint32_t>& lastDraws() const { return m_lastDraws; }
     // Overlay commands of the last frame (they draw nothing here).
     int overlayCommandsLastFrame() const { return m_lastOverlayCommands; }
+    // Debug line vertices handed over in the last frame.
+    size_t lineVerticesLastFrame() const { return m_lastLineVertices; }
 
 private:
     uint32_t m_next = 1;
@@ -41,6 +45,8 @@ private:
     std::vector<uint32_t> m_lastDraws;
     int m_overlayCommands = 0;
     int m_lastOverlayCommands = 0;
+    size_t m_lineVertices = 0;
+    size_t m_lastLineVertices = 0;
 };
 
 }  // namespace engine

@@ -45,6 +45,12 @@ struct OverlayCommand {
     uint32_t indexCount = 0;
 };
 
+// One end of a debug line.
+struct LineVertex {
+    Vector3 position;
+    Color color;
+};
+
 struct Lighting {
     Vector3 directionToLight = Vector3::up();  // world space, unit
     Color lightColor = Color::black();         // times intensity; black with no light
@@ -76,6 +82,15 @@ public:
     // Overlay commands are not counted among the frame's draw calls.
     virtual void DrawOverlay(const std::vector<OverlayVertex>& vertices, const std::vector<uint16_t>& indices,
                              const std::vector<OverlayCommand>& commands) = 0;
+    // Debug lines: vertex pairs in world space, one pixel wide, unlit, over the view's draws; with
+    // `depthTest` hidden by what is in front. A back end without lines ignores them.
+    virtual void DrawLines(const LineVertex* vertices, size_t count, const Mat4& viewProjection,
+                           bool depthTest) {
+        (void)vertices;
+        (void)count;
+        (void)viewProjection;
+        (void)depthTest;
+    }
     // Shows the frame (a window swaps; vsync paces it).
     virtual void EndFrame() = 0;
 

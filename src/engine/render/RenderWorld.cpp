@@ -11,6 +11,7 @@
 #include "engine/app/Runtime.h"
 #include "engine/base/Debug.h"
 #include "engine/camera/Camera.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -49,6 +50,8 @@ struct World {
     std::vector<Sorted> transparent;
     std::vector<Camera*> cameraOrder;
     RenderWorld::FrameListener listener = nullptr;
+    const std::vector<LineVertex>* debugLines = nullptr;  // this frame's, while debug drawing is on
+    size_t debugDepthTested = 0;
     int visible = 0;
     double submitSeconds = 0;
     bool framePending = false;  // rendered, not shown yet
@@ -208,6 +211,13 @@ void RenderCamera(World& w, Camera& camera, const Lighting& lighting) {
     std::sort(w.transparent.begin(), w.transparent.end(), byKey);
     for (const Sorted& s : w.opaque) w.backend->Draw(w.draws[s.index]);
     for (const Sorted& s : w.transparent) w.backend->Draw(w.draws[s.index]);
+    // Debug lines go over the view's picture: the depth-tested ones first, then those that show through.
+    if (w.debugLines && !w.debugLines->empty()) {
+        const LineVertex* v = w.debugLines->data();
+        const size_t tested = w.debugDepthTested, all = w.debugLines->size();
+        if (tested > 0) w.backend->DrawLines(v, tested, vp, true);
+        if (all > tested) w.backend->DrawLines(v + tested, all - tested, vp, false);
+    }
 }
 
 }  // namespace
@@ -289,7 +299,9 @@ void RenderWorld::RenderFrame() {
     if (!w.cameraOrder.empty())
         w.backend->BeginView(PixelRect{0, 0, w.width, w.height}, true, w.cameraOrder[0]->backgroundColor(),
                              true, lighting);
+    w.debugLines = DebugDraw::enabled() ? &DebugDraw::TakeFrame(w.debugDepthTested) : nullptr;
     for (Camera* camera : w.cameraOrder) RenderCamera(w, *camera, lighting);
+    w.debugLines = nullptr;
     w.submitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     w.framePending = true;
 }

@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <thread>
+
+#include "engine/app/Application.h"
+#include "engine/app/FramePacer.h"
 #include "engine/platform/Sdl.h"
 
 namespace engine {
@@ -35,7 +40,7 @@ std::unique_ptr<SdlWindowContext> SdlWindowContext::Open(const std::string& titl
         return nullptr;
     }
     SDL_GL_MakeCurrent(self->m_window, self->m_context);
-    SDL_GL_SetSwapInterval(1);  // vsync paces a window run
+    self->m_vsync = SDL_GL_SetSwapInterval(1) == 0;  // vsync paces a window run
     return self;
 }
 
@@ -49,8 +54,24 @@ void SdlWindowContext::MakeCurrent() {
     SDL_GL_MakeCurrent(m_window, m_context);
 }
 
+namespace {
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
 void SdlWindowContext::Present() {
+    // A target frame rate below the display's skips refreshes (FramePacer has the rule).
+    const int target = Application::targetFrameRate();
+    if (target > 0 && m_lastSwap > 0) {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(m_window);
+        const int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+        const double wait = FramePacer::WaitBeforeSwap(target, hz, m_vsync, Now() - m_lastSwap);
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
     SDL_GL_SwapWindow(m_window);
+    m_lastSwap = Now();
 }
 
 void SdlWindowContext::DrawableSize(int& width, int& height) const {

@@ -30,6 +30,8 @@ private:
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;
     bool m_gles = false;
+    bool m_vsync = false;
+    double m_lastSwap = 0;  // steady-clock seconds when the last swap returned
 };
 
 }  // namespace engine

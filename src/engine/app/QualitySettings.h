@@ -1,0 +1,46 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/base/Event.h"
+
+namespace engine {
+
+enum class ShadowQuality { Disable, HardOnly, All };
+
+// The renderer's quality levels, named in the project's settings file, and the settings of the
+// current one, which a debug menu or an options screen may change one by one:
+//
+//   "quality": {"levels": [{"name": "Low", "antiAliasing": 0, "shadows": "Disable"},
+//                          {"name": "High", "antiAliasing": 4, "shadows": "All"}],
+//               "default": "High"}
+//
+// Anti-aliasing is a multisample count: 0 (off), 2, 4 or 8. Choosing a level sets both settings
+// from it; changing a setting keeps the level. Without a "quality" section there is one level,
+// "Default", with anti-aliasing off and shadows on. Main thread only.
+class QualitySettings {
+public:
+    // Reads the "quality" section of the project settings file; on an error (logged, naming the
+    // file and the entry) the levels stay as they were.
+    static bool Load(const std::filesystem::path& file);
+    static void ResetToDefaults();
+
+    static const std::vector<std::string>& names();
+    static int GetQualityLevel();
+    // An index outside the list is refused with an error.
+    static void SetQualityLevel(int index);
+    // -1 when no level has the name.
+    static int IndexOf(const std::string& name);
+
+    static int antiAliasing();
+    // 0, 2, 4 or 8; anything else is refused with an error (1 counts as 0: one sample is none).
+    static void SetAntiAliasing(int samples);
+    static ShadowQuality shadows();
+    static void SetShadows(ShadowQuality shadows);
+
+    // Raised after any of the settings above changed.
+    static Event<void()>& changed();
+};
+
+}  // namespace engine

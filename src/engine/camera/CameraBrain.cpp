@@ -1,0 +1,153 @@
+#include "engine/camera/CameraBrain.h"
+
+#include <cmath>
+
+#include "engine/app/Runtime.h"
+#include "engine/base/Debug.h"
+#include "engine/camera/Camera.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/content/TypeBuilder.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+namespace {
+std::vector<CameraBrain*>& Live() {
+    static std::vector<CameraBrain*> live;
+    return live;
+}
+
+// Float sums of frame times fall a hair short of the blend's time.
+constexpr float TIME_TOLERANCE = 1e-5f;
+
+void StepAll() {
+    // By index: the list only changes through enable and disable, which nothing here calls.
+    auto& live = Live();
+    for (size_t i = 0; i < live.size(); ++i) {
+        CameraBrain* brain = live[i];
+        brain->ManualUpdate(brain->ignoreTimeScale() ? Time::unscaledDeltaTime() : Time::deltaTime());
+    }
+}
+
+void HookOnce() {
+    static bool hooked = false;
+    if (hooked) return;
+    hooked = true;
+    Runtime::Hook(FrameHook::CameraBrain).Subscribe([] { StepAll(); });
+}
+}  // namespace
+
+void CameraBrain::Describe(TypeBuilder<CameraBrain>& type) {
+    type.Base<Behaviour>();
+    type.Field("m_DefaultBlend", &CameraBrain::m_DefaultBlend);
+    type.Field("m_IgnoreTimeScale", &CameraBrain::m_IgnoreTimeScale);
+}
+
+CameraBrain::~CameraBrain() {
+    OnDisable();
+}
+
+const std::vector<CameraBrain*>& CameraBrain::allLive() {
+    return Live();
+}
+
+void CameraBrain::SetDefaultBlend(const CameraBlendDefinition& blend) {
+    if (!std::isfinite(blend.m_Time) || blend.m_Time < 0.0f) {
+        Debug::LogError("CameraBrain: a blend time must be a finite number of seconds, 0 or more.");
+        return;
+    }
+    m_DefaultBlend = blend;
+}
+
+void CameraBrain::OnEnable() {
+    HookOnce();
+    // Whatever was live before is taken over at once, not blended from a stale picture.
+    m_live = nullptr;
+    m_from = nullptr;
+    m_hasOutput = false;
+    m_blending = false;
+    if (m_liveIndex != SIZE_MAX) return;
+    m_liveIndex = Live().size();
+    Live().push_back(this);
+}
+
+void CameraBrain::OnDisable() {
+    auto& live = Live();
+    if (m_liveIndex == SIZE_MAX || m_liveIndex >= live.size() || live[m_liveIndex] != this) {
+        m_liveIndex = SIZE_MAX;
+        return;
+    }
+    live.erase(live.begin() + static_cast<std::ptrdiff_t>(m_liveIndex));
+    for (size_t i = m_liveIndex; i < live.size(); ++i) live[i]->m_liveIndex = i;
+    m_liveIndex = SIZE_MAX;
+}
+
+VirtualCamera* CameraBrain::ChooseLive() {
+    VirtualCamera* best = nullptr;
+    for (VirtualCamera* v : VirtualCamera::allLive())
+        if (!best || v->priority() > best->priority() ||
+            (v->priority() == best->priority() && v->enableStamp() > best->enableStamp()))
+            best = v;
+    return best;
+}
+
+void CameraBrain::ManualUpdate(float dt) {
+    if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
+    // Every enabled camera follows its targets, live or not, so one that becomes live is already
+    // where it should be and one being left keeps moving during the blend.
+    const auto& cameras = VirtualCamera::allLive();
+    for (size_t i = 0; i < cameras.size(); ++i) cameras[i]->UpdateCameraState(dt);
+
+    VirtualCamera* next = ChooseLive();
+    VirtualCamera* current = m_live.Get();
+    if (next != current) {
+        if (next && m_hasOutput && !m_DefaultBlend.IsCut()) {
+            // From a camera that is simply live, follow it; from a blend under way (or a camera that
+            // is gone), start from the picture as it is now.
+            if (m_blending || !current) {
+                m_from = nullptr;
+                m_fromState = m_output;
+            } else {
+                m_from = current;
+                m_fromState = current->state();
+            }
+            m_blend = m_DefaultBlend;
+            m_duration = m_blend.m_Time;
+            m_elapsed = 0;
+            m_blending = true;
+        } else {
+            m_blending = false;
+            m_from = nullptr;
+        }
+        m_live = next;
+    } else if (m_blending) {
+        m_elapsed += dt;
+        if (m_elapsed + TIME_TOLERANCE >= m_duration) {
+            m_blending = false;
+            m_from = nullptr;
+        }
+    }
+    if (!next) {
+        m_blending = false;
+        m_from = nullptr;
+        return;
+    }
+    CameraState out = next->state();
+    if (m_blending) {
+        if (VirtualCamera* from = m_from.Get(); from && from->isActiveAndEnabled())
+            m_fromState = from->state();
+        out = CameraState::Lerp(m_fromState, out, m_blend.Weight(m_elapsed / m_duration));
+    }
+    Apply(out);
+}
+
+void CameraBrain::Apply(const CameraState& state) {
+    m_output = state;
+    m_hasOutput = true;
+    transform()->SetPositionAndRotation(state.position, state.rotation);
+    if (Camera* camera = gameObject()->GetComponent<Camera>()) camera->SetFieldOfView(state.fieldOfView);
+}
+
+}  // namespace engine

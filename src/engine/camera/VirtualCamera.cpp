@@ -1,0 +1,189 @@
+#include "engine/camera/VirtualCamera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/base/Debug.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/MultiChannelPerlin.h"
+#include "engine/content/TypeBuilder.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+namespace {
+// After one damping time the gap is down to 1%.
+constexpr float LOG_RESIDUAL = 4.605170186f;  // ln(100)
+
+std::vector<VirtualCamera*>& Live() {
+    static std::vector<VirtualCamera*> live;
+    return live;
+}
+uint64_t s_nextStamp = 1;
+
+bool IsFinite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+std::string FiniteVector(const Vector3& v) {
+    return IsFinite(v) ? std::string() : "must be finite numbers";
+}
+std::string Seconds(const Vector3& v) {
+    return IsFinite(v) && v.x >= 0 && v.y >= 0 && v.z >= 0 ? std::string()
+                                                           : "must be finite numbers of seconds, 0 or more";
+}
+std::string Second(const float& v) {
+    return std::isfinite(v) && v >= 0 ? std::string() : "must be a finite number of seconds, 0 or more";
+}
+std::string FieldOfView(const float& v) {
+    return std::isfinite(v) && v > 0 && v < 180 ? std::string()
+                                                : "must be a field of view in degrees, above 0 and below 180";
+}
+
+// The share of the remaining gap to cover in `dt`.
+float DampFactor(float damping, float dt) {
+    if (damping <= 0.0f || dt <= 0.0f) return dt <= 0.0f && damping > 0.0f ? 0.0f : 1.0f;
+    return 1.0f - std::exp(-LOG_RESIDUAL * dt / damping);
+}
+}  // namespace
+
+void VirtualCamera::Describe(TypeBuilder<VirtualCamera>& type) {
+    type.Base<Behaviour>();
+    type.Field("m_Priority", &VirtualCamera::m_Priority);
+    type.Field("m_Follow", &VirtualCamera::m_Follow);
+    type.Field("m_LookAt", &VirtualCamera::m_LookAt);
+    type.Field("m_FollowOffset", &VirtualCamera::m_FollowOffset, &FiniteVector);
+    type.Field("m_Damping", &VirtualCamera::m_Damping, &Seconds);
+    type.Field("m_RotationDamping", &VirtualCamera::m_RotationDamping, &Second);
+    type.Field("m_FieldOfView", &VirtualCamera::m_FieldOfView, &FieldOfView);
+    type.Method("SetPriority", &VirtualCamera::SetPriority);
+}
+
+VirtualCamera::~VirtualCamera() {
+    OnDisable();
+}
+
+Transform* VirtualCamera::follow() const {
+    return m_Follow.Get();
+}
+void VirtualCamera::SetFollow(Transform* target) {
+    m_Follow = target;
+}
+Transform* VirtualCamera::lookAt() const {
+    return m_LookAt.Get();
+}
+void VirtualCamera::SetLookAt(Transform* target) {
+    m_LookAt = target;
+}
+
+void VirtualCamera::SetFollowOffset(const Vector3& offset) {
+    if (!IsFinite(offset)) {
+        Debug::LogError("VirtualCamera: the follow offset must be finite.");
+        return;
+    }
+    m_FollowOffset = offset;
+}
+
+void VirtualCamera::SetDamping(const Vector3& seconds) {
+    if (!IsFinite(seconds)) {
+        Debug::LogError("VirtualCamera: the damping must be finite.");
+        return;
+    }
+    m_Damping = Vector3::Max(seconds, Vector3::zero());
+}
+
+void VirtualCamera::SetRotationDamping(float seconds) {
+    if (!std::isfinite(seconds)) {
+        Debug::LogError("VirtualCamera: the rotation damping must be finite.");
+        return;
+    }
+    m_RotationDamping = std::max(seconds, 0.0f);
+}
+
+void VirtualCamera::SetFieldOfView(float degrees) {
+    if (!FieldOfView(degrees).empty()) {
+        Debug::LogError(
+            fmt::format("VirtualCamera: a field of view of {} degrees is refused; it must be above 0 "
+                        "and below 180.",
+                        degrees));
+        return;
+    }
+    m_FieldOfView = degrees;
+}
+
+MultiChannelPerlin* VirtualCamera::noise() const {
+    return gameObject() ? gameObject()->GetComponent<MultiChannelPerlin>() : nullptr;
+}
+
+bool VirtualCamera::IsLiveInBrain() const {
+    for (CameraBrain* brain : CameraBrain::allLive())
+        if (brain->activeVirtualCamera() == this) return true;
+    return false;
+}
+
+const std::vector<VirtualCamera*>& VirtualCamera::allLive() {
+    return Live();
+}
+
+void VirtualCamera::OnEnable() {
+    m_enableStamp = s_nextStamp++;
+    m_snapNext = true;
+    if (m_liveIndex != SIZE_MAX) return;
+    m_liveIndex = Live().size();
+    Live().push_back(this);
+}
+
+void VirtualCamera::OnDisable() {
+    auto& live = Live();
+    if (m_liveIndex == SIZE_MAX || m_liveIndex >= live.size() || live[m_liveIndex] != this) {
+        m_liveIndex = SIZE_MAX;
+        return;
+    }
+    live.erase(live.begin() + static_cast<std::ptrdiff_t>(m_liveIndex));
+    for (size_t i = m_liveIndex; i < live.size(); ++i) live[i]->m_liveIndex = i;
+    m_liveIndex = SIZE_MAX;
+}
+
+void VirtualCamera::UpdateCameraState(float dt) {
+    const int frame = Time::frameCount();
+    if (frame == m_lastFrame) return;
+    m_lastFrame = frame;
+    if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
+    Transform* self = transform();
+    Vector3 position = self->position();
+    Quaternion rotation = self->rotation();
+    const bool snap = m_snapNext;
+    m_snapNext = false;
+
+    if (Transform* target = m_Follow.Get()) {
+        const Vector3 wanted = target->position() + m_FollowOffset;
+        if (snap) {
+            position = wanted;
+        } else {
+            const Vector3 gap = wanted - position;
+            position =
+                position + Vector3(gap.x * DampFactor(m_Damping.x, dt), gap.y * DampFactor(m_Damping.y, dt),
+                                   gap.z * DampFactor(m_Damping.z, dt));
+        }
+    }
+    if (Transform* target = m_LookAt.Get()) {
+        const Vector3 direction = target->position() - position;
+        // A target on top of the camera gives no direction: keep the current one.
+        if (direction.sqrMagnitude() > 1e-12f) {
+            const Quaternion wanted = Quaternion::LookRotation(direction, Vector3::up());
+            rotation = snap ? wanted : Quaternion::Slerp(rotation, wanted, DampFactor(m_RotationDamping, dt));
+        }
+    }
+    self->SetPositionAndRotation(position, rotation);
+
+    m_state.position = position;
+    m_state.rotation = rotation;
+    m_state.fieldOfView = m_FieldOfView;
+    if (MultiChannelPerlin* n = noise()) n->Apply(m_state, dt);
+}
+
+}  // namespace engine

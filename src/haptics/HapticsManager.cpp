@@ -3,15 +3,25 @@
 #include <random>
 
 #include "core/CoreAccess.h"
+#include "core/HapticsAccess.h"
 #include "core/Umbrella.h"
 #include "core/savedata/BucketHaptic.h"
 #include "engine/base/Object.h"
+#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "haptics/HapticsAndroid.h"
 
 namespace TSHaptics {
 
 using TSCore::SaveData::BucketHaptic;
+
+namespace {
+HapticsManager::SelectedControlQuery s_selectedControlQuery;
+}
+
+void HapticsManager::SetSelectedControlQuery(SelectedControlQuery query) {
+    s_selectedControlQuery = std::move(query);
+}
 
 void HapticsManager::Describe(engine::TypeBuilder<HapticsManager>& type) {
     type.Base<engine::Behaviour>();
@@ -42,6 +52,14 @@ bool HapticsManager::Enabled() const {
 void HapticsManager::SetEnabled(bool enabled) {
     if (TSCore::CoreAccess* core = TSCore::Umbrella::Core())
         core->SetBool(BucketHaptic::HAPTIC_ENABLED, enabled);
+}
+
+void HapticsManager::Update() {
+    if (!s_selectedControlQuery || !engine::Input::GetMouseButtonDown(0) || !Enabled()) return;
+    engine::GameObject* selected = s_selectedControlQuery();
+    if (!selected || selected->CompareTag(DONT_TRIGGER_HAPTIC_TAG)) return;
+    if (TSCore::HapticsAccess* haptics = TSCore::Umbrella::Haptics())
+        haptics->Trigger(static_cast<int>(HapticType::SELECTION));
 }
 
 void HapticsManager::Trigger(HapticType type) {

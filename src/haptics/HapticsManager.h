@@ -2,9 +2,14 @@
 #include <memory>
 
 #include "core/BaseBehaviour.h"
+#include "engine/base/Delegate.h"
 #include "engine/content/TypeBuilder.h"
 #include "engine/routine/Routine.h"
 #include "haptics/HapticsBase.h"
+
+namespace engine {
+class GameObject;
+}
 
 namespace TSHaptics {
 
@@ -25,6 +30,12 @@ public:
         FAIL = 7
     };
     static constexpr const char* OBJECT_NAME = "Haptics";
+    // A control with this tag gets no automatic pulse when pressed.
+    static constexpr const char* DONT_TRIGGER_HAPTIC_TAG = "DontTriggerHaptic";
+    // The user interface's currently selected object when it carries a selectable control, else
+    // null. The UI layer provides it; until then no press pulses on its own.
+    using SelectedControlQuery = engine::Delegate<engine::GameObject*()>;
+    static void SetSelectedControlQuery(SelectedControlQuery query);
 
     static void Describe(engine::TypeBuilder<HapticsManager>& type);
 
@@ -50,6 +61,11 @@ public:
                                       bool useRealTime);
 
     HapticsBase* haptics() const { return m_haptics.get(); }
+
+protected:
+    // A SELECTION pulse, through the locator's haptics group, when the primary touch went down on a
+    // selectable control this frame.
+    void Update() override;
 
 private:
     std::unique_ptr<HapticsBase> m_haptics;

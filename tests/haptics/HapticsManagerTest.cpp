@@ -10,7 +10,9 @@
 #include "core/savedata/BucketHaptic.h"
 #include "core/savedata/SaveDataManager.h"
 #include "engine/EngineFixture.h"
+#include "engine/app/ProjectSettings.h"
 #include "engine/base/Debug.h"
+#include "engine/input/Input.h"
 #include "engine/platform/DesktopHaptics.h"
 #include "engine/platform/JavaClass.h"
 #include "engine/platform/SystemInfo.h"
@@ -73,9 +75,7 @@ protected:
         values.systemMemorySize = megabytes;
         engine::SystemInfo::SetOverride(values);
     }
-    HapticsManager* Manager() {
-        return HapticsManager::Create();
-    }
+    HapticsManager* Manager() { return HapticsManager::Create(); }
     size_t Pulses() const { return DesktopHaptics::Pulses().size(); }
 
     std::filesystem::path m_dir;
@@ -250,6 +250,50 @@ TEST_F(HapticsTest, AMissingJavaClassOrViewIsReportedAndPulsesNothing) {
     m_log.clear();
     EXPECT_FALSE(constants.GetStaticInt("NO_FIELD").has_value());
     EXPECT_THAT(m_log.at(0), HasSubstr("NO_FIELD"));
+}
+
+TEST_F(HapticsTest, PressingASelectableControlPulsesUnlessItIsTaggedOrTheSwitchIsOff) {
+    ASSERT_TRUE(
+        engine::ProjectSettings::Load(std::filesystem::path(TESSEL_ASSETS_DIR) / "ProjectSettings.json"));
+    engine::Input::Install();
+    engine::Input::Reset();
+    HapticsManager* manager = Manager();
+    TSCore::Umbrella::InitialiseHapticsUmbrella(manager);
+    engine::GameObject* button = engine::GameObject::Create("Button");
+    engine::GameObject* selected = nullptr;
+    HapticsManager::SetSelectedControlQuery([&selected] { return selected; });
+    const struct {
+        const char* what;
+        engine::GameObject* selected;
+        const char* tag;
+        bool enabled;
+        size_t pulses;
+    } cases[] = {
+        {"a control", button, "Untagged", true, 1},
+        {"a tagged control", button, HapticsManager::DONT_TRIGGER_HAPTIC_TAG, true, 0},
+        {"no control", nullptr, "Untagged", true, 0},
+        {"switch off", button, "Untagged", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DesktopHaptics::ClearPulses();
+        button->SetTag(c.tag);
+        selected = c.selected;
+        manager->SetEnabled(c.enabled);
+        const double now = engine::Time::unscaledTimeAsDouble();
+        engine::ScriptedPointerSource script({{now + 0.01, engine::PointerEventType::Down, {10, 10}, 0},
+                                              {now + 0.05, engine::PointerEventType::Up, {10, 10}, 0}});
+        engine::Input::SetSource(&script);
+        Frames(6);
+        engine::Input::SetSource(nullptr);
+        ASSERT_EQ(Pulses(), c.pulses);
+        if (c.pulses) {
+            EXPECT_EQ(DesktopHaptics::Pulses()[0].shape.durationMs, 15) << "a selection pulse";
+        }
+    }
+    HapticsManager::SetSelectedControlQuery(nullptr);
+    engine::Input::Reset();
+    engine::ProjectSettings::ResetToDefaults();
 }
 
 // The real SDL path: with no controller connected the pulse is recorded and nothing rumbles.

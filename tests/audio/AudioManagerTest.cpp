@@ -375,5 +375,16 @@ TEST_F(AudioServiceTest, AdvertHooksSilenceAndRestore) {
     EXPECT_EQ(m_mixer->targetSnapshot()->name, "MusicOnly");
 }
 
+TEST_F(AudioServiceTest, ASnapshotTheMixerLacksIsReportedWhenNeeded) {
+    m_interface->SetSnapshotNames("All", "Silence", "MusicOnly", "SFXOnly");
+    m_audio.Initialise(m_interface);
+    m_log.clear();
+    m_audio.SetMusicEnabled(false);
+    m_audio.SetSFXEnabled(false);
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_THAT(m_log[0], HasSubstr("none snapshot"));
+    EXPECT_EQ(m_mixer->targetSnapshot()->name, "SFXOnly") << "stays where it was";
+}
+
 }  // namespace
 }  // namespace audioservicetest

@@ -7,15 +7,26 @@ class HapticsManager;
 namespace TSCore {
 
 // The haptics service as the locator hands it out; it forwards to the service and keeps no state
-// of its own.
+// of its own. Without a service every call does nothing and the questions answer false. The
+// forwarding is defined with the service (src/haptics), so this layer links without it.
 class HapticsAccess {
 public:
     // Fills the field only while it is still empty.
-    explicit HapticsAccess(TSHaptics::HapticsManager* hapticsManager);
+    explicit HapticsAccess(TSHaptics::HapticsManager* hapticsManager) {
+        if (!m_hapticsManager) m_hapticsManager = hapticsManager;
+    }
     HapticsAccess(const HapticsAccess&) = delete;
     HapticsAccess& operator=(const HapticsAccess&) = delete;
 
     TSHaptics::HapticsManager* GetHapticsManager() const { return m_hapticsManager; }
+
+    // hapticType: a HapticsManager::HapticType as an int (2 = MEDIUM).
+    void Trigger(int hapticType);
+    void TriggerBurst(int hapticBurstAmount = 15, float timeBetweenHapticsBurst = 0.1f, int hapticType = 2,
+                      bool useRealTime = false);
+    bool GetSupported() const;
+    bool GetEnabled() const;
+    void SetEnabled(bool enabled);
 
 private:
     TSHaptics::HapticsManager* m_hapticsManager = nullptr;

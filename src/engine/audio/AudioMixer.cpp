@@ -9,9 +9,10 @@
 namespace engine {
 
 namespace {
+// Never destroyed: mixers held by the resource cache may be destroyed after this file's statics at exit.
 std::vector<AudioMixer*>& Live() {
-    static std::vector<AudioMixer*> live;
-    return live;
+    static auto* live = new std::vector<AudioMixer*>;
+    return *live;
 }
 
 char Lower(char c) {

@@ -1,0 +1,212 @@
+#include "audio/AudioManager.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "audio/AudioSoundList.h"
+#include "core/CoreAccess.h"
+#include "core/Umbrella.h"
+#include "core/savedata/BucketAudio.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioMixerSnapshot.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/base/Debug.h"
+#include "engine/base/Object.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
+
+namespace TSAudio {
+
+using TSCore::SaveData::BucketAudio;
+
+namespace {
+
+// Every frame until `time` seconds of game time have passed, then exactly `volume`.
+engine::Routine VolumeFade(engine::Ref<engine::AudioSource> source, float volume, float time) {
+    const float start = source->volume();
+    float t = 0;
+    while (true) {
+        co_await engine::NextFrame{};
+        if (!source) co_return;
+        t += engine::Time::deltaTime();
+        if (t >= time) break;
+        source->SetVolume(start + (volume - start) * std::min(t / time, 1.0f));
+    }
+    source->SetVolume(volume);
+}
+
+}  // namespace
+
+void AudioManager::Initialise(IDelegate* del) {
+    m_delegate = del;
+    if (!m_delegate) return;
+    CreateChannels();
+    if (const TSCore::CoreAccess* core = TSCore::Umbrella::Core()) {
+        m_musicEnabled = core->GetBool(BucketAudio::MUSIC_ENABLED, true);
+        m_sfxEnabled = core->GetBool(BucketAudio::SFX_ENABLED, true);
+    }
+    UpdateChannels();
+}
+
+void AudioManager::CreateChannels() {
+    engine::AudioMixer* mixer = m_delegate->GetAudioMixer();
+    if (!mixer) {
+        engine::Debug::LogError("AudioManager: the audio interface has no mixer; there are no channels");
+        return;
+    }
+    const std::vector<engine::AudioMixerGroup*> groups = mixer->FindMatchingGroups("");
+    for (size_t i = 0; i < groups.size(); ++i) {
+        engine::GameObject* object =
+            engine::GameObject::Create(fmt::format("{} Channel ({})", groups[i]->name, i));
+        auto* channel = object->AddComponent<AudioChannel>();
+        engine::Object::DontDestroyOnLoad(object);
+        channel->Init(groups[i]);
+        m_channels.emplace_back(channel);
+    }
+    m_volumeFades.resize(m_channels.size());
+}
+
+void AudioManager::MoveTo(engine::AudioMixerSnapshot* snapshot, const char* which) {
+    if (!snapshot) {
+        engine::Debug::LogError(fmt::format("AudioManager: the audio interface has no {} snapshot", which));
+        return;
+    }
+    snapshot->TransitionTo(0);
+}
+
+void AudioManager::UpdateChannels() {
+    if (!m_delegate) return;
+    if (m_musicEnabled && m_sfxEnabled)
+        MoveTo(m_delegate->GetAllSnapshot(), "all");
+    else if (m_musicEnabled)
+        MoveTo(m_delegate->GetMusicSnapshot(), "music");
+    else if (m_sfxEnabled)
+        MoveTo(m_delegate->GetSFXSnapshot(), "sound-effects");
+    else
+        MoveTo(m_delegate->GetNoneSnapshot(), "none");
+}
+
+void AudioManager::SetMusicEnabled(bool enabled) {
+    m_musicEnabled = enabled;
+    UpdateChannels();
+    SaveAudioSettings();
+}
+
+void AudioManager::SetSFXEnabled(bool enabled) {
+    m_sfxEnabled = enabled;
+    UpdateChannels();
+    SaveAudioSettings();
+}
+
+TSAudio::AudioSoundList* AudioManager::AudioSoundList() const {
+    return m_delegate ? m_delegate->GetAudioSoundList() : nullptr;
+}
+
+void AudioManager::SaveAudioSettings() {
+    if (TSCore::CoreAccess* core = TSCore::Umbrella::Core()) {
+        core->SetBool(BucketAudio::MUSIC_ENABLED, m_musicEnabled);
+        core->SetBool(BucketAudio::SFX_ENABLED, m_sfxEnabled);
+    }
+}
+
+AudioChannel* AudioManager::ChannelOrNull(int channel) const {
+    if (channel < 0 || channel >= ChannelCount()) return nullptr;
+    return m_channels[static_cast<size_t>(channel)].Get();
+}
+
+AudioChannel* AudioManager::RequireChannel(int channel, const char* operation) const {
+    AudioChannel* found = ChannelOrNull(channel);
+    if (!found)
+        engine::Debug::LogError(
+            fmt::format("AudioManager::{}: there is no channel {} (channels 0 to {}); ignored", operation,
+                        channel, ChannelCount() - 1));
+    return found;
+}
+
+void AudioManager::Play(const AudioClipReference& clipRef, int channel, uint64_t delay, bool force,
+                        bool looping, Callback callback, float pitch) {
+    if (AudioChannel* found = ChannelOrNull(channel))
+        found->Play(clipRef, delay, force, looping, std::move(callback), pitch);
+    else
+        PlayClipAtPoint(clipRef, engine::Vector3{});
+}
+
+void AudioManager::PlayOneShot(const AudioClipReference& clip, int channel, float volume, float pitch) {
+    if (AudioChannel* found = ChannelOrNull(channel))
+        found->PlayOneShot(clip, volume, pitch);
+    else
+        PlayClipAtPoint(clip, engine::Vector3{});
+}
+
+void AudioManager::PlayClipAtPoint(const AudioClipReference& clip, const engine::Vector3& position) {
+    (void)position;
+    if (engine::AudioClip* audioClip = clip.audioClip.Get())
+        engine::AudioSource::PlayClipAtPoint(audioClip, engine::Vector3{});
+}
+
+void AudioManager::Stop(int channel) {
+    if (AudioChannel* found = ChannelOrNull(channel)) found->Stop();
+}
+
+void AudioManager::SetLooping(int channel, bool looping) {
+    if (AudioChannel* found = RequireChannel(channel, "SetLooping")) found->SetLooping(looping);
+}
+
+void AudioManager::StopVolumeFade(int channel) {
+    Fade& fade = m_volumeFades[static_cast<size_t>(channel)];
+    if (fade.runner && fade.routine) fade.runner->StopCoroutine(fade.routine);
+    fade = Fade{};
+}
+
+void AudioManager::SetChannelVolumeInTime(int channel, float volume, float time) {
+    AudioChannel* found = RequireChannel(channel, "SetChannelVolumeInTime");
+    if (!found) return;
+    engine::AudioSource* source = found->GetAudioSource();
+    if (!source) return;
+    StopVolumeFade(channel);
+    if (time <= 0) {
+        source->SetVolume(volume);
+        return;
+    }
+    engine::Behaviour* runner = m_routineRunner ? m_routineRunner : found;
+    Fade& fade = m_volumeFades[static_cast<size_t>(channel)];
+    fade.runner = runner;
+    fade.routine = runner->StartCoroutine(VolumeFade(engine::Ref<engine::AudioSource>(source), volume, time));
+}
+
+void AudioManager::PauseChannel(int channel, float time) {
+    if (AudioChannel* found = RequireChannel(channel, "PauseChannel")) found->Pause(time);
+}
+
+void AudioManager::UnpauseChannel(int channel, float time) {
+    if (AudioChannel* found = RequireChannel(channel, "UnpauseChannel")) found->Unpause(time);
+}
+
+AudioChannel* AudioManager::GetChannel(int channel) const {
+    return RequireChannel(channel, "GetChannel");
+}
+
+engine::AudioSource* AudioManager::GetAudioSourceForChannel(int channel) const {
+    AudioChannel* found = RequireChannel(channel, "GetAudioSourceForChannel");
+    return found ? found->GetAudioSource() : nullptr;
+}
+
+void AudioManager::MuteForAds() {
+    if (m_delegate) MoveTo(m_delegate->GetNoneSnapshot(), "none");
+}
+
+void AudioManager::HandleAdStartedShow() {
+    MuteForAds();
+}
+
+void AudioManager::HandleAdShown(std::string_view placement) {
+    (void)placement;
+    UpdateChannels();
+}
+
+void AudioManager::HandleAdFailedShow() {
+    UpdateChannels();
+}
+
+}  // namespace TSAudio

@@ -1,9 +1,0 @@
-#include "core/HapticsAccess.h"
-
-namespace TSCore {
-
-HapticsAccess::HapticsAccess(TSHaptics::HapticsManager* hapticsManager) {
-    if (!m_hapticsManager) m_hapticsManager = hapticsManager;
-}
-
-}  // namespace TSCore

@@ -1,0 +1,45 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/platform/JavaDesktopObject.h"
+#include "engine/platform/JavaObject.h"
+
+namespace engine::platform {
+
+// A Java class by its full name ("android.view.HapticFeedbackConstants"), for the framework's calls
+// into the device: static fields and the objects they hold. A class that cannot be found answers
+// nothing, with one error line per use; nothing throws. Main thread only.
+//
+// On the desktop every class is a registered stand-in that answers from this machine. Built in:
+//   android.view.HapticFeedbackConstants   VIRTUAL_KEY (1)
+//   org.tessel.engine.TesselPlayer         currentActivity -> field playerView -> the view, whose
+//                                          performHapticFeedback(int) pulses through DesktopHaptics
+// Tests may register more, or replace these.
+class JavaClass {
+public:
+    // The name of the engine's player class, whose static currentActivity is the running activity.
+    static constexpr const char* PLAYER_CLASS = "org.tessel.engine.TesselPlayer";
+
+    explicit JavaClass(std::string name);
+
+    const std::string& name() const { return m_name; }
+    bool Exists() const { return m_statics != nullptr; }
+
+    std::optional<JavaValue> GetStatic(std::string_view field) const;
+    // A static int field; nullopt (error logged) when it is missing or not an int.
+    std::optional<int32_t> GetStaticInt(std::string_view field) const;
+    JavaObject GetStaticObject(std::string_view field) const;
+
+    static void RegisterDesktopStandIn(const std::string& name, std::shared_ptr<JavaDesktopObject> statics);
+    // Back to the built-in stand-ins only.
+    static void ResetDesktopStandIns();
+
+private:
+    std::string m_name;
+    std::shared_ptr<JavaDesktopObject> m_statics;
+};
+
+}  // namespace engine::platform

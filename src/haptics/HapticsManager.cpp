@@ -1,0 +1,88 @@
+#include "haptics/HapticsManager.h"
+
+#include <random>
+
+#include "core/CoreAccess.h"
+#include "core/HapticsAccess.h"
+#include "core/Umbrella.h"
+#include "core/savedata/BucketHaptic.h"
+#include "engine/base/Object.h"
+#include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
+#include "haptics/HapticsAndroid.h"
+
+namespace TSHaptics {
+
+using TSCore::SaveData::BucketHaptic;
+
+namespace {
+HapticsManager::SelectedControlQuery s_selectedControlQuery;
+}
+
+void HapticsManager::SetSelectedControlQuery(SelectedControlQuery query) {
+    s_selectedControlQuery = std::move(query);
+}
+
+void HapticsManager::Describe(engine::TypeBuilder<HapticsManager>& type) {
+    type.Base<engine::Behaviour>();
+}
+
+HapticsManager* HapticsManager::Create() {
+    engine::GameObject* object = engine::GameObject::Create(OBJECT_NAME);
+    engine::Object::DontDestroyOnLoad(object);
+    auto* manager = object->AddComponent<HapticsManager>();
+    manager->Initialise();
+    return manager;
+}
+
+void HapticsManager::Initialise() {
+    Initialise(std::make_unique<HapticsAndroid>());
+}
+
+void HapticsManager::Initialise(std::unique_ptr<HapticsBase> haptics) {
+    m_haptics = std::move(haptics);
+    m_supported = m_haptics && m_haptics->IsSupported();
+}
+
+bool HapticsManager::Enabled() const {
+    const TSCore::CoreAccess* core = TSCore::Umbrella::Core();
+    return core ? core->GetBool(BucketHaptic::HAPTIC_ENABLED, true) : true;
+}
+
+void HapticsManager::SetEnabled(bool enabled) {
+    if (TSCore::CoreAccess* core = TSCore::Umbrella::Core())
+        core->SetBool(BucketHaptic::HAPTIC_ENABLED, enabled);
+}
+
+void HapticsManager::Update() {
+    if (!s_selectedControlQuery || !engine::Input::GetMouseButtonDown(0) || !Enabled()) return;
+    engine::GameObject* selected = s_selectedControlQuery();
+    if (!selected || selected->CompareTag(DONT_TRIGGER_HAPTIC_TAG)) return;
+    if (TSCore::HapticsAccess* haptics = TSCore::Umbrella::Haptics())
+        haptics->Trigger(static_cast<int>(HapticType::SELECTION));
+}
+
+void HapticsManager::Trigger(HapticType type) {
+    if (m_haptics && m_supported && Enabled()) m_haptics->Trigger(static_cast<int>(type));
+}
+
+void HapticsManager::TriggerBurst(int hapticBurstAmount, float timeBetweenHapticsBurst, HapticType hapticType,
+                                  bool useRealTime) {
+    StartCoroutine(PlayBurstSequence(hapticBurstAmount, timeBetweenHapticsBurst, hapticType, useRealTime));
+}
+
+engine::Routine HapticsManager::PlayBurstSequence(int hapticBurstAmount, float timeBetweenHaptics,
+                                                  HapticType hapticType, bool useRealTime) {
+    std::mt19937 random(std::random_device{}());
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int i = 0; i < hapticBurstAmount; ++i) {
+        Trigger(hapticType);
+        const float wait = timeBetweenHaptics * unit(random);
+        if (useRealTime)
+            co_await engine::WaitForSecondsRealtime{wait};
+        else
+            co_await engine::WaitForSeconds{wait};
+    }
+}
+
+}  // namespace TSHaptics

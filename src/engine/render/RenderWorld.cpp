@@ -49,6 +49,7 @@ struct World {
     std::vector<Sorted> transparent;
     std::vector<Camera*> cameraOrder;
     RenderWorld::FrameListener listener = nullptr;
+    RenderWorld::UIPass uiPass = nullptr;
     int visible = 0;
     double submitSeconds = 0;
 };
@@ -285,6 +286,7 @@ void RenderWorld::RenderFrame() {
         w.backend->BeginView(PixelRect{0, 0, w.width, w.height}, true, w.cameraOrder[0]->backgroundColor(),
                              true, lighting);
     for (Camera* camera : w.cameraOrder) RenderCamera(w, *camera, lighting);
+    if (w.uiPass) w.uiPass(*w.backend, lighting);
     w.submitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (w.listener) w.listener();
     w.backend->EndFrame();
@@ -343,6 +345,21 @@ void RenderWorld::ForgetTexture(int instanceId) {
     if (it == w.textures.end()) return;
     if (w.backend && it->second.handle) w.backend->DestroyTexture(it->second.handle);
     w.textures.erase(it);
+}
+
+// UI pass and handles for it.
+void RenderWorld::SetUIPass(UIPass pass) {
+    W().uiPass = pass;
+}
+
+uint32_t RenderWorld::GpuMesh(Mesh& mesh) {
+    World& w = W();
+    return w.backend ? MeshHandle(w, mesh) : 0;
+}
+
+uint32_t RenderWorld::GpuTexture(Texture2D* texture) {
+    World& w = W();
+    return w.backend ? TextureHandle(w, texture) : 0;
 }
 
 }  // namespace engine

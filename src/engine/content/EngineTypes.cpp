@@ -30,6 +30,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
@@ -103,6 +104,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<VerticalLayoutGroup>();
     TypeRegistry::Register<HorizontalLayoutGroup>();
     TypeRegistry::Register<GridLayoutGroup>();
+    TypeRegistry::Register<ContentSizeFitter>();
     TypeRegistry::Register<Graphic>();
     TypeRegistry::Register<Image>();
     TypeRegistry::Register<Text>();

@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIRenderer.h"
@@ -148,6 +149,8 @@ void Canvas::LayoutTree(RectTransform& node, bool parentChanged) {
         RectTransform* child = t->GetChild(i)->GetComponent<RectTransform>();
         if (!child) continue;
         bool changed = false;
+        if (auto* fitter = child->GetComponent<ContentSizeFitter>(); fitter && fitter->IsLive())
+            fitter->Fit(*child, parentRect);
         if (parentChanged || child->dirty()) {
             const Rect before = child->rect();
             child->Layout(parentRect);

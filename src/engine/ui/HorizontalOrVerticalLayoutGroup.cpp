@@ -42,7 +42,10 @@ Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize(RectTransform& self) {
     CollectChildren(self);
     float along = 0, across = 0;
     for (size_t i = 0; i < m_children.size(); ++i) {
-        const Vector2 p = PreferredSizeOf(*m_children[i]);
+        Vector2 p = PreferredSizeOf(*m_children[i]);
+        // A size the group does not control is the child's own.
+        if (!m_ChildControlWidth) p.x = m_children[i]->sizeDelta().x;
+        if (!m_ChildControlHeight) p.y = m_children[i]->sizeDelta().y;
         along += (m_vertical ? p.y : p.x) + (i > 0 ? m_Spacing : 0.0f);
         across = std::max(across, m_vertical ? p.x : p.y);
     }

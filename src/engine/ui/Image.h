@@ -2,11 +2,10 @@
 #include "engine/base/Rect.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Vector4.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
-
-class Texture2D;
 
 enum class ImageType { Simple, Sliced, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };

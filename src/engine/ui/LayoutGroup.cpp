@@ -62,7 +62,9 @@ Vector2 LayoutGroup::PreferredSizeOf(RectTransform& element) {
         return group->PreferredSize(element);
     if (auto* text = element.GetComponent<Text>(); text && text->IsLive())
         return {text->preferredWidth(), text->preferredHeight()};
-    return {element.rect().width, element.rect().height};
+    // Its own size: the size delta where the anchors meet (known before layout), else the last rect.
+    const Vector2 a0 = element.anchorMin(), a1 = element.anchorMax(), d = element.sizeDelta();
+    return {a0.x == a1.x ? d.x : element.rect().width, a0.y == a1.y ? d.y : element.rect().height};
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/ui/UIRenderer.h"
 
+#include <chrono>
 #include <memory>
 #include <unordered_map>
 
@@ -25,6 +26,7 @@ struct State {
     // Batches by canvas instance id; a canvas that went away leaves its entry until Clear.
     std::unordered_map<int, std::unique_ptr<UIMeshBuilder>> builders;
     int batches = 0;
+    double seconds = 0;
 };
 
 State& S() {
@@ -109,8 +111,10 @@ void UIRenderer::Rebuild(Canvas& canvas) {
 void UIRenderer::Render(RenderBackend& backend, const Lighting& lighting) {
     State& s = S();
     s.batches = 0;
+    s.seconds = 0;
     const auto& canvases = Canvas::canvasesInOrder();
     if (canvases.empty()) return;
+    const auto start = std::chrono::steady_clock::now();
     const int w = RenderWorld::width(), h = RenderWorld::height();
     // Over whatever the cameras drew: no colour clear, a fresh depth buffer.
     backend.BeginView(PixelRect{0, 0, w, h}, false, Color::clear(), true, lighting);
@@ -133,6 +137,11 @@ void UIRenderer::Render(RenderBackend& backend, const Lighting& lighting) {
             ++s.batches;
         }
     }
+    s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double UIRenderer::secondsLastFrame() {
+    return S().seconds;
 }
 
 int UIRenderer::batchesLastFrame() {

@@ -20,6 +20,8 @@ public:
     // Rebuilds a canvas's batches if they are out of date (tests and benchmarks read them).
     static void Rebuild(Canvas& canvas);
     static int batchesLastFrame();
+    // CPU time of the last UI pass: layout, batch rebuilds and draw calls.
+    static double secondsLastFrame();
     // Forgets every canvas's batches (their meshes' GPU copies go with them).
     static void Clear();
 };

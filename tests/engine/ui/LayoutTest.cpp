@@ -4,8 +4,10 @@
 #include "UIFixture.h"
 #include "engine/anim/AnimatedProperties.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
 namespace enginetest {
@@ -229,6 +231,40 @@ TEST_F(UITest, AnimationDrivesAGraphicsColourAndAGroupsAlpha) {
     EXPECT_FLOAT_EQ(image->color().a, 0.25f);
     EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
     EXPECT_FLOAT_EQ(colorA->get(*image), 0.25f);
+}
+
+}  // namespace
+}  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+TEST_F(UITest, ContentSizeFitterTakesThePreferredSize) {
+    auto* canvas = MakeCanvas(1000, 1000);
+    auto* label = MakeElement(canvas, "Label");
+    label->SetSizeDelta({10, 33});
+    auto* text = label->gameObject()->AddComponent<engine::Text>();
+    text->SetText("fits its text");
+    auto* fitter = label->gameObject()->AddComponent<engine::ContentSizeFitter>();
+    fitter->SetHorizontalFit(engine::FitMode::PreferredSize);
+    Frame();
+    EXPECT_NEAR(label->rect().width, text->preferredWidth(), 1e-3f);
+    EXPECT_FLOAT_EQ(label->rect().height, 33) << "the other axis keeps its size";
+    const float before = label->rect().width;
+    text->SetText("fits its longer text");
+    Frame();
+    EXPECT_GT(label->rect().width, before);
+
+    // A column that fits its children's heights.
+    auto* column = MakeElement(canvas, "Column");
+    auto* layout = column->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    layout->SetPadding({0, 0, 4, 6});
+    layout->SetChildControlHeight(false);
+    column->gameObject()->AddComponent<engine::ContentSizeFitter>()->SetVerticalFit(
+        engine::FitMode::PreferredSize);
+    for (float h : {20.0f, 30.0f}) MakeElement(column)->SetSizeDelta({0, h});
+    Frame();
+    EXPECT_FLOAT_EQ(column->rect().height, 4 + 20 + 30 + 6);
 }
 
 }  // namespace

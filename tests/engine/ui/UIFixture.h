@@ -1,8 +1,8 @@
 #pragma once
-#include "render/RenderFixture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
+#include "render/RenderFixture.h"
 
 namespace enginetest {
 

@@ -10,6 +10,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -35,6 +36,8 @@ struct Library {
 };
 
 Library& L() {
+    // The render world must be made first so it outlives the cache: atlas textures tell it when they go.
+    [[maybe_unused]] static const int worldFirst = RenderWorld::width();
     static Library l;
     return l;
 }

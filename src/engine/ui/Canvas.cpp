@@ -44,6 +44,7 @@ void Canvas::Describe(TypeBuilder<Canvas>& type) {
 
 Canvas::~Canvas() {
     OnDisable();
+    UIRenderer::ForgetCanvas(GetInstanceID());
 }
 
 void Canvas::SetRenderMode(CanvasRenderMode mode) {
@@ -148,6 +149,8 @@ void Canvas::LayoutTree(RectTransform& node, bool parentChanged) {
     for (int i = 0; i < t->childCount(); ++i) {
         RectTransform* child = t->GetChild(i)->GetComponent<RectTransform>();
         if (!child) continue;
+        // A nested canvas lays itself out over its own area.
+        if (auto* nested = child->GetComponent<Canvas>(); nested && nested->IsLive()) continue;
         bool changed = false;
         if (auto* fitter = child->GetComponent<ContentSizeFitter>(); fitter && fitter->IsLive())
             fitter->Fit(*child, parentRect);

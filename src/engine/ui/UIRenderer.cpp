@@ -23,7 +23,7 @@ namespace {
 
 struct State {
     bool installed = false;
-    // Batches by canvas instance id; a canvas that went away leaves its entry until Clear.
+    // Batches by canvas instance id; a canvas's entry goes with it.
     std::unordered_map<int, std::unique_ptr<UIMeshBuilder>> builders;
     int batches = 0;
     double seconds = 0;
@@ -72,7 +72,12 @@ void Collect(UIMeshBuilder& b, Transform& t, float alpha, Clip clip) {
         }
         g->Populate(b);
     }
-    for (int i = 0; i < t.childCount(); ++i) Collect(b, *t.GetChild(i), alpha, clip);
+    for (int i = 0; i < t.childCount(); ++i) {
+        Transform* child = t.GetChild(i);
+        // A nested canvas draws itself, in its own sorting order.
+        if (auto* nested = child->GetComponent<Canvas>(); nested && nested->IsLive()) continue;
+        Collect(b, *child, alpha, clip);
+    }
 }
 
 // Target pixels (origin bottom left) to clip space.
@@ -146,6 +151,10 @@ double UIRenderer::secondsLastFrame() {
 
 int UIRenderer::batchesLastFrame() {
     return S().batches;
+}
+
+void UIRenderer::ForgetCanvas(int instanceId) {
+    S().builders.erase(instanceId);
 }
 
 void UIRenderer::Clear() {

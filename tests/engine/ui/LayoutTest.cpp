@@ -6,6 +6,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
@@ -166,6 +167,24 @@ TEST_F(UITest, VerticalLayoutKeepsItsPaddingAndSpacing) {
     Frame();
     const float free = 400 - 70 - 115;
     EXPECT_CORNERS(a, 410, 670 - free / 2 - 50, 580, 670 - free / 2);
+}
+
+TEST_F(UITest, HorizontalLayoutSharesTheFreeWidthWhenExpanding) {
+    auto* canvas = MakeCanvas(1000, 1000);
+    auto* row = MakeElement(canvas, "Row");
+    row->SetSizeDelta({200, 100});  // x 400..600, y 450..550
+    auto* layout = row->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
+    layout->SetPadding({10, 20, 5, 5});
+    layout->SetSpacing(5);
+    layout->SetChildControlWidth(true);
+    layout->SetChildForceExpandWidth(true);
+    auto* a = MakeElement(row, "A");
+    auto* b = MakeElement(row, "B");
+    for (auto* e : {a, b}) e->SetSizeDelta({0, 0});
+    Frame();
+    const float w = (200 - 30 - 5) / 2.0f;
+    EXPECT_CORNERS(a, 410, 455, 410 + w, 545);
+    EXPECT_CORNERS(b, 410 + w + 5, 455, 580, 545);
 }
 
 // Counts the layout's callbacks on its object.

@@ -72,6 +72,22 @@ TEST_F(UIPixelTest, HigherSortingOrderDrawsOnTopAndChildrenOverParents) {
     EXPECT_EQ(engine::UIRenderer::batchesLastFrame(), 3);
 }
 
+TEST_F(UIPixelTest, ANestedCanvasIsDrawnOnceByItself) {
+    // The null back end counts the draws.
+    auto* outer = MakeCanvas(W, H);
+    MakeImage(outer, 0, 0, 10, 10, Color::red());
+    auto* inner = MakeElement(outer, "Inner");
+    inner->gameObject()->AddComponent<engine::Canvas>();
+    MakeImage(inner, 0, 0, 10, 10, Color::green());
+    Frame();
+    EXPECT_EQ(engine::UIRenderer::batchesLastFrame(), 2);
+    // Its rect is its own area, not a child's 100x100 default.
+    EXPECT_FLOAT_EQ(inner->rect().width, static_cast<float>(W));
+    engine::Object::DestroyImmediate(inner->gameObject());
+    Frame();
+    EXPECT_EQ(engine::UIRenderer::batchesLastFrame(), 1);
+}
+
 TEST_F(UIPixelTest, SameColourSiblingsShareOneDrawAndAMaskClipsThem) {
     REQUIRE_OFFSCREEN();
     MakeCamera(Color(0, 0, 0, 1));

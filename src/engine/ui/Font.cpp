@@ -10,7 +10,6 @@
 
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
-#include "engine/render/RenderWorld.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -36,9 +35,9 @@ struct Library {
 };
 
 Library& L() {
-    // The render world must be made first so it outlives the cache: atlas textures tell it when they go.
-    [[maybe_unused]] static const int worldFirst = RenderWorld::width();
-    static Library l;
+    // Never destroyed: at exit the atlases would tell a render world and an object registry that may
+    // already be gone. The memory stays reachable, so it is not a leak; UnloadAll frees it earlier.
+    static Library& l = *new Library;
     return l;
 }
 

@@ -33,6 +33,7 @@ public:
     // The cached font of that name ("Arial", "Arial.ttf", "LiberationSans"); null, with an error
     // said once, when no face of it can be read.
     static Font* Get(std::string_view name);
+    // Frees every font; only while no text is drawn (shutdown, tests): drawn text keeps atlas places.
     static void UnloadAll();
 
     // Pixel metrics at a size: ascender above the baseline, line height (baseline to baseline).

@@ -106,7 +106,12 @@ void Canvas::UpdateLayout() {
         m_pixelX = x, m_pixelY = y, m_pixelWidth = w, m_pixelHeight = h, m_scaleFactor = scale;
         SetLayoutDirty();
     }
-    if (!m_layoutDirty) return;
+    // A size callback (a wrapped text whose width changed asks its group again) can mark the layout
+    // anew; a few passes settle it within the frame.
+    for (int pass = 0; pass < MAX_PASSES && m_layoutDirty; ++pass) LayoutPass(x, y, w, h, scale);
+}
+
+void Canvas::LayoutPass(int x, int y, int w, int h, float scale) {
     RectTransform* root = GetComponent<RectTransform>();
     if (!root) root = gameObject()->AddComponent<RectTransform>();
 

@@ -59,7 +59,9 @@ protected:
     void OnDisable() override;
 
 private:
+    void LayoutPass(int x, int y, int w, int h, float scale);
     void LayoutTree(RectTransform& node, bool parentChanged);
+    static constexpr int MAX_PASSES = 4;
 
     CanvasRenderMode m_RenderMode = CanvasRenderMode::ScreenSpaceOverlay;
     int m_SortingOrder = 0;

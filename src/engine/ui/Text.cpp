@@ -6,6 +6,7 @@
 #include "engine/content/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIMeshBuilder.h"
 
@@ -53,6 +54,19 @@ void Text::Changed() {
         if (Transform* parent = transform()->parent())
             if (auto* prt = parent->GetComponent<RectTransform>()) prt->SetDirty();
     }
+}
+
+void Text::OnRectTransformDimensionsChange() {
+    Graphic::OnRectTransformDimensionsChange();
+    // Wrapped, a new width is a new preferred height: a group that sizes this text asks again.
+    const RectTransform* rt = rectTransform();
+    const float width = rt ? rt->rect().width : 0.0f;
+    if (width == m_lastWidth) return;
+    m_lastWidth = width;
+    if (m_HorizontalOverflow != HorizontalWrapMode::Wrap) return;
+    if (Transform* parent = transform()->parent())
+        if (auto* group = parent->GetComponent<LayoutGroup>(); group && group->IsLive())
+            if (auto* prt = parent->GetComponent<RectTransform>()) prt->SetDirty();
 }
 
 void Text::SetText(std::string text) {

@@ -52,6 +52,9 @@ public:
 
     void Populate(UIMeshBuilder& builder) override;
 
+protected:
+    void OnRectTransformDimensionsChange() override;
+
 private:
     void Validate();
     void Changed();
@@ -80,6 +83,7 @@ private:
     int m_usedSize = 0;
     float m_preferredWidth = 0, m_preferredHeight = 0;
     float m_preferredHeightFor = -1;
+    float m_lastWidth = -1;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextGenerator.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 namespace enginetest {
 namespace {
@@ -159,6 +160,28 @@ TEST_F(UITest, PreferredSizeIsTheSizeTheTextIsDrawnAt) {
     box->SetSizeDelta({text->preferredWidth(), 30});
     Frame();
     EXPECT_NEAR(text->preferredHeight(), lineHeight, 0.01f);
+}
+
+TEST_F(UITest, AColumnSizesAWrappedTextAtItsNewWidthInTheSameFrame) {
+    auto* canvas = MakeCanvas(800, 600);
+    auto* column = MakeElement(canvas, "Column");
+    column->SetSizeDelta({150, 500});
+    auto* layout = column->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    layout->SetChildForceExpandHeight(false);
+    auto* label = MakeElement(column, "Label");
+    auto* text = label->gameObject()->AddComponent<engine::Text>();
+    text->SetFontSize(20);
+    text->SetText("a few words that wrap in a narrow column");
+    Frame();
+    const float lineHeight = Font::Get("Arial")->LineHeight(20, engine::FontStyle::Normal);
+    EXPECT_GT(label->rect().height, 2.5f * lineHeight);
+    TextGenerator g;
+    g.Populate(text->text(), Settings(20, true), Rect(0, 0, 150, 0));
+    EXPECT_NEAR(label->rect().height, g.height(), 1e-3f);
+    // Widened: fewer lines, the height follows in the same frame.
+    column->SetSizeDelta({700, 500});
+    Frame();
+    EXPECT_NEAR(label->rect().height, lineHeight, 1e-3f);
 }
 
 }  // namespace

@@ -53,6 +53,25 @@ TEST_F(UITest, AnchorsPivotsAndOffsetsPlaceTheRects) {
     EXPECT_CORNERS(inner, 990, 240, 1010, 250);
 }
 
+TEST_F(UITest, ACameraCanvasCoversItsCamerasViewport) {
+    auto* camera = MakeCamera();
+    camera->SetRect(engine::Rect(0.5f, 0, 0.5f, 1));
+    auto* canvas = MakeCanvas(800, 600);
+    canvas->SetRenderMode(engine::CanvasRenderMode::ScreenSpaceCamera);
+    canvas->SetWorldCamera(camera);
+    auto* full = MakeElement(canvas);
+    full->SetAnchorMin({0, 0});
+    full->SetAnchorMax({1, 1});
+    full->SetSizeDelta({0, 0});
+    Frame();
+    EXPECT_CORNERS(full, 400, 0, 800, 600);
+    // Without its camera it covers the whole target.
+    engine::Object::DestroyImmediate(camera->gameObject());
+    canvas->SetWorldCamera(nullptr);
+    Frame();
+    EXPECT_CORNERS(full, 0, 0, 800, 600);
+}
+
 struct ScalerCase {
     engine::ScreenMatchMode mode;
     float match;

@@ -34,6 +34,20 @@
 #include "engine/scene/Transform.h"
 #include "engine/spline/TrackSpline.h"
 
+// User interface
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+
 namespace engine {
 
 namespace {
@@ -97,6 +111,22 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<AudioSource>();
     TypeRegistry::Register<AudioListener>();
     TypeRegistry::Register<AudioMixer>();
+    // User interface: layout, graphics, effects.
+    TypeRegistry::Register<RectTransform>();
+    TypeRegistry::Register<Canvas>();
+    TypeRegistry::Register<CanvasScaler>();
+    TypeRegistry::Register<CanvasGroup>();
+    TypeRegistry::Register<RectMask2D>();
+    TypeRegistry::Register<LayoutGroup>();
+    TypeRegistry::Register<HorizontalOrVerticalLayoutGroup>();
+    TypeRegistry::Register<VerticalLayoutGroup>();
+    TypeRegistry::Register<HorizontalLayoutGroup>();
+    TypeRegistry::Register<GridLayoutGroup>();
+    TypeRegistry::Register<ContentSizeFitter>();
+    TypeRegistry::Register<Graphic>();
+    TypeRegistry::Register<Image>();
+    TypeRegistry::Register<Text>();
+    TypeRegistry::Register<Outline>();
 }
 
 }  // namespace engine

@@ -52,6 +52,7 @@ struct World {
     RenderWorld::FrameListener listener = nullptr;
     const std::vector<LineVertex>* debugLines = nullptr;  // this frame's, while debug drawing is on
     size_t debugDepthTested = 0;
+    RenderWorld::UIPass uiPass = nullptr;
     int visible = 0;
     double submitSeconds = 0;
     bool framePending = false;  // rendered, not shown yet
@@ -302,6 +303,7 @@ void RenderWorld::RenderFrame() {
     w.debugLines = DebugDraw::enabled() ? &DebugDraw::TakeFrame(w.debugDepthTested) : nullptr;
     for (Camera* camera : w.cameraOrder) RenderCamera(w, *camera, lighting);
     w.debugLines = nullptr;
+    if (w.uiPass) w.uiPass(*w.backend, lighting);
     w.submitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     w.framePending = true;
 }
@@ -373,6 +375,21 @@ void RenderWorld::ForgetTexture(int instanceId) {
     if (it == w.textures.end()) return;
     if (w.backend && it->second.handle) w.backend->DestroyTexture(it->second.handle);
     w.textures.erase(it);
+}
+
+// UI pass and handles for it.
+void RenderWorld::SetUIPass(UIPass pass) {
+    W().uiPass = pass;
+}
+
+uint32_t RenderWorld::GpuMesh(Mesh& mesh) {
+    World& w = W();
+    return w.backend ? MeshHandle(w, mesh) : 0;
+}
+
+uint32_t RenderWorld::GpuTexture(Texture2D* texture) {
+    World& w = W();
+    return w.backend ? TextureHandle(w, texture) : 0;
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@ namespace engine {
 class Camera;
 class Light;
 class Renderer;
+class Mesh;
 class Texture2D;
 
 // Owns everything on the GPU side: the back end, the GPU copies of meshes and textures (by the
@@ -71,6 +72,14 @@ public:
     static void RemoveLight(Light* l);
     static void ForgetMesh(int instanceId);
     static void ForgetTexture(int instanceId);
+
+    // The UI pass: drawn after every camera and before the frame is shown, over the whole target.
+    using UIPass = void (*)(RenderBackend& backend, const Lighting& lighting);
+    static void SetUIPass(UIPass pass);
+    // GPU handles of assets drawn outside the renderer lists (the UI's batches); 0 when the world
+    // has no back end or the mesh is refused. A texture of null is the white one (0).
+    static uint32_t GpuMesh(Mesh& mesh);
+    static uint32_t GpuTexture(Texture2D* texture);
 };
 
 }  // namespace engine

@@ -22,6 +22,10 @@ Texture2D::~Texture2D() {
     RenderWorld::ForgetTexture(GetInstanceID());
 }
 
+void Texture2D::Apply() {
+    RenderWorld::ForgetTexture(GetInstanceID());
+}
+
 std::unique_ptr<Texture2D> Texture2D::ReadFile(const std::filesystem::path& file, const std::string& origin,
                                                std::string& error) {
     int w = 0, h = 0, channels = 0;

@@ -20,6 +20,11 @@ public:
     int height() const { return m_height; }
     const std::vector<uint8_t>& pixels() const { return m_pixels; }
 
+    // For textures drawn into at run time (a glyph atlas): change the pixels in place, then Apply
+    // so the render world uploads them again before the next draw.
+    uint8_t* EditPixels() { return m_pixels.data(); }
+    void Apply();
+
     // Null with the reason in `error` when the file is not an image stb_image reads, or is larger
     // than 8192 pixels on a side.
     static std::unique_ptr<Texture2D> ReadFile(const std::filesystem::path& file, const std::string& origin,

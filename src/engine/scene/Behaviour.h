@@ -65,6 +65,8 @@ private:
     friend class RoutineScheduler;
     // The 3-D physics world sends OnCollisionEnter, OnTriggerEnter and OnTriggerExit.
     friend class PhysicsWorld;
+    // The UI layout sends OnRectTransformDimensionsChange.
+    friend class Canvas;
     bool m_enabled = true;
     bool m_started = false;
     bool m_startQueued = false;

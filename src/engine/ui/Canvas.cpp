@@ -1,0 +1,173 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "engine/camera/Camera.h"
+#include "engine/content/TypeBuilder.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIRenderer.h"
+
+namespace engine {
+
+namespace {
+
+struct Canvases {
+    std::vector<Canvas*> enabled;  // in the order they were enabled
+    std::vector<Canvas*> ordered;  // by sorting order, then enable order
+    bool orderDirty = true;
+    // Elements whose size changed in the current pass; told after the walk, never during it.
+    std::vector<Ref<RectTransform>> resized;
+    std::vector<Behaviour*> scratch;
+};
+
+Canvases& C() {
+    static Canvases c;
+    return c;
+}
+
+}  // namespace
+
+void Canvas::Describe(TypeBuilder<Canvas>& type) {
+    type.Base<Behaviour>();
+    type.Enum<CanvasRenderMode>({{"ScreenSpaceOverlay", CanvasRenderMode::ScreenSpaceOverlay},
+                                 {"ScreenSpaceCamera", CanvasRenderMode::ScreenSpaceCamera}});
+    type.Field("m_RenderMode", &Canvas::m_RenderMode);
+    type.Field("m_SortingOrder", &Canvas::m_SortingOrder);
+    type.Field("m_Camera", &Canvas::m_Camera);
+}
+
+Canvas::~Canvas() {
+    OnDisable();
+    UIRenderer::ForgetCanvas(GetInstanceID());
+}
+
+void Canvas::SetRenderMode(CanvasRenderMode mode) {
+    m_RenderMode = mode;
+    SetLayoutDirty();
+}
+void Canvas::SetSortingOrder(int order) {
+    m_SortingOrder = order;
+    C().orderDirty = true;
+}
+void Canvas::SetWorldCamera(Camera* camera) {
+    m_Camera = camera;
+    SetLayoutDirty();
+}
+
+void Canvas::OnEnable() {
+    auto& c = C();
+    if (std::find(c.enabled.begin(), c.enabled.end(), this) == c.enabled.end()) c.enabled.push_back(this);
+    c.orderDirty = true;
+    SetLayoutDirty();
+    UIRenderer::Install();
+}
+
+void Canvas::OnDisable() {
+    auto& c = C();
+    auto it = std::find(c.enabled.begin(), c.enabled.end(), this);
+    if (it == c.enabled.end()) return;
+    c.enabled.erase(it);
+    c.orderDirty = true;
+}
+
+const std::vector<Canvas*>& Canvas::canvasesInOrder() {
+    auto& c = C();
+    if (c.orderDirty) {
+        c.ordered = c.enabled;
+        std::stable_sort(c.ordered.begin(), c.ordered.end(), [](const Canvas* a, const Canvas* b) {
+            return a->m_SortingOrder < b->m_SortingOrder;
+        });
+        c.orderDirty = false;
+    }
+    return c.ordered;
+}
+
+void Canvas::ForceUpdateCanvases() {
+    for (Canvas* canvas : canvasesInOrder()) canvas->UpdateLayout();
+}
+
+void Canvas::UpdateLayout() {
+    int x = 0, y = 0, w = RenderWorld::width(), h = RenderWorld::height();
+    if (m_RenderMode == CanvasRenderMode::ScreenSpaceCamera && m_Camera) {
+        const Rect r = m_Camera->pixelRect();
+        x = static_cast<int>(r.x), y = static_cast<int>(r.y);
+        w = std::max(static_cast<int>(r.width), 1), h = std::max(static_cast<int>(r.height), 1);
+    }
+    float scale = 1.0f;
+    if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->IsLive())
+        scale = scaler->ScaleFor(static_cast<float>(w), static_cast<float>(h));
+    if (x != m_pixelX || y != m_pixelY || w != m_pixelWidth || h != m_pixelHeight || scale != m_scaleFactor) {
+        m_pixelX = x, m_pixelY = y, m_pixelWidth = w, m_pixelHeight = h, m_scaleFactor = scale;
+        SetLayoutDirty();
+    }
+    // A size callback (a wrapped text whose width changed asks its group again) can mark the layout
+    // anew; a few passes settle it within the frame.
+    for (int pass = 0; pass < MAX_PASSES && m_layoutDirty; ++pass) LayoutPass(x, y, w, h, scale);
+}
+
+void Canvas::LayoutPass(int x, int y, int w, int h, float scale) {
+    RectTransform* root = GetComponent<RectTransform>();
+    if (!root) root = gameObject()->AddComponent<RectTransform>();
+
+    // The root covers the area: its rect is the area in UI units, its transform maps them to pixels.
+    root->SetAnchorMin({0, 0});
+    root->SetAnchorMax({1, 1});
+    root->SetSizeDelta({0, 0});
+    root->SetAnchoredPosition({0, 0});
+    const Rect before = root->rect();
+    root->Layout(Rect(0, 0, static_cast<float>(w) / scale, static_cast<float>(h) / scale));
+    Transform* t = transform();
+    t->SetLocalScale({scale, scale, 1});
+    const Vector3 p = t->localPosition();
+    t->SetLocalPosition({static_cast<float>(x) + static_cast<float>(w) * root->pivot().x,
+                         static_cast<float>(y) + static_cast<float>(h) * root->pivot().y, p.z});
+    auto& c = C();
+    c.resized.clear();
+    const Rect after = root->rect();
+    if (after.width != before.width || after.height != before.height) c.resized.push_back(root);
+    LayoutTree(*root, after.width != before.width || after.height != before.height);
+    m_layoutDirty = false;
+    m_geometryDirty = true;
+    ++m_layoutPasses;
+
+    // Told after the walk, so a callback that changes layout only marks it for the next pass.
+    for (size_t i = 0; i < c.resized.size(); ++i) {
+        RectTransform* rt = c.resized[i].Get();
+        if (!rt) continue;
+        c.scratch.clear();
+        rt->gameObject()->GetComponents<Behaviour>(c.scratch);
+        for (Behaviour* b : c.scratch)
+            if (b->IsLive()) b->OnRectTransformDimensionsChange();
+    }
+}
+
+void Canvas::LayoutTree(RectTransform& node, bool parentChanged) {
+    if (auto* group = node.GetComponent<LayoutGroup>(); group && group->IsLive()) group->Arrange(node);
+    Transform* t = node.transform();
+    const Rect parentRect = node.rect();
+    for (int i = 0; i < t->childCount(); ++i) {
+        RectTransform* child = t->GetChild(i)->GetComponent<RectTransform>();
+        if (!child) continue;
+        // A nested canvas lays itself out over its own area.
+        if (auto* nested = child->GetComponent<Canvas>(); nested && nested->IsLive()) continue;
+        bool changed = false;
+        if (auto* fitter = child->GetComponent<ContentSizeFitter>(); fitter && fitter->IsLive())
+            fitter->Fit(*child, parentRect);
+        if (parentChanged || child->dirty()) {
+            const Rect before = child->rect();
+            child->Layout(parentRect);
+            const Rect after = child->rect();
+            changed = after.width != before.width || after.height != before.height;
+            if (changed) C().resized.push_back(child);
+        }
+        LayoutTree(*child, changed);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+#include "engine/base/Color.h"
+#include "engine/scene/Behaviour.h"
+
+namespace engine {
+
+class Canvas;
+class RectTransform;
+class UIMeshBuilder;
+template <class T>
+class TypeBuilder;
+
+// Something a canvas draws: a colour, a raycast target switch (for the event system), and the
+// triangles it adds to its canvas's batches. A change of what it looks like marks the canvas so
+// its batches are rebuilt once, in the next render step.
+class Graphic : public Behaviour {
+public:
+    static void Describe(TypeBuilder<Graphic>& type);
+
+    Color color() const { return m_Color; }
+    void SetColor(const Color& c);
+    bool raycastTarget() const { return m_RaycastTarget; }
+    void SetRaycastTarget(bool v) { m_RaycastTarget = v; }
+
+    RectTransform* rectTransform() const;
+    Canvas* canvas() const;
+
+    // Adds its triangles, in its rect's local units (the builder holds its transform).
+    virtual void Populate(UIMeshBuilder& builder) = 0;
+    // Marks its canvas for a rebuild of the batches.
+    void SetVerticesDirty();
+
+protected:
+    void OnEnable() override { SetVerticesDirty(); }
+    void OnDisable() override { SetVerticesDirty(); }
+    void OnRectTransformDimensionsChange() override { SetVerticesDirty(); }
+
+    Color m_Color = Color::white();
+    bool m_RaycastTarget = true;
+};
+
+}  // namespace engine

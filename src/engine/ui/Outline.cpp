@@ -1,0 +1,28 @@
+#include "engine/ui/Outline.h"
+
+#include "engine/content/TypeBuilder.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+void Outline::Describe(TypeBuilder<Outline>& type) {
+    type.Base<Behaviour>();
+    type.Field("m_EffectColor", &Outline::m_EffectColor);
+    type.Field("m_EffectDistance", &Outline::m_EffectDistance);
+}
+
+void Outline::SetEffectColor(const Color& c) {
+    m_EffectColor = c;
+    Changed();
+}
+void Outline::SetEffectDistance(const Vector2& d) {
+    m_EffectDistance = d;
+    Changed();
+}
+
+void Outline::Changed() {
+    if (auto* c = GetComponentInParent<Canvas>()) c->SetGeometryDirty();
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+#include "engine/base/Rect.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Vector2.h"
+#include "engine/base/Vector3.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Canvas;
+template <class T>
+class TypeBuilder;
+
+// The rectangle of a UI element, a component beside the object's Transform (Transform stays one
+// final class for every object). The parent's rect and this element's anchors, pivot, size delta
+// and anchored position give `rect` (relative to the pivot); the layout writes the pivot's place
+// into the Transform's local x and y, so world corners come from the Transform as for any object.
+//
+// Every setter marks the element dirty and its canvas for layout; the canvas recomputes only dirty
+// elements and those whose parent rect changed, in the render step (or on ForceUpdate).
+class RectTransform final : public Component {
+public:
+    static void Describe(TypeBuilder<RectTransform>& type);
+
+    Vector2 anchorMin() const { return m_AnchorMin; }
+    void SetAnchorMin(const Vector2& v);
+    Vector2 anchorMax() const { return m_AnchorMax; }
+    void SetAnchorMax(const Vector2& v);
+    Vector2 pivot() const { return m_Pivot; }
+    void SetPivot(const Vector2& v);
+    Vector2 sizeDelta() const { return m_SizeDelta; }
+    void SetSizeDelta(const Vector2& v);
+    Vector2 anchoredPosition() const { return m_AnchoredPosition; }
+    void SetAnchoredPosition(const Vector2& v);
+    // Corners relative to the anchor corners (lower left, upper right).
+    Vector2 offsetMin() const;
+    void SetOffsetMin(const Vector2& v);
+    Vector2 offsetMax() const;
+    void SetOffsetMax(const Vector2& v);
+
+    // Relative to the pivot, in the element's own units; up to date after the canvas's layout.
+    Rect rect() const { return m_rect; }
+    // Lower left, upper left, upper right, lower right, in world space (screen pixels on an overlay canvas).
+    void GetWorldCorners(Vector3 corners[4]) const;
+
+    // The canvas this element is laid out by (the nearest one above, itself included); null outside one.
+    Canvas* canvas() const;
+
+    // Layout entry points: the place in the parent's rect, from the values above.
+    void Layout(const Rect& parentRect);
+    // Marks it (and its canvas) as needing layout.
+    void SetDirty();
+    bool dirty() const { return m_dirty; }
+
+protected:
+    void HandleAwake() override { SetDirty(); }
+    // Activation changes what a layout group places and what the canvas draws.
+    void HandleEnable() override { SetDirty(); }
+    void HandleDeactivate() override { SetDirty(); }
+    void HandleChildrenChanged() override;
+
+private:
+    Vector2 m_AnchorMin{0.5f, 0.5f};
+    Vector2 m_AnchorMax{0.5f, 0.5f};
+    Vector2 m_AnchoredPosition{0, 0};
+    Vector2 m_SizeDelta{100, 100};
+    Vector2 m_Pivot{0.5f, 0.5f};
+
+    Rect m_rect;
+    bool m_dirty = true;
+    mutable Ref<Canvas> m_canvas;
+};
+
+}  // namespace engine

@@ -1,0 +1,190 @@
+// The UI drawn over the scene, read back from the offscreen target.
+#include "UIFixture.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIRenderer.h"
+
+namespace enginetest {
+namespace {
+
+using engine::Color;
+
+bool Near(const std::array<int, 4>& px, int r, int g, int b) {
+    return std::abs(px[0] - r) <= 3 && std::abs(px[1] - g) <= 3 && std::abs(px[2] - b) <= 3;
+}
+
+class UIPixelTest : public UITest {
+protected:
+    engine::Image* MakeImage(engine::Component* parent, float x, float y, float w, float h, const Color& c) {
+        auto* rt = MakeElement(parent, "Image");
+        rt->SetAnchorMin({0, 0});
+        rt->SetAnchorMax({0, 0});
+        rt->SetPivot({0, 0});
+        rt->SetAnchoredPosition({x, y});
+        rt->SetSizeDelta({w, h});
+        auto* image = rt->gameObject()->AddComponent<engine::Image>();
+        image->SetColor(c);
+        return image;
+    }
+};
+
+TEST_F(UIPixelTest, ImagePaintsItsColourInItsRectOverTheScene) {
+    REQUIRE_OFFSCREEN();
+    MakeCamera(Color(0, 0, 1, 1));
+    MakeCube({0, 0, 5}, MakeMaterial(Color::green()));
+    auto* canvas = MakeCanvas(W, H);
+    MakeImage(canvas, 16, 24, 20, 30, Color::red());
+    Frame();
+    auto f = Read();
+    EXPECT_TRUE(Near(f.At(20, 30), 255, 0, 0));
+    EXPECT_TRUE(Near(f.At(35, 53), 255, 0, 0));
+    EXPECT_TRUE(Near(f.At(W / 2, H / 2), 255, 0, 0)) << "the image covers the cube";
+    EXPECT_TRUE(Near(f.At(38, H / 2), 0, 255, 0)) << "the cube shows beside the image";
+    EXPECT_TRUE(Near(f.At(15, 30), 0, 0, 255));
+    EXPECT_TRUE(Near(f.At(20, 54), 0, 0, 255));
+    EXPECT_TRUE(Near(f.At(2, 2), 0, 0, 255));
+
+    // A canvas group at half alpha blends it with what is under it.
+    canvas->gameObject()->AddComponent<engine::CanvasGroup>()->SetAlpha(0.5f);
+    Frame();
+    f = Read();
+    EXPECT_TRUE(Near(f.At(17, 25), 128, 0, 127));
+}
+
+TEST_F(UIPixelTest, HigherSortingOrderDrawsOnTopAndChildrenOverParents) {
+    REQUIRE_OFFSCREEN();
+    MakeCamera(Color(0, 0, 0, 1));
+    auto* top = MakeCanvas(W, H);
+    top->SetSortingOrder(5);
+    MakeImage(top, 0, 0, 32, 32, Color::red());
+    auto* under = MakeCanvas(W, H);
+    auto* parent = MakeImage(under, 0, 0, 64, 64, Color::green());
+    MakeImage(parent, 40, 40, 10, 10, Color::white());
+    Frame();
+    const auto f = Read();
+    EXPECT_TRUE(Near(f.At(10, 10), 255, 0, 0));
+    EXPECT_TRUE(Near(f.At(36, 36), 0, 255, 0));
+    EXPECT_TRUE(Near(f.At(45, 45), 255, 255, 255));
+    // Three graphics, three colours: three batches.
+    EXPECT_EQ(engine::UIRenderer::batchesLastFrame(), 3);
+}
+
+TEST_F(UIPixelTest, ANestedCanvasIsDrawnOnceByItself) {
+    // The null back end counts the draws.
+    auto* outer = MakeCanvas(W, H);
+    MakeImage(outer, 0, 0, 10, 10, Color::red());
+    auto* inner = MakeElement(outer, "Inner");
+    inner->gameObject()->AddComponent<engine::Canvas>();
+    MakeImage(inner, 0, 0, 10, 10, Color::green());
+    Frame();
+    EXPECT_EQ(engine::UIRenderer::batchesLastFrame(), 2);
+    // Its rect is its own area, not a child's 100x100 default.
+    EXPECT_FLOAT_EQ(inner->rect().width, static_cast<float>(W));
+    engine::Object::DestroyImmediate(inner->gameObject());
+    Frame();
+    EXPECT_EQ(engine::UIRenderer::batchesLastFrame(), 1);
+}
+
+TEST_F(UIPixelTest, SameColourSiblingsShareOneDrawAndAMaskClipsThem) {
+    REQUIRE_OFFSCREEN();
+    MakeCamera(Color(0, 0, 0, 1));
+    auto* canvas = MakeCanvas(W, H);
+    auto* clip = MakeElement(canvas, "Mask");
+    clip->SetAnchorMin({0, 0});
+    clip->SetAnchorMax({0, 0});
+    clip->SetPivot({0, 0});
+    clip->SetSizeDelta({32, 96});
+    clip->gameObject()->AddComponent<engine::RectMask2D>();
+    for (int i = 0; i < 4; ++i) MakeImage(clip, static_cast<float>(i) * 12, 0, 10, 10, Color::white());
+    Frame();
+    const auto f = Read();
+    EXPECT_EQ(engine::UIRenderer::batchesLastFrame(), 1);
+    EXPECT_TRUE(Near(f.At(5, 5), 255, 255, 255));
+    EXPECT_TRUE(Near(f.At(30, 5), 255, 255, 255));
+    EXPECT_TRUE(Near(f.At(34, 5), 0, 0, 0)) << "cut by the mask";
+    EXPECT_TRUE(Near(f.At(40, 5), 0, 0, 0));
+}
+
+TEST_F(UIPixelTest, TextPaintsSomePixelsInsideItsRectAndNoneOutside) {
+    REQUIRE_OFFSCREEN();
+    MakeCamera(Color(0, 0, 0, 1));
+    auto* canvas = MakeCanvas(W, H);
+    auto* box = MakeElement(canvas, "Label");
+    box->SetAnchorMin({0, 0});
+    box->SetAnchorMax({0, 0});
+    box->SetPivot({0, 0});
+    box->SetAnchoredPosition({4, 40});
+    box->SetSizeDelta({56, 24});
+    auto* text = box->gameObject()->AddComponent<engine::Text>();
+    text->SetFontSize(18);
+    text->SetText("Hi<b>!</b>");
+    text->SetAlignment(engine::TextAnchor::MiddleCenter);
+    Frame();
+    const auto f = Read();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const bool lit = f.At(x, y)[0] > 40;
+            const bool in = x >= 4 && x < 60 && y >= 40 && y < 64;
+            (in ? inside : outside) += lit ? 1 : 0;
+        }
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(UIPixelTest, RadialFillCoversTheFractionItSays) {
+    REQUIRE_OFFSCREEN();
+    MakeCamera(Color(0, 0, 0, 1));
+    auto* canvas = MakeCanvas(W, H);
+    auto* image = MakeImage(canvas, 0, 0, 64, 64, Color::white());
+    image->SetType(engine::ImageType::Filled);
+    image->SetFillMethod(engine::FillMethod::Radial360);
+    image->SetFillAmount(0.25f);
+    Frame();
+    auto f = Read();
+    // Clockwise from the top: the upper right quarter only.
+    EXPECT_TRUE(Near(f.At(48, 48), 255, 255, 255));
+    EXPECT_TRUE(Near(f.At(16, 48), 0, 0, 0));
+    EXPECT_TRUE(Near(f.At(48, 16), 0, 0, 0));
+    image->SetFillAmount(0.75f);
+    Frame();
+    f = Read();
+    EXPECT_TRUE(Near(f.At(48, 16), 255, 255, 255));
+    EXPECT_TRUE(Near(f.At(16, 16), 255, 255, 255));
+    EXPECT_TRUE(Near(f.At(16, 48), 0, 0, 0));
+}
+
+TEST_F(UIPixelTest, SlicedSpriteKeepsItsCornersAndStretchesItsMiddle) {
+    REQUIRE_OFFSCREEN();
+    MakeCamera(Color(0, 0, 0, 1));
+    // 16x16 sprite: a four-pixel red border around a green middle.
+    std::vector<uint8_t> px(16 * 16 * 4);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool edge = x < 4 || y < 4 || x >= 12 || y >= 12;
+            uint8_t* p = &px[static_cast<size_t>((y * 16 + x) * 4)];
+            p[0] = edge ? 255 : 0, p[1] = edge ? 0 : 255, p[2] = 0, p[3] = 255;
+        }
+    engine::Texture2D sprite(16, 16, std::move(px));
+    auto* canvas = MakeCanvas(W, H);
+    auto* image = MakeImage(canvas, 0, 0, 64, 64, Color::white());
+    image->SetSprite(&sprite);
+    image->SetType(engine::ImageType::Sliced);
+    image->SetBorder({4, 4, 4, 4});
+    Frame();
+    const auto f = Read();
+    EXPECT_TRUE(Near(f.At(32, 32), 0, 255, 0)) << "the middle";
+    EXPECT_TRUE(Near(f.At(2, 32), 255, 0, 0)) << "the left border keeps its 4 pixels";
+    EXPECT_TRUE(Near(f.At(32, 62), 255, 0, 0));
+    // Stretched whole, the border would be 16 pixels wide.
+    EXPECT_TRUE(Near(f.At(10, 32), 0, 255, 0));
+    EXPECT_TRUE(Near(f.At(32, 54), 0, 255, 0));
+    engine::Object::DestroyImmediate(canvas->gameObject());
+    Frame();
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -387,9 +387,4 @@ uint32_t RenderWorld::GpuMesh(Mesh& mesh) {
     return w.backend ? MeshHandle(w, mesh) : 0;
 }
 
-uint32_t RenderWorld::GpuTexture(Texture2D* texture) {
-    World& w = W();
-    return w.backend ? TextureHandle(w, texture) : 0;
-}
-
 }  // namespace engine

@@ -46,7 +46,8 @@ public:
     // the frame's present step.
     static void PresentFrame();
     // The back end's handle of a texture's GPU copy (made now when there is none); 0 without a back
-    // end. Good until the texture or the back end goes; for drawing the overlay.
+    // end. Good until the texture or the back end goes; for what draws outside the renderer lists
+    // (the overlay, the UI).
     static uint32_t TextureHandle(Texture2D* texture);
     // Called at the end of a rendered frame, before it is shown: the frame's pixels can be read.
     using FrameListener = void (*)();
@@ -76,10 +77,9 @@ public:
     // The UI pass: drawn after every camera and before the frame is shown, over the whole target.
     using UIPass = void (*)(RenderBackend& backend, const Lighting& lighting);
     static void SetUIPass(UIPass pass);
-    // GPU handles of assets drawn outside the renderer lists (the UI's batches); 0 when the world
-    // has no back end or the mesh is refused. A texture of null is the white one (0).
+    // The GPU handle of a mesh drawn outside the renderer lists (the UI's batches); 0 when the world
+    // has no back end or the mesh is refused. Textures: TextureHandle (null is the white one, 0).
     static uint32_t GpuMesh(Mesh& mesh);
-    static uint32_t GpuTexture(Texture2D* texture);
 };
 
 }  // namespace engine

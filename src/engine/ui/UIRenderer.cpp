@@ -136,7 +136,7 @@ void UIRenderer::Render(RenderBackend& backend, const Lighting& lighting) {
             if (batch.mesh->vertices.empty()) continue;
             item.mesh = RenderWorld::GpuMesh(*batch.mesh);
             if (item.mesh == 0) continue;
-            item.texture = RenderWorld::GpuTexture(batch.texture.Get());
+            item.texture = RenderWorld::TextureHandle(batch.texture.Get());
             item.color = batch.color;
             backend.Draw(item);
             ++s.batches;

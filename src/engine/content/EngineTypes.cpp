@@ -35,16 +35,19 @@
 #include "engine/spline/TrackSpline.h"
 
 // User interface
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
@@ -127,6 +130,10 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<Image>();
     TypeRegistry::Register<Text>();
     TypeRegistry::Register<Outline>();
+    // User interface: controls and pointer events.
+    TypeRegistry::Register<EventSystem>();
+    TypeRegistry::Register<Selectable>();
+    TypeRegistry::Register<Button>();
 }
 
 }  // namespace engine

@@ -37,6 +37,7 @@ struct InputState {
     Input::PointerClaim claim = nullptr;
     std::vector<int> claimed;  // pointers whose gesture the claimer took
     std::vector<PointerEvent> claimedEvents;
+    std::vector<PointerEvent> gameEvents;
 };
 InputState s;
 
@@ -159,6 +160,35 @@ bool Input::GetMouseButtonUp(int button) {
     return p && p->up;
 }
 
+namespace {
+const Pointer* Finger(int finger) {
+    if (finger < 0 || finger >= Input::MAX_FINGERS) return nullptr;
+    for (auto& p : s.pointers)
+        if (p.id == finger) return &p;
+    return nullptr;
+}
+}  // namespace
+
+bool Input::GetFingerDown(int finger) {
+    const Pointer* p = Finger(finger);
+    return p && p->down;
+}
+bool Input::GetFinger(int finger) {
+    const Pointer* p = Finger(finger);
+    return p && (p->held || p->up);
+}
+bool Input::GetFingerUp(int finger) {
+    const Pointer* p = Finger(finger);
+    return p && p->up;
+}
+Vector2 Input::fingerPosition(int finger) {
+    const Pointer* p = Finger(finger);
+    return p && (p->held || p->up) ? p->position : Vector2{};
+}
+const std::vector<PointerEvent>& Input::frameEvents() {
+    return s.gameEvents;
+}
+
 int Input::touchCount() {
     int n = 0;
     for (auto& p : s.pointers)
@@ -225,6 +255,7 @@ void Input::BeginFrame() {
     s.frameEvents.clear();
     s.frameEvents.swap(s.queued);
     s.claimedEvents.clear();
+    s.gameEvents.clear();
     if (s.source) s.source->Poll(Time::unscaledTimeAsDouble(), s.frameEvents);
     for (const PointerEvent& e : s.frameEvents) {
         // A claimed gesture stays with the claimer up to its release, wherever it moves.
@@ -240,6 +271,7 @@ void Input::BeginFrame() {
             if (e.type == PointerEventType::Up) s.claimed.erase(claimed);
             continue;
         }
+        s.gameEvents.push_back(e);
         Pointer& p = PointerFor(e.pointerId);
         switch (e.type) {
             case PointerEventType::Down:

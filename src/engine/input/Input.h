@@ -69,6 +69,17 @@ public:
     static Touch GetTouch(int index);
     static bool touchSupported() { return true; }
 
+    // Per finger index, 0 to MAX_FINGERS - 1 (finger 0 is also the mouse); false for any other.
+    static constexpr int MAX_FINGERS = 10;
+    static bool GetFingerDown(int finger);
+    static bool GetFinger(int finger);
+    static bool GetFingerUp(int finger);
+    // Where the finger is, or was last seen this frame; zero when it is not down.
+    static Vector2 fingerPosition(int finger);
+    // This frame's events the game sees (claimed pointers left out), in order: a press and its
+    // release inside one frame both appear.
+    static const std::vector<PointerEvent>& frameEvents();
+
     // The source polled at the start of every frame; null for none. Not owned.
     static void SetSource(PointerSource* source);
     // Events from outside a source (the window) wait for the next frame.

@@ -21,6 +21,12 @@ void Graphic::SetColor(const Color& c) {
     SetVerticesDirty();
 }
 
+void Graphic::SetTint(const Color& tint) {
+    if (m_tint == tint) return;
+    m_tint = tint;
+    SetVerticesDirty();
+}
+
 RectTransform* Graphic::rectTransform() const {
     return GetComponent<RectTransform>();
 }

@@ -30,6 +30,10 @@ public:
     // Marks its canvas for a rebuild of the batches.
     void SetVerticesDirty();
 
+    // Run-time colour multiplied into the drawn colour (a control's transition); not saved.
+    Color tint() const { return m_tint; }
+    void SetTint(const Color& tint);
+
 protected:
     void OnEnable() override { SetVerticesDirty(); }
     void OnDisable() override { SetVerticesDirty(); }
@@ -37,6 +41,7 @@ protected:
 
     Color m_Color = Color::white();
     bool m_RaycastTarget = true;
+    Color m_tint = Color::white();
 };
 
 }  // namespace engine

@@ -21,6 +21,7 @@ void UIMeshBuilder::Begin() {
     m_used = 0;
     m_transform = nullptr;
     m_alpha = 1.0f;
+    m_tint = Color::white();
     m_clip = false;
 }
 
@@ -54,6 +55,7 @@ void UIMeshBuilder::AddQuad(const Rect& area, const Rect& uv, Texture2D* texture
         local.x += m_effectOffset.x, local.y += m_effectOffset.y;
         c = Color(m_effectColor.r, m_effectColor.g, m_effectColor.b, m_effectColor.a * color.a);
     }
+    if (!m_effect) c *= m_tint;
     c.a *= m_alpha;
     if (c.a <= 0) return;
     Vector3 p0 = m_transform->TransformPoint({local.xMin(), local.yMin(), 0});
@@ -92,6 +94,7 @@ void UIMeshBuilder::AddTriangle(const Vector2 p[3], const Vector2 uv[3], Texture
         shift = m_effectOffset;
         c = Color(m_effectColor.r, m_effectColor.g, m_effectColor.b, m_effectColor.a * color.a);
     }
+    if (!m_effect) c *= m_tint;
     c.a *= m_alpha;
     if (c.a <= 0) return;
     Vector3 w[3];

@@ -37,6 +37,8 @@ public:
     // Where the next primitives come from and how they look.
     void SetTransform(const Transform* t) { m_transform = t; }
     void SetAlpha(float alpha) { m_alpha = alpha; }
+    // A control's state colour, multiplied into the graphic's own.
+    void SetTint(const Color& tint) { m_tint = tint; }
     void SetClip(bool clip, const Rect& pixels) { m_clip = clip, m_clipRect = pixels; }
     // An effect pass (an outline's copy): primitives move by the offset and take the colour.
     void SetEffect(bool on, const Vector2& offset, const Color& color) {
@@ -58,6 +60,7 @@ private:
     size_t m_used = 0;
     const Transform* m_transform = nullptr;
     float m_alpha = 1.0f;
+    Color m_tint = Color::white();
     bool m_clip = false;
     Rect m_clipRect;
     bool m_effect = false;

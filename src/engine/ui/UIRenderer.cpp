@@ -59,6 +59,7 @@ void Collect(UIMeshBuilder& b, Transform& t, float alpha, Clip clip) {
     if (auto* g = o->GetComponent<Graphic>(); g && g->IsLive()) {
         b.SetTransform(&t);
         b.SetAlpha(alpha);
+        b.SetTint(g->tint());
         b.SetClip(clip.on, clip.rect);
         if (auto* outline = o->GetComponent<Outline>(); outline && outline->IsLive()) {
             // The effect's copies go under the graphic: four offsets in the effect colour.

@@ -123,4 +123,41 @@ TEST(PointerScript, OnlyRegularFilesAreRead) {
     std::filesystem::remove(script);
 }
 
+TEST_F(Pointer, EachFingerHasItsOwnPressHoldAndRelease) {
+    auto state = [](int finger) {
+        std::string r;
+        if (Input::GetFingerDown(finger)) r += "D";
+        if (Input::GetFinger(finger)) r += "h";
+        if (Input::GetFingerUp(finger)) r += "U";
+        return r;
+    };
+    Input::QueueEvent({0, engine::PointerEventType::Down, {5, 6}, 3});
+    Frame();
+    EXPECT_EQ(state(3), "Dh");
+    EXPECT_EQ(state(0), "");  // finger 0 (the mouse) is not down
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::fingerPosition(3), engine::Vector2(5, 6));
+    Input::QueueEvent({0, engine::PointerEventType::Down, {1, 1}, 0});
+    Frame();
+    EXPECT_EQ(state(3), "h");
+    EXPECT_EQ(state(0), "Dh");
+    Input::QueueEvent({0, engine::PointerEventType::Up, {7, 8}, 3});
+    Frame();
+    EXPECT_EQ(state(3), "hU");
+    EXPECT_EQ(Input::fingerPosition(3), engine::Vector2(7, 8));
+    EXPECT_EQ(state(0), "h");
+    Frame();
+    EXPECT_EQ(state(3), "");
+    EXPECT_EQ(Input::fingerPosition(3), engine::Vector2());
+
+    // Only fingers 0 to 9 answer by index.
+    Input::QueueEvent({0, engine::PointerEventType::Down, {1, 1}, 10});
+    Input::QueueEvent({0, engine::PointerEventType::Down, {1, 1}, 9});
+    Frame();
+    EXPECT_EQ(state(10), "");
+    EXPECT_EQ(state(-1), "");
+    EXPECT_EQ(state(9), "Dh");
+    EXPECT_EQ(Input::touchCount(), 3);
+}
+
 }  // namespace

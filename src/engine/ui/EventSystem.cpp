@@ -1,0 +1,179 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "engine/app/Runtime.h"
+#include "engine/base/Rect.h"
+#include "engine/content/TypeBuilder.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/IPointerClickHandler.h"
+#include "engine/ui/IPointerDownHandler.h"
+#include "engine/ui/IPointerUpHandler.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+
+struct Systems {
+    std::vector<EventSystem*> live;  // in the order they were enabled
+    bool installed = false;
+};
+Systems& S() {
+    static Systems s;
+    return s;
+}
+
+Rect WorldRect(const RectTransform& rt) {
+    Vector3 c[4];
+    rt.GetWorldCorners(c);
+    return Rect::MinMaxRect(c[0].x, c[0].y, c[2].x, c[2].y);
+}
+
+// Walks one canvas in drawing order; the last hit is the top-most.
+void Hit(Transform& t, const Vector2& p, Graphic*& hit) {
+    GameObject* o = t.gameObject();
+    if (!o->activeSelf()) return;
+    if (auto* group = o->GetComponent<CanvasGroup>(); group && group->IsLive() && !group->blocksRaycasts())
+        return;
+    auto* rt = o->GetComponent<RectTransform>();
+    if (auto* mask = o->GetComponent<RectMask2D>();
+        mask && mask->IsLive() && rt && !WorldRect(*rt).Contains(p))
+        return;
+    if (auto* g = o->GetComponent<Graphic>();
+        g && g->IsLive() && g->raycastTarget() && rt && WorldRect(*rt).Contains(p))
+        hit = g;
+    for (int i = 0; i < t.childCount(); ++i) {
+        Transform* child = t.GetChild(i);
+        if (auto* nested = child->GetComponent<Canvas>(); nested && nested->IsLive()) continue;
+        Hit(*child, p, hit);
+    }
+}
+
+template <class I>
+I* LiveHandler(GameObject* o) {
+    for (const auto& c : o->components()) {
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (!b || !b->IsLive()) continue;
+        if (auto* h = dynamic_cast<I*>(c.get())) return h;
+    }
+    return nullptr;
+}
+
+// The element that takes an event: the hit object or its nearest ancestor with a handler.
+template <class I>
+GameObject* HandlerFor(GameObject* o) {
+    for (; o; o = o->transform()->parent() ? o->transform()->parent()->gameObject() : nullptr)
+        if (LiveHandler<I>(o)) return o;
+    return nullptr;
+}
+
+// Every live handler on the object; a handler may destroy or disable others, so they are gathered
+// first and checked again before each call.
+template <class I, class F>
+void Execute(GameObject* o, F&& call) {
+    if (!o) return;
+    std::vector<Ref<Component>> targets;
+    for (const auto& c : o->components())
+        if (dynamic_cast<I*>(c.get())) targets.emplace_back(c.get());
+    for (const Ref<Component>& target : targets) {
+        Component* c = target.Get();
+        auto* b = dynamic_cast<Behaviour*>(c);
+        if (b && b->IsLive()) call(*dynamic_cast<I*>(c));
+    }
+}
+
+}  // namespace
+
+void EventSystem::Describe(TypeBuilder<EventSystem>& type) {
+    type.Base<Behaviour>();
+}
+
+EventSystem::~EventSystem() {
+    std::erase(S().live, this);
+}
+
+EventSystem* EventSystem::current() {
+    return S().live.empty() ? nullptr : S().live.front();
+}
+
+void EventSystem::OnEnable() {
+    Install();
+    if (std::find(S().live.begin(), S().live.end(), this) == S().live.end()) S().live.push_back(this);
+}
+
+void EventSystem::OnDisable() {
+    std::erase(S().live, this);
+    m_pointers.clear();
+}
+
+void EventSystem::Install() {
+    if (S().installed) return;
+    S().installed = true;
+    Runtime::Hook(FrameHook::UIEvents).Subscribe([] {
+        if (EventSystem* system = current()) system->Process();
+    });
+}
+
+Graphic* EventSystem::Raycast(const Vector2& position) {
+    const std::vector<Canvas*>& canvases = Canvas::canvasesInOrder();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        Graphic* hit = nullptr;
+        Hit(*(*it)->transform(), position, hit);
+        if (hit) return hit;
+    }
+    return nullptr;
+}
+
+EventSystem::PointerState& EventSystem::StateFor(int pointerId) {
+    for (auto& p : m_pointers)
+        if (p.pointerId == pointerId) return p;
+    m_pointers.push_back({});
+    m_pointers.back().pointerId = pointerId;
+    return m_pointers.back();
+}
+
+void EventSystem::Process() {
+    bool laidOut = false;
+    for (const PointerEvent& e : Input::frameEvents()) {
+        if (e.type == PointerEventType::Move) continue;
+        // Rects must be current before the first hit test of the frame.
+        if (!laidOut) Canvas::ForceUpdateCanvases(), laidOut = true;
+        Graphic* hit = Raycast(e.position);
+        GameObject* over = hit ? hit->gameObject() : nullptr;
+        PointerState& state = StateFor(e.pointerId);
+        PointerEventData data;
+        data.pointerId = e.pointerId;
+        data.position = e.position;
+        data.pointerCurrentRaycast = over;
+        if (e.type == PointerEventType::Down) {
+            GameObject* press = HandlerFor<IPointerDownHandler>(over);
+            if (!press) press = HandlerFor<IPointerClickHandler>(over);
+            state.press = press;
+            state.pressPosition = e.position;
+            data.pressPosition = e.position;
+            data.pointerPress = press;
+            m_selected = press;
+            Execute<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+        } else {
+            // The up goes to what was pressed, wherever the finger is lifted; the click only when
+            // it is lifted over that same element.
+            GameObject* press = state.press.Get();
+            data.pressPosition = state.pressPosition;
+            data.pointerPress = press;
+            std::erase_if(m_pointers, [&](const PointerState& p) { return p.pointerId == e.pointerId; });
+            if (!press) continue;
+            Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+            if (HandlerFor<IPointerClickHandler>(over) == press)
+                Execute<IPointerClickHandler>(press,
+                                              [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+        }
+    }
+}
+
+}  // namespace engine

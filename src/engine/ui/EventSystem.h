@@ -1,0 +1,55 @@
+#pragma once
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Vector2.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/PointerEventData.h"
+
+namespace engine {
+
+class Graphic;
+template <class T>
+class TypeBuilder;
+
+// Sends this frame's pointer events to the UI, in the frame's UI-events step (after input, before
+// Update): it raycasts against graphics top-most first and calls down, up and click handlers. The
+// first live one in the scene is `current`.
+class EventSystem final : public Behaviour {
+public:
+    static void Describe(TypeBuilder<EventSystem>& type);
+    ~EventSystem() override;
+
+    static EventSystem* current();
+
+    // Set on the press, so the press frame's Update and LateUpdate see it.
+    GameObject* currentSelectedGameObject() const { return m_selected.Get(); }
+    void SetSelectedGameObject(GameObject* selected) { m_selected = selected; }
+
+    // The top-most raycast-target graphic under a pixel position: canvases by sorting order, then
+    // later siblings over earlier ones; canvas groups that block no raycasts and masks that clip
+    // the point leave theirs out. Null when nothing is hit.
+    static Graphic* Raycast(const Vector2& position);
+
+    // Connects the event system to the frame loop; idempotent.
+    static void Install();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    struct PointerState {
+        int pointerId = 0;
+        Ref<GameObject> press;
+        Vector2 pressPosition;
+    };
+    void Process();
+    PointerState& StateFor(int pointerId);
+
+    Ref<GameObject> m_selected;
+    std::vector<PointerState> m_pointers;
+};
+
+}  // namespace engine

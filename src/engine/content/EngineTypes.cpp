@@ -47,6 +47,8 @@
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
@@ -134,6 +136,8 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<EventSystem>();
     TypeRegistry::Register<Selectable>();
     TypeRegistry::Register<Button>();
+    TypeRegistry::Register<Scrollbar>();
+    TypeRegistry::Register<ScrollRect>();
 }
 
 }  // namespace engine

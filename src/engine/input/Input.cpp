@@ -38,6 +38,8 @@ struct InputState {
     std::vector<int> claimed;  // pointers whose gesture the claimer took
     std::vector<PointerEvent> claimedEvents;
     std::vector<PointerEvent> gameEvents;
+    Vector2 queuedScroll, scroll;
+    std::string queuedText, text;
 };
 InputState s;
 
@@ -189,6 +191,19 @@ const std::vector<PointerEvent>& Input::frameEvents() {
     return s.gameEvents;
 }
 
+Vector2 Input::mouseScrollDelta() {
+    return s.scroll;
+}
+void Input::QueueScroll(const Vector2& delta) {
+    s.queuedScroll += delta;
+}
+const std::string& Input::inputString() {
+    return s.text;
+}
+void Input::QueueText(std::string_view text) {
+    s.queuedText += text;
+}
+
 int Input::touchCount() {
     int n = 0;
     for (auto& p : s.pointers)
@@ -256,6 +271,10 @@ void Input::BeginFrame() {
     s.frameEvents.swap(s.queued);
     s.claimedEvents.clear();
     s.gameEvents.clear();
+    s.scroll = s.queuedScroll;
+    s.queuedScroll = {};
+    s.text.swap(s.queuedText);
+    s.queuedText.clear();
     if (s.source) s.source->Poll(Time::unscaledTimeAsDouble(), s.frameEvents);
     for (const PointerEvent& e : s.frameEvents) {
         // A claimed gesture stays with the claimer up to its release, wherever it moves.

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Vector2.h"
@@ -79,6 +80,13 @@ public:
     // This frame's events the game sees (claimed pointers left out), in order: a press and its
     // release inside one frame both appear.
     static const std::vector<PointerEvent>& frameEvents();
+
+    // The wheel's turn this frame (y positive away from the user); the window queues it.
+    static Vector2 mouseScrollDelta();
+    static void QueueScroll(const Vector2& delta);
+    // Text typed this frame, UTF-8; a backspace is '\b' and return is '\n'. The window queues it.
+    static const std::string& inputString();
+    static void QueueText(std::string_view text);
 
     // The source polled at the start of every frame; null for none. Not owned.
     static void SetSource(PointerSource* source);

@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/app/Runtime.h"
 #include "engine/base/Rect.h"
@@ -10,9 +11,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/IBeginDragHandler.h"
+#include "engine/ui/IDragHandler.h"
+#include "engine/ui/IEndDragHandler.h"
 #include "engine/ui/IPointerClickHandler.h"
 #include "engine/ui/IPointerDownHandler.h"
 #include "engine/ui/IPointerUpHandler.h"
+#include "engine/ui/IScrollHandler.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 
@@ -92,6 +97,12 @@ void Execute(GameObject* o, F&& call) {
 
 void EventSystem::Describe(TypeBuilder<EventSystem>& type) {
     type.Base<Behaviour>();
+    type.Field("m_DragThreshold", &EventSystem::m_DragThreshold);
+    type.AfterLoad(&EventSystem::Validate);
+}
+
+void EventSystem::Validate() {
+    if (!std::isfinite(m_DragThreshold) || m_DragThreshold < 0) m_DragThreshold = 10.0f;
 }
 
 EventSystem::~EventSystem() {
@@ -138,15 +149,25 @@ EventSystem::PointerState& EventSystem::StateFor(int pointerId) {
     return m_pointers.back();
 }
 
+void EventSystem::SetDragThreshold(float pixels) {
+    if (std::isfinite(pixels) && pixels >= 0) m_DragThreshold = pixels;
+}
+
 void EventSystem::Process() {
     bool laidOut = false;
-    for (const PointerEvent& e : Input::frameEvents()) {
-        if (e.type == PointerEventType::Move) continue;
+    auto layout = [&laidOut] {
         // Rects must be current before the first hit test of the frame.
         if (!laidOut) Canvas::ForceUpdateCanvases(), laidOut = true;
+    };
+    for (const PointerEvent& e : Input::frameEvents()) {
+        layout();
         Graphic* hit = Raycast(e.position);
         GameObject* over = hit ? hit->gameObject() : nullptr;
         PointerState& state = StateFor(e.pointerId);
+        if (e.type == PointerEventType::Move) {
+            Move(state, e, over);
+            continue;
+        }
         PointerEventData data;
         data.pointerId = e.pointerId;
         data.position = e.position;
@@ -155,25 +176,76 @@ void EventSystem::Process() {
             GameObject* press = HandlerFor<IPointerDownHandler>(over);
             if (!press) press = HandlerFor<IPointerClickHandler>(over);
             state.press = press;
-            state.pressPosition = e.position;
+            state.pressPosition = state.position = e.position;
+            state.drag = HandlerFor<IDragHandler>(over);
+            state.dragging = false;
             data.pressPosition = e.position;
             data.pointerPress = press;
             m_selected = press;
             Execute<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
         } else {
+            // Last moves before the lift count for the drag.
+            if (e.position != state.position) Move(state, e, over);
             // The up goes to what was pressed, wherever the finger is lifted; the click only when
-            // it is lifted over that same element.
+            // it is lifted over that same element and no drag took the gesture.
             GameObject* press = state.press.Get();
+            GameObject* drag = state.dragging ? state.drag.Get() : nullptr;
             data.pressPosition = state.pressPosition;
             data.pointerPress = press;
+            data.pointerDrag = drag;
+            data.dragging = state.dragging;
             std::erase_if(m_pointers, [&](const PointerState& p) { return p.pointerId == e.pointerId; });
-            if (!press) continue;
-            Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
-            if (HandlerFor<IPointerClickHandler>(over) == press)
-                Execute<IPointerClickHandler>(press,
-                                              [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+            if (press) {
+                Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+                if (HandlerFor<IPointerClickHandler>(over) == press)
+                    Execute<IPointerClickHandler>(press,
+                                                  [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+            }
+            if (drag) Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(data); });
         }
     }
+    const Vector2 wheel = Input::mouseScrollDelta();
+    if (wheel != Vector2{}) {
+        layout();
+        Graphic* hit = Raycast(Input::mousePosition());
+        PointerEventData data;
+        data.position = Input::mousePosition();
+        data.pointerCurrentRaycast = hit ? hit->gameObject() : nullptr;
+        data.scrollDelta = wheel;
+        GameObject* target = HandlerFor<IScrollHandler>(data.pointerCurrentRaycast);
+        Execute<IScrollHandler>(target, [&](IScrollHandler& h) { h.OnScroll(data); });
+    }
+}
+
+void EventSystem::Move(PointerState& state, const PointerEvent& e, GameObject* over) {
+    const Vector2 delta = e.position - state.position;
+    state.position = e.position;
+    GameObject* drag = state.drag.Get();
+    if (!drag) return;
+    PointerEventData data;
+    data.pointerId = e.pointerId;
+    data.position = e.position;
+    data.pressPosition = state.pressPosition;
+    data.pointerCurrentRaycast = over;
+    data.pointerDrag = drag;
+    data.delta = delta;
+    if (!state.dragging) {
+        if ((e.position - state.pressPosition).magnitude() < m_DragThreshold) return;
+        state.dragging = true;
+        data.dragging = true;
+        // A drag taken by something other than what was pressed (a list under its rows) ends the
+        // press: the pressed element gets its up and never a click.
+        if (GameObject* press = state.press.Get(); press && press != drag) {
+            data.pointerPress = press;
+            Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+            state.press = nullptr;
+        }
+        data.pointerPress = state.press.Get();
+        Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+    }
+    data.dragging = true;
+    data.pointerPress = state.press.Get();
+    Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(data); });
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 namespace engine {
 
 class Graphic;
+struct PointerEvent;
 template <class T>
 class TypeBuilder;
 
@@ -32,6 +33,10 @@ public:
     // the point leave theirs out. Null when nothing is hit.
     static Graphic* Raycast(const Vector2& position);
 
+    // How far (pixels) a pressed pointer moves before it drags.
+    float dragThreshold() const { return m_DragThreshold; }
+    void SetDragThreshold(float pixels);
+
     // Connects the event system to the frame loop; idempotent.
     static void Install();
 
@@ -44,12 +49,18 @@ private:
         int pointerId = 0;
         Ref<GameObject> press;
         Vector2 pressPosition;
+        Vector2 position;
+        Ref<GameObject> drag;  // what would take the drag
+        bool dragging = false;
     };
+    void Move(PointerState& state, const PointerEvent& e, GameObject* over);
     void Process();
+    void Validate();
     PointerState& StateFor(int pointerId);
 
     Ref<GameObject> m_selected;
     std::vector<PointerState> m_pointers;
+    float m_DragThreshold = 10.0f;
 };
 
 }  // namespace engine

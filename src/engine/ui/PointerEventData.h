@@ -12,6 +12,10 @@ struct PointerEventData {
     Vector2 pressPosition;
     GameObject* pointerPress = nullptr;           // the element that received the press, if any
     GameObject* pointerCurrentRaycast = nullptr;  // the top-most graphic under the pointer now
+    GameObject* pointerDrag = nullptr;            // the element being dragged, if any
+    Vector2 delta;                                // movement since the last event, pixels
+    Vector2 scrollDelta;                          // the wheel's turn, y positive away from the user
+    bool dragging = false;
 };
 
 }  // namespace engine

@@ -44,6 +44,7 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
@@ -138,6 +139,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<Button>();
     TypeRegistry::Register<Scrollbar>();
     TypeRegistry::Register<ScrollRect>();
+    TypeRegistry::Register<InputField>();
 }
 
 }  // namespace engine

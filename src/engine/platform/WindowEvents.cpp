@@ -13,19 +13,38 @@ struct State {
     int width = 540;
     int height = 960;
     float scale = 1.0f;
-    int64_t finger = -1;  // SDL's id of the finger that is pointer 0; -1 for none
+    // SDL's id of the finger that is each pointer (0 to MAX_FINGERS - 1); -1 for none.
+    int64_t fingers[Input::MAX_FINGERS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     bool minimised = false;
     bool focused = true;
 };
 State s;
 
-void Pointer(PointerEventType type, float x, float y) {
+void Pointer(PointerEventType type, float x, float y, int id = 0) {
     PointerEvent e;
     e.time = Time::unscaledTimeAsDouble();
     e.type = type;
     e.position = Vector2(x, static_cast<float>(s.height) - y);
-    e.pointerId = 0;
+    e.pointerId = id;
     Input::QueueEvent(e);
+}
+
+// The pointer a finger is; -1 when it is not down.
+int FingerSlot(int64_t finger) {
+    for (int i = 0; i < Input::MAX_FINGERS; ++i)
+        if (s.fingers[i] == finger) return i;
+    return -1;
+}
+
+// A new finger takes the lowest free pointer; beyond ten fingers the rest are ignored.
+int TakeFingerSlot(int64_t finger) {
+    for (int i = 0; i < Input::MAX_FINGERS; ++i) {
+        if (s.fingers[i] < 0) {
+            s.fingers[i] = finger;
+            return i;
+        }
+    }
+    return -1;
 }
 
 void UpdatePause() {
@@ -98,23 +117,40 @@ void WindowEvents::Handle(const SDL_Event& event) {
             break;
         // Touch positions are 0..1 of the window.
         case SDL_FINGERDOWN:
-            if (s.finger < 0) {
-                s.finger = event.tfinger.fingerId;
-                Pointer(PointerEventType::Down, event.tfinger.x * static_cast<float>(s.width),
-                        event.tfinger.y * static_cast<float>(s.height));
+            if (FingerSlot(event.tfinger.fingerId) < 0) {
+                const int slot = TakeFingerSlot(event.tfinger.fingerId);
+                if (slot >= 0)
+                    Pointer(PointerEventType::Down, event.tfinger.x * static_cast<float>(s.width),
+                            event.tfinger.y * static_cast<float>(s.height), slot);
             }
             break;
         case SDL_FINGERMOTION:
-            if (event.tfinger.fingerId == s.finger)
+            if (const int slot = FingerSlot(event.tfinger.fingerId); slot >= 0)
                 Pointer(PointerEventType::Move, event.tfinger.x * static_cast<float>(s.width),
-                        event.tfinger.y * static_cast<float>(s.height));
+                        event.tfinger.y * static_cast<float>(s.height), slot);
             break;
         case SDL_FINGERUP:
-            if (event.tfinger.fingerId == s.finger) {
-                s.finger = -1;
+            if (const int slot = FingerSlot(event.tfinger.fingerId); slot >= 0) {
+                s.fingers[slot] = -1;
                 Pointer(PointerEventType::Up, event.tfinger.x * static_cast<float>(s.width),
-                        event.tfinger.y * static_cast<float>(s.height));
+                        event.tfinger.y * static_cast<float>(s.height), slot);
             }
+            break;
+        case SDL_MOUSEWHEEL: {
+            float x = static_cast<float>(event.wheel.x), y = static_cast<float>(event.wheel.y);
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) x = -x, y = -y;
+            Input::QueueScroll({x, y});
+            break;
+        }
+        case SDL_TEXTINPUT:
+            Input::QueueText(event.text.text);
+            break;
+        // Editing keys reach text boxes as the characters they stand for.
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_BACKSPACE)
+                Input::QueueText("\b");
+            else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
+                Input::QueueText("\n");
             break;
         default:
             break;

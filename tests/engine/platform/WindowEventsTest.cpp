@@ -103,7 +103,8 @@ TEST_F(WindowEventsTest, MouseAndFirstFingerArePointerZeroInPixelsYUp) {
     Frame();
     EXPECT_TRUE(engine::Input::GetMouseButtonUp(0));
 
-    // A finger: positions are fractions of the drawable; a second finger does not move pointer 0.
+    // A finger: positions are fractions of the drawable; a second finger is pointer 1 and does not
+    // move pointer 0.
     SDL_Event f{};
     f.type = SDL_FINGERDOWN;
     f.tfinger.fingerId = 7;
@@ -118,6 +119,47 @@ TEST_F(WindowEventsTest, MouseAndFirstFingerArePointerZeroInPixelsYUp) {
     Frame();
     EXPECT_TRUE(engine::Input::GetMouseButtonDown(0));
     EXPECT_EQ(engine::Input::mousePosition(), engine::Vector2(100, 300));
+    EXPECT_TRUE(engine::Input::GetFingerDown(1));
+    EXPECT_EQ(engine::Input::fingerPosition(1), engine::Vector2(180, 300));
+
+    // Lifting the first frees pointer 0 for the next finger while the second stays pointer 1.
+    SDL_Event up = f;
+    up.type = SDL_FINGERUP;
+    SDL_PushEvent(&up);
+    SDL_Event h = f;
+    h.tfinger.fingerId = 9;
+    engine::WindowEvents::Pump();
+    Frame();
+    SDL_PushEvent(&h);
+    engine::WindowEvents::Pump();
+    Frame();
+    EXPECT_TRUE(engine::Input::GetFingerDown(0));
+    EXPECT_TRUE(engine::Input::GetFinger(1));
+    EXPECT_FALSE(engine::Input::GetFingerDown(1));
+}
+
+TEST_F(WindowEventsTest, TheWheelAndTypedTextReachInputForOneFrame) {
+    SDL_Event w{};
+    w.type = SDL_MOUSEWHEEL;
+    w.wheel.y = -2;
+    SDL_PushEvent(&w);
+    SDL_Event t{};
+    t.type = SDL_TEXTINPUT;
+    SDL_strlcpy(t.text.text, "h\xC3\xA9", sizeof t.text.text);
+    SDL_PushEvent(&t);
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.keysym.sym = SDLK_BACKSPACE;
+    SDL_PushEvent(&k);
+    k.key.keysym.sym = SDLK_RETURN;
+    SDL_PushEvent(&k);
+    engine::WindowEvents::Pump();
+    Frame();
+    EXPECT_EQ(engine::Input::mouseScrollDelta(), engine::Vector2(0, -2));
+    EXPECT_EQ(engine::Input::inputString(), "h\xC3\xA9\b\n");
+    Frame();
+    EXPECT_EQ(engine::Input::mouseScrollDelta(), engine::Vector2());
+    EXPECT_EQ(engine::Input::inputString(), "");
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "engine/ui/IPointerDownHandler.h"
 #include "engine/ui/IPointerUpHandler.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/Text.h"
 
 namespace enginetest {
 namespace {
@@ -292,6 +294,76 @@ TEST_F(UIEvents, FingersAreTrackedApartAndClaimedPointersNeverReachTheUI) {
     Frame();
     Input::SetPointerClaim(nullptr);
     EXPECT_EQ(g_log, "");
+}
+
+TEST_F(UIEvents, AnInputFieldTakesTypedTextUntilReturnOrAPressElsewhere) {
+    auto* box = Box(m_canvas, "Field", 0, 0, 200, 40);
+    auto* field = box->gameObject()->AddComponent<engine::InputField>();
+    auto* label = MakeElement(box, "Text")->gameObject()->AddComponent<engine::Text>();
+    auto* hint = MakeElement(box, "Placeholder")->gameObject()->AddComponent<engine::Text>();
+    field->SetTextComponent(label);
+    field->SetPlaceholder(hint);
+    std::string ended;
+    field->onEndEdit().AddListener([&ended](const std::string& text) { ended += text + "|"; });
+    EXPECT_TRUE(hint->enabled());
+
+    Input::QueueText("ignored");  // not focused yet
+    Frame();
+    EXPECT_EQ(field->text(), "");
+    Press(20, 20);
+    Release(20, 20);
+    Frame();
+    EXPECT_TRUE(field->isFocused());
+    Input::QueueText("h\xC3\xA9llo\b\b");
+    Frame();
+    EXPECT_EQ(field->text(), "h\xC3\xA9l");
+    EXPECT_EQ(label->text(), "h\xC3\xA9l");
+    EXPECT_FALSE(hint->enabled());
+    Input::QueueText("\b\b!\nafter");
+    Frame();
+    EXPECT_EQ(field->text(), "h!");
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(ended, "h!|");
+
+    // A press on nothing ends the edit too.
+    field->ActivateInputField();
+    Press(300, 300);
+    Frame();
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(ended, "h!|h!|");
+}
+
+TEST_F(UIEvents, AnInputFieldKeepsWhatItsContentTypeAllows) {
+    auto* field = Box(m_canvas, "Field", 0, 0, 200, 40)->gameObject()->AddComponent<engine::InputField>();
+    struct Case {
+        engine::InputContentType type;
+        int limit;
+        const char* typed;
+        const char* kept;
+    };
+    for (const Case& c : {Case{engine::InputContentType::Standard, 0, "a-1.5\tb", "a-1.5b"},
+                          Case{engine::InputContentType::IntegerNumber, 0, "-12-3.4x", "-1234"},
+                          Case{engine::InputContentType::DecimalNumber, 0, "1.2.3-", "1.23"},
+                          Case{engine::InputContentType::DecimalNumber, 0, "-.5", "-.5"},
+                          Case{engine::InputContentType::Standard, 3, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+                               "\xC3\xA9\xC3\xA9\xC3\xA9"}}) {
+        SCOPED_TRACE(c.typed);
+        field->SetText("");
+        field->SetContentType(c.type);
+        field->SetCharacterLimit(c.limit);
+        field->ActivateInputField();
+        field->ProcessInput(c.typed);
+        EXPECT_EQ(field->text(), c.kept);
+        field->SetText(c.typed);  // set from code: filtered the same way
+        EXPECT_EQ(field->text(), c.kept);
+        field->DeactivateInputField();
+    }
+    // Changing the type filters the text it already holds.
+    field->SetCharacterLimit(0);
+    field->SetContentType(engine::InputContentType::Standard);
+    field->SetText("4x2");
+    field->SetContentType(engine::InputContentType::IntegerNumber);
+    EXPECT_EQ(field->text(), "42");
 }
 
 }  // namespace

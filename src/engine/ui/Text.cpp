@@ -184,6 +184,20 @@ float Text::preferredWidth() {
     return m_preferredWidth;
 }
 
+Vector2 Text::MeasureString(std::string_view text) {
+    TextSettings s = Settings(m_FontSize, false);
+    s.truncate = false;
+    if (!m_measure.Populate(text, s, Rect())) return {};
+    return {m_measure.width(), m_measure.height()};
+}
+
+Vector2 Text::MeasureString(std::string_view text, float width) {
+    TextSettings s = Settings(m_FontSize, true);
+    s.truncate = false;
+    if (!m_measure.Populate(text, s, Rect(0, 0, std::max(width, 0.0f), 0))) return {};
+    return {m_measure.width(), m_measure.height()};
+}
+
 float Text::preferredHeight() {
     preferredWidth();
     const RectTransform* rt = rectTransform();

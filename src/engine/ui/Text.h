@@ -46,6 +46,12 @@ public:
     void SetResizeTextMaxSize(int v);
 
     float preferredWidth();
+    // Any string laid out with this text's font, size, style, line spacing and rich-text switch,
+    // on one line per line break (never wrapped): its widest line and its height. Zero without a
+    // font. The same layout draws, so a box of this size holds the string.
+    Vector2 MeasureString(std::string_view text);
+    // As above, wrapped at `width` as this text would wrap.
+    Vector2 MeasureString(std::string_view text, float width);
     float preferredHeight();
     // The size the last layout used (the best fit's pick when it is on).
     int fontSizeUsedForBestFit();

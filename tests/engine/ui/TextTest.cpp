@@ -162,6 +162,35 @@ TEST_F(UITest, PreferredSizeIsTheSizeTheTextIsDrawnAt) {
     EXPECT_NEAR(text->preferredHeight(), lineHeight, 0.01f);
 }
 
+TEST_F(UITest, AnyStringMeasuresWithTheTextsSettingsAndLeavesItAlone) {
+    auto* canvas = MakeCanvas(800, 600);
+    auto* box = MakeElement(canvas, "Label");
+    box->SetSizeDelta({50, 30});
+    auto* text = box->gameObject()->AddComponent<engine::Text>();
+    text->SetFontSize(20);
+    text->SetText("short");
+    Frame();
+    const float before = text->preferredWidth();
+    const float lineHeight = Font::Get("Arial")->LineHeight(20, engine::FontStyle::Normal);
+    // Unbounded: the box's 50 units do not wrap it.
+    const engine::Vector2 size = text->MeasureString("a much longer line of text");
+    EXPECT_NEAR(size.x, WidthOf("a much longer line of text"), 0.01f);
+    EXPECT_NEAR(size.y, lineHeight, 0.01f);
+    EXPECT_NEAR(text->MeasureString("one\ntwo").y, 2 * lineHeight, 0.01f);
+    // Wrapped at a given width, several lines none wider than it.
+    const engine::Vector2 wrapped = text->MeasureString("a much longer line of text", 100);
+    EXPECT_LE(wrapped.x, 100.0f);
+    EXPECT_GT(wrapped.y, 1.5f * lineHeight);
+    EXPECT_FLOAT_EQ(text->preferredWidth(), before);  // its own measure is untouched
+    // The text's own rich-text switch and style count.
+    EXPECT_GT(text->MeasureString("<b>bold</b>").x, WidthOf("bold"));
+    text->SetSupportRichText(false);
+    EXPECT_NEAR(text->MeasureString("<b>x</b>").x, WidthOf("<b>x</b>", 20, false), 0.01f);
+    text->SetFontStyle(engine::FontStyle::Bold);
+    EXPECT_GT(text->MeasureString("bold").x, WidthOf("bold"));
+    EXPECT_EQ(text->text(), "short");
+}
+
 TEST_F(UITest, AColumnSizesAWrappedTextAtItsNewWidthInTheSameFrame) {
     auto* canvas = MakeCanvas(800, 600);
     auto* column = MakeElement(canvas, "Column");

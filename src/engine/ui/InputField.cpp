@@ -76,6 +76,8 @@ void InputField::Describe(TypeBuilder<InputField>& type) {
     type.Field("m_OnValueChanged", &InputField::m_OnValueChanged);
     type.Field("m_OnEndEdit", &InputField::m_OnEndEdit);
     type.AfterLoad(&InputField::Validate);
+    type.Method("ActivateInputField", &InputField::ActivateInputField);
+    type.Method("DeactivateInputField", &InputField::DeactivateInputField);
 }
 
 void InputField::Validate() {

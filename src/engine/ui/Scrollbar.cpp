@@ -28,6 +28,7 @@ void Scrollbar::Describe(TypeBuilder<Scrollbar>& type) {
     type.Field("m_Size", &Scrollbar::m_Size);
     type.Field("m_OnValueChanged", &Scrollbar::m_OnValueChanged);
     type.AfterLoad(&Scrollbar::Validate);
+    type.Method("SetValue", &Scrollbar::SetValue);
 }
 
 void Scrollbar::Validate() {

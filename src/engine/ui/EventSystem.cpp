@@ -173,6 +173,12 @@ void EventSystem::Process() {
         data.position = e.position;
         data.pointerCurrentRaycast = over;
         if (e.type == PointerEventType::Down) {
+            // A press whose release never came (the source lost it) is let go first.
+            if (GameObject* stale = state.press.Get()) {
+                PointerEventData up = data;
+                up.pointerPress = stale;
+                Execute<IPointerUpHandler>(stale, [&](IPointerUpHandler& h) { h.OnPointerUp(up); });
+            }
             GameObject* press = HandlerFor<IPointerDownHandler>(over);
             if (!press) press = HandlerFor<IPointerClickHandler>(over);
             state.press = press;

@@ -174,6 +174,30 @@ TEST_F(UIEvents, PressOnAReleaseOverBSendsUpToAAndNoClick) {
     EXPECT_EQ(g_log, "D:A U:A ");
 }
 
+TEST_F(UIEvents, APressedElementDestroyedBeforeTheReleaseGetsNothingMore) {
+    auto* a = Box(m_canvas, "A", 0, 0, 100, 100);
+    a->gameObject()->AddComponent<Probe>();
+    Press(50, 50);
+    Frame();
+    engine::Object::Destroy(a->gameObject());
+    Frame();
+    Release(50, 50);
+    Frame();
+    EXPECT_EQ(g_log, "D:A ");
+    EXPECT_EQ(m_system->currentSelectedGameObject(), nullptr);
+}
+
+TEST_F(UIEvents, ASecondPressWithoutAReleaseLetsTheFirstGo) {
+    Box(m_canvas, "A", 0, 0, 100, 100)->gameObject()->AddComponent<Probe>();
+    Box(m_canvas, "B", 200, 0, 300, 100)->gameObject()->AddComponent<Probe>();
+    Press(50, 50);
+    Frame();
+    Press(250, 50);
+    Release(250, 50);
+    Frame();
+    EXPECT_EQ(g_log, "D:A U:A D:B U:B C:B ");
+}
+
 TEST_F(UIEvents, TopMostTakesThePress) {
     struct Case {
         const char* name;

@@ -352,6 +352,28 @@ TEST_F(Runner, WindowRunUnderAVirtualXServerShowsTheScene) {
     EXPECT_EQ(a, b);
 }
 
+#ifdef TESSEL_CLOSE_WINDOW
+TEST_F(Runner, ClosingTheRealWindowEndsTheRunThroughTheQuitPath) {
+    if (!LauncherWords().empty()) GTEST_SKIP() << "the window run is checked on the build machine only";
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run here";
+    // Thirty paced seconds: only the close ends it early. The closer retries until the window is up.
+    const std::string script = std::string(
+        "\"$0\" --realtime --scene RenderDemo --max-seconds 30 --width 90 "
+        "--height 160 --data-dir \"$1\" & runner=$!; "
+        "for i in $(seq 200); do \"$2\" && break; sleep 0.1; done; "
+        "wait $runner");
+    RunResult run =
+        RunProgram("xvfb-run",
+                   {"-a", "-s", "-screen 0 640x480x24", "env", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
+                    "sh", "-c", script, TESSEL_RUNNER, (m_dir / "data").string(), TESSEL_CLOSE_WINDOW});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("the game asked to quit"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Rendered in a window"), std::string::npos) << run.out;
+    EXPECT_LT(run.seconds, 25.0);
+    EXPECT_TRUE(fs::exists(m_dir / "data" / "stored_settings.json"));
+}
+#endif
+
 TEST_F(Runner, RunTimeErrorsExitWithOneAndSayWhere) {
     const std::string data = (m_dir / "data").string();
     RunResult missing = RunRunner({"--no-render", "--data-dir", data, "--scene", "NoSuchScene"});

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/anim/AnimatedProperties.h"
 #include "engine/base/Debug.h"
 #include "engine/content/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
@@ -16,6 +17,18 @@ void SkinnedMeshRenderer::Describe(TypeBuilder<SkinnedMeshRenderer>& type) {
     type.Field("m_Mesh", &SkinnedMeshRenderer::m_Mesh);
     type.Field("m_BlendShapeWeights", &SkinnedMeshRenderer::m_BlendShapeWeights);
     type.AfterLoad(&SkinnedMeshRenderer::CheckWeights);
+    // Clips drive weights by index ("blendShape.0"): shape names live in the mesh, not the class.
+    for (int i = 0; i < MAX_ANIMATED_BLEND_SHAPES; ++i) {
+        AnimatedProperties::Register(
+            typeid(SkinnedMeshRenderer), fmt::format("blendShape.{}", i),
+            AnimatedProperties::Property{
+                [i](const Component& c) {
+                    return static_cast<const SkinnedMeshRenderer&>(c).GetBlendShapeWeight(i);
+                },
+                [i](Component& c, float v) {
+                    static_cast<SkinnedMeshRenderer&>(c).SetBlendShapeWeight(i, v);
+                }});
+    }
 }
 
 // Authored weights follow the same rules as SetBlendShapeWeight.

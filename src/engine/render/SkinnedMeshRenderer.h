@@ -18,6 +18,9 @@ class SkinnedMeshRenderer final : public Renderer {
 public:
     static void Describe(TypeBuilder<SkinnedMeshRenderer>& type);
 
+    // Animation clips can drive weights 0 .. this-1 as "blendShape.<index>".
+    static constexpr int MAX_ANIMATED_BLEND_SHAPES = 8;
+
     Mesh* sharedMesh() const { return m_Mesh.Get(); }
     void SetSharedMesh(Mesh* mesh);
     float GetBlendShapeWeight(int index) const;

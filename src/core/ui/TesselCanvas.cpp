@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/Texture2D.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

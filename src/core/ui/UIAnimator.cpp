@@ -60,6 +60,7 @@ bool UIAnimator::PlayAnimation(std::string_view animationName, Callback onFinish
     m_incomingUIAnimState = index;
     m_animFinishedCallback = std::move(onFinished);
     m_startPosition = transform()->localPosition();
+    m_lastRelativePosition = m_startPosition;
     m_isRelativePosition = m_animStates[index].isPositionRelative;
     m_isOverrideFirstPosition = m_animStates[index].overrideFirstPosition;
     m_layer = layer;
@@ -108,7 +109,16 @@ void UIAnimator::LateUpdate() {
     if (!m_animator || !m_animator->enabled() || !m_animStarted) return;
     engine::Transform* t = transform();
     if (m_isRelativePosition) {
-        t->SetLocalPosition(t->localPosition() + m_startPosition);
+        // Only axes the animator wrote this frame are offset: one it leaves alone still holds what
+        // was set last time, and offsetting it again would make it drift.
+        engine::Vector3 p = t->localPosition();
+        float* now[3] = {&p.x, &p.y, &p.z};
+        const float last[3] = {m_lastRelativePosition.x, m_lastRelativePosition.y, m_lastRelativePosition.z};
+        const float start[3] = {m_startPosition.x, m_startPosition.y, m_startPosition.z};
+        for (int axis = 0; axis < 3; ++axis)
+            if (*now[axis] != last[axis]) *now[axis] += start[axis];
+        m_lastRelativePosition = p;
+        t->SetLocalPosition(p);
     } else if (m_isOverrideFirstPosition) {
         const engine::Vector3 p = t->localPosition();
         t->SetLocalPosition(

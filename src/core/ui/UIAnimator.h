@@ -64,6 +64,7 @@ private:
     std::vector<UIAnimState> m_animStates;
     engine::Ref<engine::Animator> m_animator;
     engine::Vector3 m_startPosition;
+    engine::Vector3 m_lastRelativePosition;  // what the relative mode wrote last
     bool m_animStarted = false;
     Callback m_animFinishedCallback;
     // Indices into m_animStates (which may grow), -1 for none.

@@ -56,5 +56,23 @@ TEST_F(UIAnimatorTest, StatesCanBeRenamedAndFoundByHash) {
     EXPECT_EQ(m_animator->GetAnimationList().size(), 2u);
 }
 
+TEST_F(UIAnimatorTest, RelativePositionsAreOffsetsFromWhereTheAnimationStarted) {
+    // A plain object: UI layout would own a rect element's position.
+    engine::GameObject* object = engine::GameObject::Create("Mover");
+    object->transform()->SetLocalPosition({100, 7, 0});
+    auto* animator = object->AddComponent<engine::Animator>();
+    animator->SetRuntimeAnimatorController(engine::Resources::Load<engine::AnimatorController>("Anim/PopUp"));
+    auto* ui = object->AddComponent<UIAnimator>();
+    ui->AddState("Nudge");
+    ui->GetAnimStateFromAnimationName("Nudge")->isPositionRelative = true;
+    Frame();
+    ASSERT_TRUE(ui->PlayAnimation("Nudge"));
+    Frames(45);  // past the 0.5 s clip: the curve holds 10
+    EXPECT_NEAR(object->transform()->localPosition().x, 110, 1e-3f);
+    EXPECT_NEAR(object->transform()->localPosition().y, 7, 1e-3f);
+    Frames(5);
+    EXPECT_NEAR(object->transform()->localPosition().x, 110, 1e-3f) << "no drift while it holds";
+}
+
 }  // namespace
 }  // namespace coreuitest

@@ -1,5 +1,8 @@
 #include "core/CoreAccess.h"
 
+#include "core/ui/CoreUI.h"
+#include "core/ui/PopUpInfo.h"
+#include "engine/base/Debug.h"
 #include "engine/prefs/StoredSettings.h"
 
 namespace TSCore {
@@ -61,6 +64,19 @@ void CoreAccess::SaveBucketData() {
     if (!m_saveDataManager) return;
     m_saveDataManager->SaveToDisk();
     engine::StoredSettings::Save();
+}
+
+UI::PopUpInfo* CoreAccess::ShowPopUpInfo(engine::Delegate<void()> closedCallback,
+                                         const std::string& overrideBodyText) {
+    if (!m_coreUI) {
+        engine::Debug::LogError("CoreAccess.ShowPopUpInfo: no core UI registered");
+        return nullptr;
+    }
+    return m_coreUI->ShowInfoPopUp(std::move(closedCallback), overrideBodyText);
+}
+
+engine::Canvas* CoreAccess::GetCanvas() const {
+    return m_coreUI ? m_coreUI->GetCanvas() : nullptr;
 }
 
 }  // namespace TSCore

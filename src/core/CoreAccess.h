@@ -6,9 +6,15 @@
 #include <vector>
 
 #include "core/savedata/SaveDataManager.h"
+#include "engine/base/Delegate.h"
+
+namespace engine {
+class Canvas;
+}
 namespace TSCore::UI {
 class CoreUI;
-}
+class PopUpInfo;
+}  // namespace TSCore::UI
 
 namespace TSCore {
 
@@ -37,6 +43,12 @@ public:
     UI::CoreUI* GetCoreUI() const { return m_coreUI; }
     TSInputController* GetInputController() const { return m_inputController; }
     NetworkSettingsManager* GetNetworkSettingsManager() const { return m_networkSettingsManager; }
+
+    // Pop-ups, through the core UI: null without one.
+    UI::PopUpInfo* ShowPopUpInfo(engine::Delegate<void()> closedCallback,
+                                 const std::string& overrideBodyText = "");
+    // The canvas pop-ups open on.
+    engine::Canvas* GetCanvas() const;
 
     // Saved data: (key, default or value, sub-key). Without a store, getters answer their default
     // (an empty collection for lists and dictionaries) and setters do nothing.

@@ -3,6 +3,11 @@
 #include "audio/AudioChannel.h"
 #include "audio/AudioInterface.h"
 #include "audio/AudioSoundList.h"
+#include "core/ui/CoreUIInterface.h"
+#include "core/ui/PopUpInfo.h"
+#include "core/ui/ScreenManager.h"
+#include "core/ui/TesselCanvas.h"
+#include "core/ui/UIAnimator.h"
 #include "engine/content/EngineTypes.h"
 #include "engine/content/TypeBuilder.h"
 #include "engine/content/TypeRegistry.h"
@@ -19,4 +24,11 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<TSAudio::AudioChannel>();
     engine::TypeRegistry::Register<TSAudio::AudioInterface>();
     engine::TypeRegistry::Register<TSHaptics::HapticsManager>();
+    // The framework's screen stack, pop-ups and UI helpers.
+    engine::TypeRegistry::Register<TSCore::UI::Screen>();
+    engine::TypeRegistry::Register<TSCore::UI::ScreenManager>();
+    engine::TypeRegistry::Register<TSCore::UI::UIAnimator>();
+    engine::TypeRegistry::Register<TSCore::UI::PopUpInfo>();
+    engine::TypeRegistry::Register<TSCore::UI::CoreUIInterface>();
+    engine::TypeRegistry::Register<TSCore::UI::TesselCanvas>();
 }

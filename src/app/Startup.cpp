@@ -32,6 +32,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "engine/time/WallClock.h"
+#include "engine/ui/Screen.h"
 #include "game/GameTypes.h"
 
 namespace app {
@@ -141,6 +142,7 @@ void StopDevices() {
     s_window = nullptr;
     s_renderedWith.clear();
     engine::WindowEvents::Reset();
+    engine::Screen::Reset();
 }
 
 }  // namespace
@@ -199,6 +201,8 @@ int Launch(const LaunchOptions& options) {
     // A developer setting: the flag for one run, the stored setting for every run on this machine.
     engine::DebugDraw::SetEnabled(options.debugDraw ||
                                   engine::StoredSettings::GetInt("Tessel.DebugDraw", 0) != 0);
+
+    engine::Screen::SetSimulateNotch(options.simulateNotch);
 
     RegisterGameTypes();
     engine::ContentLoader::InstallSceneLoader();

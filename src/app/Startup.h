@@ -27,6 +27,7 @@ struct LaunchOptions {
     double screenshotEvery = 1.0;  // seconds of game time
     bool realtime = false;
     bool debugDraw = false;         // draw Debug::DrawLine and the wire shapes
+    bool simulateNotch = false;     // a notched phone's safe area on the desktop
     double clockOffsetSeconds = 0;  // shifts the calendar clock (daily rewards, streaks) for testing
     engine::NetworkReachability internet = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
 };

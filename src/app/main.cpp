@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
     cli.add_flag(
         "--debug-draw", options.debugDraw,
         "Draw the game's debug lines and wire shapes (also on with the stored setting Tessel.DebugDraw = 1)");
+    cli.add_flag("--simulate-notch", options.simulateNotch,
+                 "Give the screen a notched phone's safe area (bands at the top and bottom)");
     cli.add_option("--scene", options.scene, "Scene to start with (default: the project's first scene)")
         ->check(CLI::Validator(NotEmpty, "NAME"));
     cli.add_option("--assets", options.assetsDir, "The game's content folder (default: the built-in one)")

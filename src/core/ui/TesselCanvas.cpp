@@ -7,15 +7,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/ScreenSafeArea.h"
+#include "engine/ui/Screen.h"
 
 namespace TSCore::UI {
 
 namespace {
 // A notched phone's bands, as fractions of the screen height: the notch on top, the home bar
 // below.
-constexpr float SIMULATED_TOP_BAND = 0.054f;
-constexpr float SIMULATED_BOTTOM_BAND = 0.041f;
 
 float NumberOr(float value, float fallback) {
     return std::isfinite(value) ? value : fallback;
@@ -60,13 +58,13 @@ float TesselCanvas::CanvasHeight() const {
 void TesselCanvas::ApplySafeArea() {
     engine::RectTransform* rect = m_rect.Get();
     if (!rect) return;
-    const float screenHeight = static_cast<float>(engine::ScreenSafeArea::height());
+    const float screenHeight = static_cast<float>(engine::Screen::height());
     if (screenHeight <= 0) return;
     const float h = CanvasHeight();
-    engine::Rect area = engine::ScreenSafeArea::safeArea();
+    engine::Rect area = engine::Screen::safeArea();
     if (m_simulateIphoneX)
-        area = engine::Rect::MinMaxRect(area.xMin(), screenHeight * SIMULATED_BOTTOM_BAND, area.xMax(),
-                                        screenHeight * (1 - SIMULATED_TOP_BAND));
+        area = engine::Rect::MinMaxRect(area.xMin(), screenHeight * engine::Screen::NOTCH_BOTTOM_BAND,
+                                        area.xMax(), screenHeight * (1 - engine::Screen::NOTCH_TOP_BAND));
     // A value that is not a number means no band on that side (taking the top as 0 would squash
     // the whole UI to nothing).
     const float yMin = NumberOr(area.yMin(), 0);

@@ -27,7 +27,7 @@ public:
     engine::Ref<engine::Texture2D> m_bgSprite;
     bool m_useTopSafeArea = true;
     bool m_useBottomSafeArea = true;
-    // Stands in a notched phone's safe area on the desktop (see ScreenSafeArea).
+    // Stands in a notched phone's safe area on the desktop (the bands of engine::Screen's simulated notch).
     bool m_simulateIphoneX = false;
 
 protected:

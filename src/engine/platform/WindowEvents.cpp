@@ -5,6 +5,7 @@
 #include "engine/app/Application.h"
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Screen.h"
 
 namespace engine {
 
@@ -56,6 +57,7 @@ void WindowEvents::SetDrawable(int width, int height, float pixelsPerPoint) {
     s.width = width;
     s.height = height;
     s.scale = pixelsPerPoint > 0 ? pixelsPerPoint : 1.0f;
+    Screen::SetDpi(Screen::DEFAULT_DPI * s.scale);
 }
 
 void WindowEvents::Reset() {

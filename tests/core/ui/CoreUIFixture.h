@@ -24,7 +24,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/ScreenSafeArea.h"
+#include "engine/ui/Screen.h"
 
 namespace coreuitest {
 
@@ -63,7 +63,7 @@ protected:
         engine::Resources::UnloadAll();
         engine::RenderWorld::Shutdown();
         engine::Application::ResetForTests();
-        engine::ScreenSafeArea::Clear();
+        engine::Screen::Reset();
         TSCore::Umbrella::ResetForTests();
         TSCore::UI::ScreenManager::ResetForTests();
         TSCore::UI::PopUpBase::ResetForTests();

@@ -45,7 +45,7 @@ TEST_F(TesselCanvasTest, TheSafeAreaMovesTheEdgesInByCanvasUnits) {
         SCOPED_TRACE(std::to_string(c.top) + std::to_string(c.bottom) + " " + std::to_string(c.area.yMin()));
         TearDown();
         SetUp();
-        engine::ScreenSafeArea::Set(c.area);
+        engine::Screen::SetSafeArea(c.area);
         MakePanel(c.top, c.bottom);
         Frame();  // Start
         EXPECT_EQ(m_panel->anchorMin(), engine::Vector2(0, 0));
@@ -59,7 +59,7 @@ TEST_F(TesselCanvasTest, AppliedAgainWhenTheHierarchyChanges) {
     MakePanel(true, true);
     Frame();
     EXPECT_FLOAT_EQ(m_panel->offsetMin().y, 0) << "the whole screen is safe";
-    engine::ScreenSafeArea::Set(engine::Rect::MinMaxRect(0, 100, W, 1900));
+    engine::Screen::SetSafeArea(engine::Rect::MinMaxRect(0, 100, W, 1900));
     engine::GameObject* child = engine::GameObject::Create("Screen");
     child->transform()->SetParent(m_panel->transform(), false);
     Frame();

@@ -1,8 +1,10 @@
 #include "game/GameTypes.h"
 
+#include "audio/AudioAutoButton.h"
 #include "audio/AudioChannel.h"
 #include "audio/AudioInterface.h"
 #include "audio/AudioSoundList.h"
+#include "audio/SoundToggleWidget.h"
 #include "core/ui/CoreUIInterface.h"
 #include "core/ui/PopUpInfo.h"
 #include "core/ui/ScreenManager.h"
@@ -23,6 +25,8 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<TSAudio::AudioSoundList>();
     engine::TypeRegistry::Register<TSAudio::AudioChannel>();
     engine::TypeRegistry::Register<TSAudio::AudioInterface>();
+    engine::TypeRegistry::Register<TSAudio::AudioAutoButton>();
+    engine::TypeRegistry::Register<TSAudio::SoundToggleWidget>();
     engine::TypeRegistry::Register<TSHaptics::HapticsManager>();
     // The framework's screen stack, pop-ups and UI helpers.
     engine::TypeRegistry::Register<TSCore::UI::Screen>();

@@ -9,6 +9,8 @@
 #include "engine/base/Object.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "haptics/HapticsAndroid.h"
 
 namespace TSHaptics {
@@ -17,7 +19,14 @@ using TSCore::SaveData::BucketHaptic;
 
 namespace {
 HapticsManager::SelectedControlQuery s_selectedControlQuery;
+
+// The event system's selected object, when it carries a selectable control.
+engine::GameObject* EventSystemSelectedControl() {
+    engine::EventSystem* system = engine::EventSystem::current();
+    engine::GameObject* selected = system ? system->currentSelectedGameObject() : nullptr;
+    return selected && selected->GetComponent<engine::Selectable>() ? selected : nullptr;
 }
+}  // namespace
 
 void HapticsManager::SetSelectedControlQuery(SelectedControlQuery query) {
     s_selectedControlQuery = std::move(query);
@@ -55,8 +64,9 @@ void HapticsManager::SetEnabled(bool enabled) {
 }
 
 void HapticsManager::Update() {
-    if (!s_selectedControlQuery || !engine::Input::GetMouseButtonDown(0) || !Enabled()) return;
-    engine::GameObject* selected = s_selectedControlQuery();
+    if (!engine::Input::GetMouseButtonDown(0) || !Enabled()) return;
+    engine::GameObject* selected =
+        s_selectedControlQuery ? s_selectedControlQuery() : EventSystemSelectedControl();
     if (!selected || selected->CompareTag(DONT_TRIGGER_HAPTIC_TAG)) return;
     if (TSCore::HapticsAccess* haptics = TSCore::Umbrella::Haptics())
         haptics->Trigger(static_cast<int>(HapticType::SELECTION));

@@ -33,7 +33,7 @@ public:
     // A control with this tag gets no automatic pulse when pressed.
     static constexpr const char* DONT_TRIGGER_HAPTIC_TAG = "DontTriggerHaptic";
     // The user interface's currently selected object when it carries a selectable control, else
-    // null. The UI layer provides it; until then no press pulses on its own.
+    // null. By default the event system's; tests may replace it, null restores the default.
     using SelectedControlQuery = engine::Delegate<engine::GameObject*()>;
     static void SetSelectedControlQuery(SelectedControlQuery query);
 

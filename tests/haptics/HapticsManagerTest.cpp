@@ -17,8 +17,16 @@
 #include "engine/platform/JavaClass.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/prefs/StoredSettings.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "haptics/HapticsAndroid.h"
 #include "haptics/HapticsManager.h"
 
@@ -304,6 +312,63 @@ TEST_F(HapticsTest, WithRumbleOnAndNoControllerThePulseIsStillRecorded) {
     Frames(10);
     ASSERT_EQ(Pulses(), 1u);
     EXPECT_EQ(DesktopHaptics::Pulses()[0].constant, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The default selection query: what the event system selected on a press, when it is a control.
+TEST_F(HapticsTest, PressesThroughTheEventSystemPulseOnUntaggedControlsOnly) {
+    ASSERT_TRUE(
+        engine::ProjectSettings::Load(std::filesystem::path(TESSEL_ASSETS_DIR) / "ProjectSettings.json"));
+    engine::RenderWorld::Install(std::make_unique<engine::NullBackend>(), 400, 400);
+    engine::Input::Install();
+    engine::Input::Reset();
+    HapticsManager* manager = Manager();
+    TSCore::Umbrella::InitialiseHapticsUmbrella(manager);
+    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>();
+    auto element = [canvas](const char* name, float x0) {
+        engine::GameObject* o = engine::GameObject::Create(name);
+        auto* rt = o->AddComponent<engine::RectTransform>();
+        o->transform()->SetParent(canvas->transform(), false);
+        rt->SetAnchorMin({0, 0});
+        rt->SetAnchorMax({0, 0});
+        rt->SetPivot({0, 0});
+        rt->SetAnchoredPosition({x0, 0});
+        rt->SetSizeDelta({100, 100});
+        o->AddComponent<engine::Image>();
+        return o;
+    };
+    engine::GameObject* button = element("Button", 0);
+    button->AddComponent<engine::Button>();
+    element("Picture", 200);
+    const struct {
+        const char* what;
+        float x;
+        const char* tag;
+        size_t pulses;
+    } cases[] = {
+        {"a control", 50, "Untagged", 1},
+        {"a tagged control", 50, HapticsManager::DONT_TRIGGER_HAPTIC_TAG, 0},
+        {"no control", 250, "Untagged", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DesktopHaptics::ClearPulses();
+        button->SetTag(c.tag);
+        engine::Input::QueueEvent({0, engine::PointerEventType::Down, {c.x, 50}, 0});
+        Frame();
+        engine::Input::QueueEvent({0, engine::PointerEventType::Up, {c.x, 50}, 0});
+        Frame();
+        EXPECT_EQ(Pulses(), c.pulses);
+    }
+    engine::Input::Reset();
+    engine::RenderWorld::Shutdown();
+    engine::ProjectSettings::ResetToDefaults();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/base/Debug.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {
@@ -69,23 +70,6 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum kind, const std::string& source, std::string& error) {
-    const unsigned shader = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = fmt::format("shader does not compile: {}", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 }  // namespace
 
 std::unique_ptr<GlBackend> GlBackend::Create(std::unique_ptr<GlContext> context, std::string& error) {
@@ -108,28 +92,9 @@ bool GlBackend::Init(std::string& error) {
     m_description = fmt::format("{}{} on {}", gles ? "" : "OpenGL ",
                                 reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    const std::string header = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    const unsigned vs = Compile(GL_VERTEX_SHADER, header + VERTEX_SHADER, error);
-    if (!vs) return false;
-    const unsigned fs = Compile(GL_FRAGMENT_SHADER, header + FRAGMENT_SHADER, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
-    m_program = glCreateProgram();
-    glAttachShader(m_program, vs);
-    glAttachShader(m_program, fs);
-    glLinkProgram(m_program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(m_program, sizeof log, nullptr, log);
-        error = fmt::format("shaders do not link: {}", log);
-        return false;
-    }
+    const std::string header = GlProgram::Header(gles);
+    m_program = GlProgram::Build(header, VERTEX_SHADER, FRAGMENT_SHADER, "mesh", error);
+    if (!m_program) return false;
     m_uModel = glGetUniformLocation(m_program, "uModel");
     m_uViewProj = glGetUniformLocation(m_program, "uViewProj");
     m_uColor = glGetUniformLocation(m_program, "uColor");
@@ -157,25 +122,8 @@ bool GlBackend::Init(std::string& error) {
 }
 
 bool GlBackend::InitLines(const std::string& header, std::string& error) {
-    const unsigned vs = Compile(GL_VERTEX_SHADER, header + LINE_VERTEX_SHADER, error);
-    if (!vs) return false;
-    const unsigned fs = Compile(GL_FRAGMENT_SHADER, header + LINE_FRAGMENT_SHADER, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
-    m_lineProgram = glCreateProgram();
-    glAttachShader(m_lineProgram, vs);
-    glAttachShader(m_lineProgram, fs);
-    glLinkProgram(m_lineProgram);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(m_lineProgram, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        error = "the debug line shaders do not link";
-        return false;
-    }
+    m_lineProgram = GlProgram::Build(header, LINE_VERTEX_SHADER, LINE_FRAGMENT_SHADER, "debug line", error);
+    if (!m_lineProgram) return false;
     m_uLineViewProj = glGetUniformLocation(m_lineProgram, "uViewProj");
     glGenVertexArrays(1, &m_lineVao);
     glGenBuffers(1, &m_lineVbo);

@@ -6,6 +6,8 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+#include "engine/render/GlProgram.h"
+
 namespace engine {
 
 namespace {
@@ -35,49 +37,13 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum kind, const std::string& source, std::string& error) {
-    const unsigned shader = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = fmt::format("overlay shader does not compile: {}", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 }  // namespace
 
 std::unique_ptr<GlOverlayPass> GlOverlayPass::Create(bool gles, std::string& error) {
     std::unique_ptr<GlOverlayPass> pass(new GlOverlayPass());
-    const std::string header = gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
-    const unsigned vs = Compile(GL_VERTEX_SHADER, header + VERTEX_SHADER, error);
-    if (!vs) return nullptr;
-    const unsigned fs = Compile(GL_FRAGMENT_SHADER, header + FRAGMENT_SHADER, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return nullptr;
-    }
-    pass->m_program = glCreateProgram();
-    glAttachShader(pass->m_program, vs);
-    glAttachShader(pass->m_program, fs);
-    glLinkProgram(pass->m_program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(pass->m_program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(pass->m_program, sizeof log, nullptr, log);
-        error = fmt::format("overlay shaders do not link: {}", log);
-        return nullptr;
-    }
+    pass->m_program = GlProgram::Build(GlProgram::Header(gles, "mediump"), VERTEX_SHADER, FRAGMENT_SHADER,
+                                       "overlay", error);
+    if (!pass->m_program) return nullptr;
     pass->m_uScreen = glGetUniformLocation(pass->m_program, "uScreen");
     glUseProgram(pass->m_program);
     glUniform1i(glGetUniformLocation(pass->m_program, "uTex"), 0);

@@ -4,6 +4,7 @@
 
 #include "engine/app/Runtime.h"
 #include "engine/base/Debug.h"
+#include "engine/base/IndexedList.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/content/TypeBuilder.h"
@@ -68,20 +69,11 @@ void CameraBrain::OnEnable() {
     m_from = nullptr;
     m_hasOutput = false;
     m_blending = false;
-    if (m_liveIndex != SIZE_MAX) return;
-    m_liveIndex = Live().size();
-    Live().push_back(this);
+    IndexedList::Add(Live(), this, &CameraBrain::m_liveIndex);
 }
 
 void CameraBrain::OnDisable() {
-    auto& live = Live();
-    if (m_liveIndex == SIZE_MAX || m_liveIndex >= live.size() || live[m_liveIndex] != this) {
-        m_liveIndex = SIZE_MAX;
-        return;
-    }
-    live.erase(live.begin() + static_cast<std::ptrdiff_t>(m_liveIndex));
-    for (size_t i = m_liveIndex; i < live.size(); ++i) live[i]->m_liveIndex = i;
-    m_liveIndex = SIZE_MAX;
+    IndexedList::Remove(Live(), this, &CameraBrain::m_liveIndex);
 }
 
 VirtualCamera* CameraBrain::ChooseLive() {

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/base/Debug.h"
+#include "engine/base/IndexedList.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/MultiChannelPerlin.h"
 #include "engine/content/TypeBuilder.h"
@@ -132,20 +133,11 @@ const std::vector<VirtualCamera*>& VirtualCamera::allLive() {
 void VirtualCamera::OnEnable() {
     m_enableStamp = s_nextStamp++;
     m_snapNext = true;
-    if (m_liveIndex != SIZE_MAX) return;
-    m_liveIndex = Live().size();
-    Live().push_back(this);
+    IndexedList::Add(Live(), this, &VirtualCamera::m_liveIndex);
 }
 
 void VirtualCamera::OnDisable() {
-    auto& live = Live();
-    if (m_liveIndex == SIZE_MAX || m_liveIndex >= live.size() || live[m_liveIndex] != this) {
-        m_liveIndex = SIZE_MAX;
-        return;
-    }
-    live.erase(live.begin() + static_cast<std::ptrdiff_t>(m_liveIndex));
-    for (size_t i = m_liveIndex; i < live.size(); ++i) live[i]->m_liveIndex = i;
-    m_liveIndex = SIZE_MAX;
+    IndexedList::Remove(Live(), this, &VirtualCamera::m_liveIndex);
 }
 
 void VirtualCamera::UpdateCameraState(float dt) {

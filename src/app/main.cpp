@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
         {"lan", engine::NetworkReachability::ReachableViaLocalAreaNetwork}};
     cli.add_option("--internet", options.internet,
                    "What the game is told about the network: none, carrier or lan (default: lan)")
-        ->transform(CLI::CheckedTransformer(reachability));
+        ->transform(CLI::CheckedTransformer(reachability))
+        ->option_text("none|carrier|lan");
     try {
         cli.parse(argc, argv);
         if (options.noRender && options.headless)

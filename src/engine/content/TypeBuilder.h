@@ -53,42 +53,17 @@ private:
 template <class C, class M, class Getter, class Setter>
 class PropertyField final : public FieldAccess {
 public:
-    PropertyField(Getter getter, Setter setter) : m_getter(getter), m_setter(setter) {}
-    bool Read(void* self, const ContentValue& value, ReadContext& context) const override {
-        C* object = SelfAs<C>(self);
-        M v = (object->*m_getter)();
-        if (!ContentIO<M>::Read(v, value, context)) return false;
-        (object->*m_setter)(std::move(v));
-        return true;
-    }
-    void Copy(const void* from, void* to, CopyContext& context) const override {
-        M v{};
-        ContentIO<M>::Copy((SelfAs<C>(from)->*m_getter)(), v, context);
-        (SelfAs<C>(to)->*m_setter)(std::move(v));
-    }
-    void CopyToScratch(const void* self, CopyContext& context) const override {
-        M scratch{};
-        ContentIO<M>::Copy((SelfAs<C>(self)->*m_getter)(), scratch, context);
-    }
-
-private:
-    Getter m_getter;
-    Setter m_setter;
-};
-
-// A property whose value is checked before it is set: the check answers why a value is refused,
-// or nullptr, and a refused value is a load error at that field.
-template <class C, class M, class Getter, class Setter>
-class CheckedPropertyField final : public FieldAccess {
-public:
+    // The check, when given, answers why a value is refused (or nullptr); a refused value is a load
+    // error at that field.
     using Check = const char* (*)(const M&);
-    CheckedPropertyField(Getter getter, Setter setter, Check check)
+    PropertyField(Getter getter, Setter setter, Check check = nullptr)
         : m_getter(getter), m_setter(setter), m_check(check) {}
     bool Read(void* self, const ContentValue& value, ReadContext& context) const override {
         C* object = SelfAs<C>(self);
         M v = (object->*m_getter)();
         if (!ContentIO<M>::Read(v, value, context)) return false;
-        if (const char* why = m_check(v)) return context.Fail(why);
+        if (m_check)
+            if (const char* why = m_check(v)) return context.Fail(why);
         (object->*m_setter)(std::move(v));
         return true;
     }
@@ -278,7 +253,7 @@ public:
         static_assert(std::is_base_of_v<C, T>, "the property must belong to the class or one of its bases");
         static_assert(detail::HasContentIO<M>,
                       "this field type has no ContentIO: give it a Describe or a ContentIO");
-        using Field = detail::CheckedPropertyField<C, M, G (C::*)() const, void (C::*)(S)>;
+        using Field = detail::PropertyField<C, M, G (C::*)() const, void (C::*)(S)>;
         return AddField(std::move(name), std::make_unique<Field>(getter, setter, check));
     }
 

@@ -1,5 +1,7 @@
 #include "engine/app/QualitySettings.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -10,17 +12,19 @@ namespace engine {
 
 namespace {
 struct Level {
-    std::string name;
+    std::string name = "Default";
     int antiAliasing = 0;
     ShadowQuality shadows = ShadowQuality::All;
+    float shadowDistance = 40.0f;
 };
 
 struct State {
-    std::vector<Level> levels{Level{"Default", 0, ShadowQuality::All}};
+    std::vector<Level> levels{Level{}};
     std::vector<std::string> names{"Default"};
     int current = 0;
     int antiAliasing = 0;
     ShadowQuality shadows = ShadowQuality::All;
+    float shadowDistance = 40.0f;
 };
 State s;
 
@@ -28,6 +32,10 @@ constexpr size_t MAX_BYTES = size_t{1} << 20;
 
 bool ValidSamples(int samples) {
     return samples == 0 || samples == 2 || samples == 4 || samples == 8;
+}
+
+bool ValidDistance(double metres) {
+    return std::isfinite(metres) && metres > 0 && metres <= 1e6;
 }
 
 bool Fail(const std::filesystem::path& file, const std::string& why) {
@@ -77,6 +85,7 @@ bool QualitySettings::Load(const std::filesystem::path& file) {
             const std::string where = fmt::format("\"quality\".\"levels\"[{}]", i);
             if (!l.is_object()) return Fail(file, where + " is not an object");
             Level level;
+            level.name.clear();
             for (const auto& [key, value] : l.items()) {
                 if (key == "name") {
                     if (!value.is_string() || value.get<std::string>().empty())
@@ -90,6 +99,10 @@ bool QualitySettings::Load(const std::filesystem::path& file) {
                     if (!ParseShadows(value, level.shadows))
                         return Fail(file,
                                     where + ".\"shadows\" must be \"Disable\", \"HardOnly\" or \"All\"");
+                } else if (key == "shadowDistance") {
+                    if (!value.is_number() || !ValidDistance(value.get<double>()))
+                        return Fail(file, where + ".\"shadowDistance\" must be a number of metres above 0");
+                    level.shadowDistance = value.get<float>();
                 } else {
                     return Fail(file, fmt::format("{} has an unknown member \"{}\"", where, key));
                 }
@@ -114,6 +127,7 @@ bool QualitySettings::Load(const std::filesystem::path& file) {
     const Level& chosen = next.levels[static_cast<size_t>(next.current)];
     next.antiAliasing = chosen.antiAliasing;
     next.shadows = chosen.shadows;
+    next.shadowDistance = chosen.shadowDistance;
     s = std::move(next);
     Changed();
     return true;
@@ -147,6 +161,7 @@ void QualitySettings::SetQualityLevel(int index) {
     s.current = index;
     s.antiAliasing = s.levels[static_cast<size_t>(index)].antiAliasing;
     s.shadows = s.levels[static_cast<size_t>(index)].shadows;
+    s.shadowDistance = s.levels[static_cast<size_t>(index)].shadowDistance;
     Changed();
 }
 
@@ -173,6 +188,21 @@ ShadowQuality QualitySettings::shadows() {
 void QualitySettings::SetShadows(ShadowQuality shadows) {
     if (shadows == s.shadows) return;
     s.shadows = shadows;
+    Changed();
+}
+
+float QualitySettings::shadowDistance() {
+    return s.shadowDistance;
+}
+
+void QualitySettings::SetShadowDistance(float metres) {
+    if (!ValidDistance(metres)) {
+        Debug::LogError(
+            fmt::format("QualitySettings: a shadow distance of {} is refused; use metres above 0.", metres));
+        return;
+    }
+    if (metres == s.shadowDistance) return;
+    s.shadowDistance = metres;
     Changed();
 }
 

@@ -16,9 +16,10 @@ enum class ShadowQuality { Disable, HardOnly, All };
 //                          {"name": "High", "antiAliasing": 4, "shadows": "All"}],
 //               "default": "High"}
 //
-// Anti-aliasing is a multisample count: 0 (off), 2, 4 or 8. Choosing a level sets both settings
-// from it; changing a setting keeps the level. Without a "quality" section there is one level,
-// "Default", with anti-aliasing off and shadows on. Main thread only.
+// Anti-aliasing is a multisample count: 0 (off), 2, 4 or 8. A level may also give "shadowDistance",
+// how far from the camera shadows are drawn (metres, 40 when not given). Choosing a level sets every
+// setting from it; changing a setting keeps the level. Without a "quality" section there is one
+// level, "Default", with anti-aliasing off and shadows on. Main thread only.
 class QualitySettings {
 public:
     // Reads the "quality" section of the project settings file; on an error (logged, naming the
@@ -38,6 +39,9 @@ public:
     static void SetAntiAliasing(int samples);
     static ShadowQuality shadows();
     static void SetShadows(ShadowQuality shadows);
+    static float shadowDistance();
+    // A finite number of metres above 0 (up to a million); anything else is refused with an error.
+    static void SetShadowDistance(float metres);
 
     // Raised after any of the settings above changed.
     static Event<void()>& changed();

@@ -1,5 +1,7 @@
 #include "engine/render/GlBackend.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -21,32 +23,75 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
 out vec3 vNormal;
 out vec2 vUV;
+out vec4 vShadowPos;
 void main() {
     vNormal = transpose(inverse(mat3(uModel))) * aNormal;
     vUV = aUV;
-    gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0));
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    // Looked up a little off the surface, so it does not shadow itself between map texels.
+    vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
+    vShadowPos = uShadowMatrix * (world + vec4(n * uShadowNormalOffset, 0.0));
+    gl_Position = uViewProj * world;
 }
 )";
 
+// uShadowMode: 0 no shadow, 1 one comparison, 2 four filtered ones (soft edges).
 constexpr const char* FRAGMENT_SHADER = R"(
 in vec3 vNormal;
 in vec2 vUV;
+in vec4 vShadowPos;
 uniform vec4 uColor;
 uniform int uLit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform sampler2D uTex;
+uniform int uShadowMode;
+uniform float uShadowStrength;
+uniform vec2 uShadowTexel;
+uniform highp sampler2DShadow uShadowMap;
 out vec4 fragColor;
+float LightReaching() {
+    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+    // Outside the light's box nothing was drawn: lit.
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+    float lit;
+    if (uShadowMode == 1) {
+        lit = texture(uShadowMap, p);
+    } else {
+        vec2 d = 0.5 * uShadowTexel;
+        lit = 0.25 * (texture(uShadowMap, p + vec3(-d.x, -d.y, 0.0)) + texture(uShadowMap, p + vec3(d.x, -d.y, 0.0)) +
+                      texture(uShadowMap, p + vec3(-d.x, d.y, 0.0)) + texture(uShadowMap, p + vec3(d.x, d.y, 0.0)));
+    }
+    return mix(1.0, lit, uShadowStrength);
+}
 void main() {
     vec4 base = uColor * texture(uTex, vUV);
     if (uLit != 0) {
         float diffuse = max(dot(normalize(vNormal), uLightDir), 0.0);
+        if (uShadowMode != 0 && diffuse > 0.0) diffuse *= LightReaching();
         base.rgb *= uAmbient + uLightColor * diffuse;
     }
     fragColor = base;
+}
+)";
+
+// Shadow casters: depth only.
+constexpr const char* SHADOW_VERTEX_SHADER = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() {
+    gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* SHADOW_FRAGMENT_SHADER = R"(
+void main() {
 }
 )";
 
@@ -103,8 +148,29 @@ bool GlBackend::Init(std::string& error) {
     m_uLightColor = glGetUniformLocation(m_program, "uLightColor");
     m_uAmbient = glGetUniformLocation(m_program, "uAmbient");
     m_uTex = glGetUniformLocation(m_program, "uTex");
+    m_uShadowMode = glGetUniformLocation(m_program, "uShadowMode");
+    m_uShadowMatrix = glGetUniformLocation(m_program, "uShadowMatrix");
+    m_uShadowStrength = glGetUniformLocation(m_program, "uShadowStrength");
+    m_uShadowTexel = glGetUniformLocation(m_program, "uShadowTexel");
+    m_uShadowNormalOffset = glGetUniformLocation(m_program, "uShadowNormalOffset");
     glUseProgram(m_program);
     glUniform1i(m_uTex, 0);
+    glUniform1i(glGetUniformLocation(m_program, "uShadowMap"), 1);
+    glUniform1i(m_uShadowMode, 0);
+    m_shadowMode = 0;
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    m_maxSamples = static_cast<int>(most);
+#if defined(__aarch64__)
+    // Mesa's software rasteriser crashes drawing into multisampled buffers on arm64 (seen under
+    // the emulator); its frames stay single-sampled.
+    if (std::strstr(reinterpret_cast<const char*>(glGetString(GL_RENDERER)), "llvmpipe")) {
+        m_maxSamples = 0;
+        m_noSamplesReason = "the software rasteriser on this processor cannot draw multisampled";
+    }
+#endif
+    if (m_maxSamples <= 1 && m_noSamplesReason.empty())
+        m_noSamplesReason = "the GL context offers no multisampled buffers";
 
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &m_whiteTexture);
@@ -118,7 +184,16 @@ bool GlBackend::Init(std::string& error) {
     glEnable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    return InitLines(header, error);
+    return InitLines(header, error) && InitShadows(header, error);
+}
+
+bool GlBackend::InitShadows(const std::string& header, std::string& error) {
+    m_shadowProgram = GlProgram::Build(header, SHADOW_VERTEX_SHADER, SHADOW_FRAGMENT_SHADER, "shadow", error);
+    if (!m_shadowProgram) return false;
+    m_uShadowPassModel = glGetUniformLocation(m_shadowProgram, "uModel");
+    m_uShadowPassViewProj = glGetUniformLocation(m_shadowProgram, "uViewProj");
+    glUseProgram(m_program);
+    return true;
 }
 
 bool GlBackend::InitLines(const std::string& header, std::string& error) {
@@ -156,9 +231,14 @@ GlBackend::~GlBackend() {
     if (m_lineVao) glDeleteVertexArrays(1, &m_lineVao);
     if (m_lineVbo) glDeleteBuffers(1, &m_lineVbo);
     if (m_lineProgram) glDeleteProgram(m_lineProgram);
+    if (m_shadowProgram) glDeleteProgram(m_shadowProgram);
+    if (m_shadowFbo) glDeleteFramebuffers(1, &m_shadowFbo);
+    if (m_shadowMap) glDeleteTextures(1, &m_shadowMap);
     if (m_fbo) glDeleteFramebuffers(1, &m_fbo);
     if (m_colorBuffer) glDeleteRenderbuffers(1, &m_colorBuffer);
     if (m_depthBuffer) glDeleteRenderbuffers(1, &m_depthBuffer);
+    if (m_resolveFbo) glDeleteFramebuffers(1, &m_resolveFbo);
+    if (m_resolveColor) glDeleteRenderbuffers(1, &m_resolveColor);
     if (m_program) glDeleteProgram(m_program);
 }
 
@@ -269,7 +349,14 @@ void GlBackend::DestroyTexture(uint32_t handle) {
 // Windows draw into the framebuffer too and copy it out when shown, so the last frame can always
 // be read back (a swapped back buffer holds nothing defined).
 void GlBackend::EnsureTarget(int width, int height) {
-    if (m_fbo && width == m_targetWidth && height == m_targetHeight) return;
+    int samples = m_samplesWanted > 1 ? std::min(m_samplesWanted, m_maxSamples) : 0;
+    if (samples <= 1) samples = 0;
+    if (m_samplesWanted > 1 && samples == 0 && !m_noSamplesSaid) {
+        m_noSamplesSaid = true;
+        Debug::LogWarning(fmt::format("Anti-aliasing is off: {}.", m_noSamplesReason));
+    }
+    if (m_fbo && width == m_targetWidth && height == m_targetHeight && samples == m_targetSamplesAsked)
+        return;
     if (!m_fbo) {
         glGenFramebuffers(1, &m_fbo);
         glGenRenderbuffers(1, &m_colorBuffer);
@@ -277,13 +364,51 @@ void GlBackend::EnsureTarget(int width, int height) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     glBindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
+    // The driver may round the count up.
+    GLint given = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &given);
     glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
+    if (samples > 0 && glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // Never again this run: single-sampled frames always work.
+        m_maxSamples = 0;
+        m_noSamplesReason = fmt::format("the GL context cannot make a frame buffer of {} samples", samples);
+        m_noSamplesSaid = false;
+        m_targetSamplesAsked = -1;
+        EnsureTarget(width, height);
+        return;
+    }
+    if (samples > 0) {
+        if (!m_resolveFbo) {
+            glGenFramebuffers(1, &m_resolveFbo);
+            glGenRenderbuffers(1, &m_resolveColor);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, m_resolveFbo);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_resolveColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_resolveColor);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    }
+    m_targetSamplesAsked = samples;
+    m_targetSamples = samples > 0 ? std::max(samples, static_cast<int>(given)) : 0;
     m_targetWidth = width;
     m_targetHeight = height;
+}
+
+unsigned GlBackend::ResolvedFramebuffer() {
+    if (m_targetSamples == 0) return m_fbo;
+    if (!m_resolved) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFbo);
+        glBlitFramebuffer(0, 0, m_targetWidth, m_targetHeight, 0, 0, m_targetWidth, m_targetHeight,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        m_resolved = true;
+    }
+    return m_resolveFbo;
 }
 
 void GlBackend::BeginFrame(int width, int height) {
@@ -292,9 +417,12 @@ void GlBackend::BeginFrame(int width, int height) {
     m_targetWidth = width;
     m_targetHeight = height;
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    m_resolved = false;
     glUseProgram(m_program);
     glActiveTexture(GL_TEXTURE0);
     m_drawCalls = 0;
+    m_shadowDrawCalls = 0;
+    m_viewShadows = ShadowFilter::None;
     m_boundTexture = -1;
     m_lit = -1;
     m_blend = -1;
@@ -322,6 +450,91 @@ void GlBackend::BeginView(const PixelRect& viewport, bool clearColor, const Colo
                 lighting.directionToLight.z);
     glUniform3f(m_uLightColor, lighting.lightColor.r, lighting.lightColor.g, lighting.lightColor.b);
     glUniform3f(m_uAmbient, lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
+    // Shadows only where this frame's caster pass made a map.
+    m_viewShadows = m_shadowMap ? lighting.shadows : ShadowFilter::None;
+    if (m_viewShadows != ShadowFilter::None) {
+        SetShadowFilter(m_viewShadows);
+        glUniformMatrix4fv(m_uShadowMatrix, 1, GL_FALSE, lighting.shadowViewProjection.data());
+        glUniform1f(m_uShadowStrength, lighting.shadowStrength);
+        const float texel = 1.0f / static_cast<float>(m_shadowResolution);
+        glUniform2f(m_uShadowTexel, texel, texel);
+        // The light's box is 2 / |first row| wide; the offset is a texel and a half of it.
+        const Mat4& m = lighting.shadowViewProjection;
+        const float row = std::sqrt(m[0] * m[0] + m[4] * m[4] + m[8] * m[8]);
+        glUniform1f(m_uShadowNormalOffset, row > 0 ? 1.5f * 2.0f * texel / row : 0.0f);
+    }
+}
+
+void GlBackend::EnsureShadowMap(int resolution) {
+    if (m_shadowMap && resolution == m_shadowResolution) return;
+    if (!m_shadowMap) {
+        glGenTextures(1, &m_shadowMap);
+        glGenFramebuffers(1, &m_shadowFbo);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, m_shadowMap);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    m_shadowMapFilter = ShadowFilter::None;
+    SetShadowFilter(ShadowFilter::Hard);
+    glActiveTexture(GL_TEXTURE0);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowMap, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    m_shadowResolution = resolution;
+}
+
+// Soft shadows filter each comparison over the neighbouring texels; hard ones take the nearest.
+void GlBackend::SetShadowFilter(ShadowFilter filter) {
+    if (filter == m_shadowMapFilter) return;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, m_shadowMap);
+    const GLint f = filter == ShadowFilter::Soft ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+    glActiveTexture(GL_TEXTURE0);
+    m_shadowMapFilter = filter;
+}
+
+void GlBackend::BeginShadowPass(const Mat4& lightViewProjection, int resolution) {
+    EnsureShadowMap(resolution);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+    glViewport(0, 0, resolution, resolution);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Flat surfaces (the track, planes) cast from either side; the offset keeps a lit surface from
+    // shadowing itself.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(m_shadowProgram);
+    glUniformMatrix4fv(m_uShadowPassViewProj, 1, GL_FALSE, lightViewProjection.data());
+}
+
+void GlBackend::DrawShadowCaster(uint32_t mesh, const Mat4& model) {
+    if (mesh == 0 || mesh > m_meshes.size() || !m_meshes[mesh - 1].live) return;
+    const GpuMesh& gpu = m_meshes[mesh - 1];
+    glUniformMatrix4fv(m_uShadowPassModel, 1, GL_FALSE, model.data());
+    glBindVertexArray(gpu.vao);
+    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++m_shadowDrawCalls;
+}
+
+void GlBackend::EndShadowPass() {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    glUseProgram(m_program);
+    m_blend = -1;
 }
 
 void GlBackend::Draw(const DrawItem& item) {
@@ -349,6 +562,12 @@ void GlBackend::Draw(const DrawItem& item) {
     if (lit != m_lit) {
         glUniform1i(m_uLit, lit);
         m_lit = lit;
+    }
+    const int shadowMode =
+        item.lit && item.receiveShadows && !item.transparent ? static_cast<int>(m_viewShadows) : 0;
+    if (shadowMode != m_shadowMode) {
+        glUniform1i(m_uShadowMode, shadowMode);
+        m_shadowMode = shadowMode;
     }
     if (std::memcmp(&item.color, &m_colorSet, sizeof(Color)) != 0) {
         glUniform4f(m_uColor, item.color.r, item.color.g, item.color.b, item.color.a);
@@ -419,8 +638,9 @@ void GlBackend::DrawLines(const LineVertex* vertices, size_t count, const Mat4& 
 void GlBackend::EndFrame() {
     glBindVertexArray(0);
     m_lastDrawCalls = m_drawCalls;
+    m_lastShadowDrawCalls = m_shadowDrawCalls;
     if (!m_context->IsOffscreen()) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, ResolvedFramebuffer());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, m_targetWidth, m_targetHeight, 0, 0, m_targetWidth, m_targetHeight,
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -438,7 +658,7 @@ bool GlBackend::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) 
     while (glGetError() != GL_NO_ERROR) {
         // An error of an earlier call is not this read's.
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, ResolvedFramebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return glGetError() == GL_NO_ERROR;

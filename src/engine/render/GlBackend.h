@@ -26,6 +26,8 @@ public:
     void DestroyMesh(uint32_t handle) override;
     uint32_t CreateTexture(int width, int height, const uint8_t* rgba) override;
     void DestroyTexture(uint32_t handle) override;
+    void SetAntiAliasing(int samples) override { m_samplesWanted = samples; }
+    int antiAliasingSamples() const override { return m_targetSamples; }
     void BeginFrame(int width, int height) override;
     void BeginView(const PixelRect& viewport, bool clearColor, const Color& clear, bool clearDepth,
                    const Lighting& lighting) override;
@@ -34,6 +36,9 @@ public:
                      const std::vector<OverlayCommand>& commands) override;
     void DrawLines(const LineVertex* vertices, size_t count, const Mat4& viewProjection,
                    bool depthTest) override;
+    void BeginShadowPass(const Mat4& lightViewProjection, int resolution) override;
+    void DrawShadowCaster(uint32_t mesh, const Mat4& model) override;
+    void EndShadowPass() override;
     void EndFrame() override;
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
@@ -51,22 +56,43 @@ private:
     GlBackend() = default;
     bool Init(std::string& error);
     bool InitLines(const std::string& header, std::string& error);
+    bool InitShadows(const std::string& header, std::string& error);
+    void EnsureShadowMap(int resolution);
+    void SetShadowFilter(ShadowFilter filter);
     void Upload(GpuMesh& gpu, const Mesh& mesh);
     void EnsureTarget(int width, int height);
+    // With multisampling: resolves the frame into the single-sample buffer; answers the buffer to read.
+    unsigned ResolvedFramebuffer();
 
     std::unique_ptr<GlContext> m_context;
     std::string m_description;
     unsigned m_program = 0;
     int m_uModel = -1, m_uViewProj = -1, m_uColor = -1, m_uLit = -1, m_uLightDir = -1, m_uLightColor = -1,
-        m_uAmbient = -1, m_uTex = -1;
+        m_uAmbient = -1, m_uTex = -1, m_uShadowMode = -1, m_uShadowMatrix = -1, m_uShadowStrength = -1,
+        m_uShadowTexel = -1, m_uShadowNormalOffset = -1;
     unsigned m_whiteTexture = 0;
     unsigned m_lineProgram = 0, m_lineVao = 0, m_lineVbo = 0;
     int m_uLineViewProj = -1;
     std::ptrdiff_t m_lineCapacity = 0;  // bytes of the line buffer
     unsigned m_fbo = 0, m_colorBuffer = 0, m_depthBuffer = 0;
     int m_targetWidth = 0, m_targetHeight = 0;
-    std::vector<GpuMesh> m_meshes;     // by handle - 1
-    std::vector<unsigned> m_textures;  // by handle - 1; 0 for a free slot
+    // Multisampling: the frame is drawn into m_fbo with m_targetSamples samples and resolved into
+    // m_resolveFbo for showing and reading.
+    int m_samplesWanted = 0, m_targetSamples = 0, m_targetSamplesAsked = 0;
+    int m_maxSamples = 0;
+    std::string m_noSamplesReason;  // why m_maxSamples is 0, said once when samples are asked for
+    bool m_noSamplesSaid = false;
+    unsigned m_resolveFbo = 0, m_resolveColor = 0;
+    bool m_resolved = false;
+    // Shadows: a depth texture the casters are drawn into, sampled with comparison by lit draws.
+    unsigned m_shadowProgram = 0, m_shadowFbo = 0, m_shadowMap = 0;
+    int m_uShadowPassModel = -1, m_uShadowPassViewProj = -1;
+    int m_shadowResolution = 0;
+    ShadowFilter m_shadowMapFilter = ShadowFilter::None;  // the map's sampling, set with its filter
+    ShadowFilter m_viewShadows = ShadowFilter::None;      // the current view's
+    int m_shadowMode = -1;                                // last set on the program
+    std::vector<GpuMesh> m_meshes;                        // by handle - 1
+    std::vector<unsigned> m_textures;                     // by handle - 1; 0 for a free slot
     std::vector<uint32_t> m_freeMeshes;
     std::vector<float> m_scratch;  // interleaved vertices of the upload under way
     // State last set, so repeated draws of the same material set nothing.

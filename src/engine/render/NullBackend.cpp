@@ -23,10 +23,14 @@ void NullBackend::DestroyTexture(uint32_t) {
 void NullBackend::BeginFrame(int, int) {
     m_drawCalls = 0;
     m_overlayCommands = 0;
+    m_shadowDrawCalls = 0;
     m_draws.clear();
+    m_casters.clear();
     m_lineVertices = 0;
 }
-void NullBackend::BeginView(const PixelRect&, bool, const Color&, bool, const Lighting&) {}
+void NullBackend::BeginView(const PixelRect&, bool, const Color&, bool, const Lighting& lighting) {
+    m_lighting = lighting;
+}
 void NullBackend::Draw(const DrawItem& item) {
     ++m_drawCalls;
     m_draws.push_back(item.mesh);
@@ -38,8 +42,16 @@ void NullBackend::DrawOverlay(const std::vector<OverlayVertex>&, const std::vect
 void NullBackend::DrawLines(const LineVertex*, size_t count, const Mat4&, bool) {
     m_lineVertices += count;
 }
+void NullBackend::BeginShadowPass(const Mat4&, int) {}
+void NullBackend::DrawShadowCaster(uint32_t mesh, const Mat4&) {
+    ++m_shadowDrawCalls;
+    m_casters.push_back(mesh);
+}
+void NullBackend::EndShadowPass() {}
 void NullBackend::EndFrame() {
     m_lastDrawCalls = m_drawCalls;
+    m_lastShadowDrawCalls = m_shadowDrawCalls;
+    m_lastCasters.swap(m_casters);
     m_lastOverlayCommands = m_overlayCommands;
     m_lastLineVertices = m_lineVertices;
     m_lastDraws.swap(m_draws);

@@ -23,6 +23,9 @@ public:
                      const std::vector<OverlayCommand>& commands) override;
     void DrawLines(const LineVertex* vertices, size_t count, const Mat4& viewProjection,
                    bool depthTest) override;
+    void BeginShadowPass(const Mat4& lightViewProjection, int resolution) override;
+    void DrawShadowCaster(uint32_t mesh, const Mat4& model) override;
+    void EndShadowPass() override;
     void EndFrame() override;
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
@@ -31,6 +34,9 @@ public:
     int meshUploads() const { return m_uploads; }
     // Mesh handles of the last frame's draws, in order.
     const std::vector<uint32_t>& lastDraws() const { return m_lastDraws; }
+    // Mesh handles of the last frame's shadow casters, and the lighting of its last view.
+    const std::vector<uint32_t>& lastShadowCasters() const { return m_lastCasters; }
+    const Lighting& lastLighting() const { return m_lighting; }
     // Overlay commands of the last frame (they draw nothing here).
     int overlayCommandsLastFrame() const { return m_lastOverlayCommands; }
     // Debug line vertices handed over in the last frame.
@@ -43,6 +49,9 @@ private:
     int m_uploads = 0;
     std::vector<uint32_t> m_draws;
     std::vector<uint32_t> m_lastDraws;
+    std::vector<uint32_t> m_casters;
+    std::vector<uint32_t> m_lastCasters;
+    Lighting m_lighting;
     int m_overlayCommands = 0;
     int m_lastOverlayCommands = 0;
     size_t m_lineVertices = 0;

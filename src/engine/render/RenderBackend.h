@@ -26,6 +26,7 @@ struct DrawItem {
     Color color = Color::white();
     bool lit = true;
     bool transparent = false;
+    bool receiveShadows = false;  // lit opaque draws only
 };
 
 // Immediate-mode overlay geometry: 2-D triangles in target pixels from the top-left corner (y down),
@@ -51,10 +52,17 @@ struct LineVertex {
     Color color;
 };
 
+enum class ShadowFilter { None, Hard, Soft };
+
 struct Lighting {
     Vector3 directionToLight = Vector3::up();  // world space, unit
     Color lightColor = Color::black();         // times intensity; black with no light
     Color ambient;
+    // The view's shadows: the light's view-projection the caster pass used, and how much of the
+    // light a fully shadowed pixel loses (0..1).
+    ShadowFilter shadows = ShadowFilter::None;
+    Mat4 shadowViewProjection{};
+    float shadowStrength = 1.0f;
 };
 
 // What the render world draws through: GL, or nothing at all. Every call comes from the main
@@ -72,6 +80,11 @@ public:
     virtual void DestroyMesh(uint32_t handle) = 0;
     virtual uint32_t CreateTexture(int width, int height, const uint8_t* rgba) = 0;
     virtual void DestroyTexture(uint32_t handle) = 0;
+
+    // Multisample count for the frames that follow (0 off, else 2, 4 or 8); a back end may give fewer.
+    virtual void SetAntiAliasing(int samples) { (void)samples; }
+    // The samples per pixel the current target has (0: none).
+    virtual int antiAliasingSamples() const { return 0; }
 
     // The size of the target (window drawable or offscreen buffer) for this frame.
     virtual void BeginFrame(int width, int height) = 0;
@@ -91,17 +104,26 @@ public:
         (void)viewProjection;
         (void)depthTest;
     }
+    // Shadow casters' depth as the light sees them, drawn before the view whose Lighting names the
+    // same matrix. Between Begin and End only casters are drawn; End returns to the frame's target.
+    virtual void BeginShadowPass(const Mat4& lightViewProjection, int resolution) = 0;
+    virtual void DrawShadowCaster(uint32_t mesh, const Mat4& model) = 0;
+    virtual void EndShadowPass() = 0;
     // Shows the frame (a window swaps; vsync paces it).
     virtual void EndFrame() = 0;
 
     // The whole target as RGBA8, bottom row first; false without pixels.
     virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
 
+    // The views' draws; shadow casters are counted apart.
     int drawCallsLastFrame() const { return m_lastDrawCalls; }
+    int shadowDrawCallsLastFrame() const { return m_lastShadowDrawCalls; }
 
 protected:
     int m_drawCalls = 0;
     int m_lastDrawCalls = 0;
+    int m_shadowDrawCalls = 0;
+    int m_lastShadowDrawCalls = 0;
 };
 
 }  // namespace engine

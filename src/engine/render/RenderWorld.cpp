@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/app/QualitySettings.h"
 #include "engine/app/Runtime.h"
 #include "engine/base/Debug.h"
 #include "engine/camera/Camera.h"
@@ -15,6 +16,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShadowProjection.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Transform.h"
 
@@ -22,10 +24,18 @@ namespace engine {
 
 namespace {
 
+// Texels along each side of the shadow map.
+constexpr int SHADOW_MAP_SIZE = 1024;
+
 struct GpuCopy {
     uint32_t handle = 0;
     uint32_t version = 0;
     uint32_t refused = 0;  // a version found invalid
+};
+
+struct Caster {
+    uint32_t mesh;
+    Mat4 model;
 };
 
 struct Sorted {
@@ -48,6 +58,7 @@ struct World {
     std::vector<float> depths;
     std::vector<Sorted> opaque;
     std::vector<Sorted> transparent;
+    std::vector<Caster> casters;
     std::vector<Camera*> cameraOrder;
     RenderWorld::FrameListener listener = nullptr;
     const std::vector<LineVertex>* debugLines = nullptr;  // this frame's, while debug drawing is on
@@ -153,31 +164,48 @@ uint32_t TextureHandle(World& w, Texture2D* texture) {
     return copy.handle;
 }
 
-void RenderCamera(World& w, Camera& camera, const Lighting& lighting) {
+bool CastsShadow(const Renderer& renderer) {
+    if (!renderer.CastsShadows()) return false;
+    for (size_t m = 0; m < renderer.DrawMaterialCount(); ++m) {
+        const Material* material = renderer.DrawMaterial(m);
+        if (material && !renderer.DrawTransparent(*material)) return true;
+    }
+    return false;
+}
+
+void RenderCamera(World& w, Camera& camera, const Lighting& frameLighting) {
     const Rect r = camera.pixelRect();
     const PixelRect viewport{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
                              static_cast<int>(r.height)};
     if (viewport.width <= 0 || viewport.height <= 0) return;
-    const CameraClearFlags flags = camera.clearFlags();
-    w.backend->BeginView(viewport, flags == CameraClearFlags::SolidColor, camera.backgroundColor(),
-                         flags != CameraClearFlags::Nothing, lighting);
+    Lighting lighting = frameLighting;
+    const bool shadows = lighting.shadows != ShadowFilter::None;
+    if (shadows)
+        lighting.shadowViewProjection = ShadowProjection::Fit(
+            camera, lighting.directionToLight, QualitySettings::shadowDistance(), SHADOW_MAP_SIZE);
     const Mat4 vp = camera.ViewProjection();
     const Vector3 eye = camera.transform()->position(), forward = camera.transform()->forward();
     w.draws.clear();
     w.depths.clear();
     w.opaque.clear();
     w.transparent.clear();
+    w.casters.clear();
+    static constexpr Mat4 kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     for (Renderer* renderer : w.renderers) {
         renderer->WillRenderForCamera(camera);
         Mesh* mesh = renderer->RenderMesh();
         if (!mesh || renderer->DrawMaterialCount() == 0) continue;
         const Bounds bounds = renderer->bounds();
-        if (!Visible(vp, bounds)) continue;
+        const bool seen = Visible(vp, bounds);
+        const bool casts =
+            shadows && CastsShadow(*renderer) && Visible(lighting.shadowViewProjection, bounds);
+        if (!seen && !casts) continue;
         const uint32_t handle = MeshHandle(w, *mesh);
         if (handle == 0) continue;
-        ++w.visible;
-        static constexpr Mat4 kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         const Mat4 model = renderer->MeshInWorldSpace() ? kIdentity : ModelMatrix(*renderer->transform());
+        if (casts) w.casters.push_back({handle, model});
+        if (!seen) continue;
+        ++w.visible;
         const float depth = Vector3::Dot(bounds.center() - eye, forward);
         for (size_t m = 0; m < renderer->DrawMaterialCount(); ++m) {
             const Material* material = renderer->DrawMaterial(m);
@@ -190,6 +218,7 @@ void RenderCamera(World& w, Camera& camera, const Lighting& lighting) {
             item.color = renderer->DrawColor(*material);
             item.lit = material->shader() == ShaderKind::Lit;
             item.transparent = renderer->DrawTransparent(*material);
+            item.receiveShadows = renderer->receiveShadows();
             const auto index = static_cast<uint32_t>(w.draws.size());
             w.draws.push_back(item);
             // Opaque: state first (lighting, texture, mesh), then near to far, so the depth test
@@ -208,6 +237,14 @@ void RenderCamera(World& w, Camera& camera, const Lighting& lighting) {
     auto byKey = [](const Sorted& a, const Sorted& b) {
         return a.key < b.key || (a.key == b.key && a.index < b.index);
     };
+    if (shadows) {
+        w.backend->BeginShadowPass(lighting.shadowViewProjection, SHADOW_MAP_SIZE);
+        for (const Caster& c : w.casters) w.backend->DrawShadowCaster(c.mesh, c.model);
+        w.backend->EndShadowPass();
+    }
+    const CameraClearFlags flags = camera.clearFlags();
+    w.backend->BeginView(viewport, flags == CameraClearFlags::SolidColor, camera.backgroundColor(),
+                         flags != CameraClearFlags::Nothing, lighting);
     std::sort(w.opaque.begin(), w.opaque.end(), byKey);
     std::sort(w.transparent.begin(), w.transparent.end(), byKey);
     for (const Sorted& s : w.opaque) w.backend->Draw(w.draws[s.index]);
@@ -279,16 +316,25 @@ void RenderWorld::RenderFrame() {
     World& w = W();
     if (!w.backend) return;
     const auto start = std::chrono::steady_clock::now();
+    w.backend->SetAntiAliasing(QualitySettings::antiAliasing());
     w.backend->BeginFrame(w.width, w.height);
     w.visible = 0;
     Lighting lighting;
     lighting.ambient = w.ambient;
+    ShadowFilter shadows = ShadowFilter::None;
     for (Light* light : w.lights) {
         const Vector3 forward = light->transform()->forward();
         lighting.directionToLight = -forward;
         const Color c = light->color();
         const float i = light->intensity();
         lighting.lightColor = Color(c.r * i, c.g * i, c.b * i, 1.0f);
+        const ShadowQuality quality = QualitySettings::shadows();
+        if (light->shadows() != LightShadows::None && quality != ShadowQuality::Disable &&
+            light->shadowStrength() > 0) {
+            const bool soft = light->shadows() == LightShadows::Soft && quality == ShadowQuality::All;
+            shadows = soft ? ShadowFilter::Soft : ShadowFilter::Hard;
+            lighting.shadowStrength = light->shadowStrength();
+        }
         break;
     }
     // Lower depth first; equal depths in the order they were enabled.
@@ -301,7 +347,10 @@ void RenderWorld::RenderFrame() {
         w.backend->BeginView(PixelRect{0, 0, w.width, w.height}, true, w.cameraOrder[0]->backgroundColor(),
                              true, lighting);
     w.debugLines = DebugDraw::enabled() ? &DebugDraw::TakeFrame(w.debugDepthTested) : nullptr;
-    for (Camera* camera : w.cameraOrder) RenderCamera(w, *camera, lighting);
+    // Each camera fits its own shadow map; the clear above and the UI draw without shadows.
+    Lighting viewLighting = lighting;
+    viewLighting.shadows = shadows;
+    for (Camera* camera : w.cameraOrder) RenderCamera(w, *camera, viewLighting);
     w.debugLines = nullptr;
     if (w.uiPass) w.uiPass(*w.backend, lighting);
     w.submitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

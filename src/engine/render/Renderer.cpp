@@ -12,6 +12,9 @@ namespace engine {
 void Renderer::Describe(TypeBuilder<Renderer>& type) {
     type.Base<Behaviour>().Abstract();
     type.Field("m_Materials", &Renderer::m_Materials);
+    type.Enum<ShadowCastingMode>({{"Off", ShadowCastingMode::Off}, {"On", ShadowCastingMode::On}});
+    type.Field("m_CastShadows", &Renderer::m_CastShadows);
+    type.Field("m_ReceiveShadows", &Renderer::m_ReceiveShadows);
 }
 
 Renderer::~Renderer() {

@@ -15,6 +15,8 @@ class Texture2D;
 template <class T>
 class TypeBuilder;
 
+enum class ShadowCastingMode { Off, On };
+
 // Base of everything that draws a mesh. While enabled in an active object it is in the render
 // world's list. Every material draws the whole mesh, in order. `sharedMaterials` are the assets;
 // `materials()` makes this renderer's own copies on first use (changing one changes only this
@@ -35,6 +37,14 @@ public:
     // What is drawn, and how: the instances when they exist, else the assets.
     size_t DrawMaterialCount() const { return m_Materials.size(); }
     Material* DrawMaterial(size_t index) const;
+
+    // Shadows from the light: opaque materials cast them (geometry made to face a camera, as
+    // particles and lines, never does) and lit opaque ones receive them.
+    ShadowCastingMode shadowCastingMode() const { return m_CastShadows; }
+    void SetShadowCastingMode(ShadowCastingMode mode) { m_CastShadows = mode; }
+    bool receiveShadows() const { return m_ReceiveShadows; }
+    void SetReceiveShadows(bool receive) { m_ReceiveShadows = receive; }
+    bool CastsShadows() const { return m_CastShadows == ShadowCastingMode::On && !MeshInWorldSpace(); }
 
     // The mesh to draw this frame (null: nothing).
     virtual Mesh* RenderMesh() = 0;
@@ -57,6 +67,8 @@ protected:
 private:
     friend class RenderWorld;
     std::vector<Ref<Material>> m_Materials;
+    ShadowCastingMode m_CastShadows = ShadowCastingMode::On;
+    bool m_ReceiveShadows = true;
     std::vector<std::unique_ptr<Material>> m_instances;  // parallel to m_Materials once made
     std::vector<Material*> m_instanceView;
     size_t m_worldIndex = SIZE_MAX;

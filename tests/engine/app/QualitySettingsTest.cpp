@@ -80,10 +80,11 @@ TEST_F(QualitySettingsTest, TheProjectsLevelsLoadAndChoosingOneSetsItsValues) {
 }
 
 TEST_F(QualitySettingsTest, BadSectionsAreRefusedNamingTheEntryAndKeepTheLevels) {
-    ASSERT_TRUE(
-        Load(R"({"quality": {"levels": [{"name": "Only", "antiAliasing": 8, "shadows": "HardOnly"}]}})"));
+    ASSERT_TRUE(Load(
+        R"({"quality": {"levels": [{"name": "Only", "antiAliasing": 8, "shadows": "HardOnly", "shadowDistance": 25}]}})"));
     EXPECT_EQ(QualitySettings::names(), std::vector<std::string>{"Only"});
     EXPECT_EQ(QualitySettings::antiAliasing(), 8);
+    EXPECT_EQ(QualitySettings::shadowDistance(), 25.0f);
     struct Case {
         const char* text;
         const char* named;
@@ -93,6 +94,9 @@ TEST_F(QualitySettingsTest, BadSectionsAreRefusedNamingTheEntryAndKeepTheLevels)
         {R"({"quality": {"levels": [{"name": "A"}, {"name": "A"}]}})", R"(repeats the name "A")"},
         {R"({"quality": {"levels": [{"name": "A", "shadows": true}]}})", R"("levels"[0]."shadows")"},
         {R"({"quality": {"levels": [{"antiAliasing": 0}]}})", R"("levels"[0] has no "name")"},
+        {R"({"quality": {"levels": [{"name": "A", "shadowDistance": 0}]}})",
+         R"("levels"[0]."shadowDistance")"},
+        {R"({"quality": {"levels": [{"name": "A", "shadowDistance": "far"}]}})", R"("shadowDistance")"},
         {R"({"quality": {"levels": [{"name": "A", "msaa": 2}]}})", R"(unknown member "msaa")"},
         {R"({"quality": {"levels": []}})", "at least one level"},
         {R"({"quality": {"levels": [{"name": "A"}], "default": "B"}})", R"("default" must name)"},
@@ -110,6 +114,7 @@ TEST_F(QualitySettingsTest, BadSectionsAreRefusedNamingTheEntryAndKeepTheLevels)
     // No section: the one built-in level.
     ASSERT_TRUE(Load("{}"));
     EXPECT_EQ(QualitySettings::names(), std::vector<std::string>{"Default"});
+    EXPECT_EQ(QualitySettings::shadowDistance(), 40.0f);
 }
 
 TEST(FramePacerTest, ALowerTargetSkipsRefreshesWithVsync) {

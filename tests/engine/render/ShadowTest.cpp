@@ -1,0 +1,155 @@
+// Shadows of the directional light: which renderers cast and receive, what the quality settings
+// allow, and real pixels darkened behind a caster.
+#include <cmath>
+#include <functional>
+
+#include "RenderFixture.h"
+#include "engine/app/QualitySettings.h"
+#include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace enginetest {
+namespace {
+
+using engine::Color;
+using engine::LightShadows;
+using engine::QualitySettings;
+using engine::ShadowCastingMode;
+using engine::ShadowFilter;
+using engine::ShadowQuality;
+using engine::Vector3;
+
+class ShadowTest : public RenderTest {
+protected:
+    void TearDown() override {
+        QualitySettings::ResetToDefaults();
+        RenderTest::TearDown();
+    }
+    // A white lit wall across the view at z 10, a cube between it and the camera, and a light
+    // shining from the left, so the cube's shadow falls on the wall to its right.
+    void MakeScene() {
+        MakeCamera(Color::black());
+        engine::RenderWorld::SetAmbientLight(Color(0.2f, 0.2f, 0.2f, 1));
+        wall = MakeCube({0, 0, 10}, MakeMaterial(Color::white(), engine::ShaderKind::Lit));
+        wall->transform()->SetLocalScale({40, 40, 0.2f});
+        caster = MakeCube({0, 0, 7}, MakeMaterial(Color::red()));
+        engine::GameObject* sun = engine::GameObject::Create("Sun");
+        sun->transform()->SetRotation(engine::Quaternion::LookRotation(Vector3(0.5f, 0, 1).normalized()));
+        light = sun->AddComponent<engine::Light>();
+        light->SetShadows(LightShadows::Soft);
+    }
+    engine::NullBackend& Null() { return *static_cast<engine::NullBackend*>(engine::RenderWorld::backend()); }
+
+    engine::MeshRenderer* wall = nullptr;
+    engine::MeshRenderer* caster = nullptr;
+    engine::Light* light = nullptr;
+};
+
+TEST_F(ShadowTest, CastersAndTheFilterFollowTheLightTheRenderersAndTheQuality) {
+    MakeScene();
+    Frame();
+    EXPECT_EQ(Null().lastLighting().shadows, ShadowFilter::Soft);
+    EXPECT_EQ(Null().lastShadowCasters().size(), 2u) << "the wall and the cube";
+    EXPECT_EQ(engine::RenderWorld::drawCallsLastFrame(), 2) << "caster draws are counted apart";
+    EXPECT_EQ(engine::RenderWorld::backend()->shadowDrawCallsLastFrame(), 2);
+
+    // A transparent cube, a cube that casts nothing, a particle system: none of them cast.
+    MakeCube({1, 0, 7},
+             MakeMaterial(Color(1, 0, 0, 0.5f), engine::ShaderKind::Unlit, engine::RenderMode::Transparent));
+    MakeCube({-1, 0, 7}, MakeMaterial(Color::red()))->SetShadowCastingMode(ShadowCastingMode::Off);
+    auto* particles = engine::GameObject::Create("Sparks")->AddComponent<engine::ParticleSystem>();
+    particles->transform()->SetPosition({0, 1, 7});
+    particles->SetSharedMaterial(MakeMaterial(Color::white()));
+    particles->Play();
+    Frames(10);
+    EXPECT_EQ(Null().lastShadowCasters().size(), 2u);
+
+    // Out of the camera's sight but between the light and what it sees: still casts. Far beyond
+    // the shadow distance: culled from the caster pass too.
+    MakeCube({-6, 0, 0}, MakeMaterial(Color::red()));
+    MakeCube({0, 0, 500}, MakeMaterial(Color::red()));
+    Frame();
+    EXPECT_EQ(Null().lastShadowCasters().size(), 3u);
+
+    struct Case {
+        ShadowQuality quality;
+        LightShadows lightShadows;
+        float strength;
+        ShadowFilter expected;
+    };
+    for (const Case& c : {Case{ShadowQuality::All, LightShadows::Hard, 1, ShadowFilter::Hard},
+                          Case{ShadowQuality::HardOnly, LightShadows::Soft, 1, ShadowFilter::Hard},
+                          Case{ShadowQuality::Disable, LightShadows::Soft, 1, ShadowFilter::None},
+                          Case{ShadowQuality::All, LightShadows::None, 1, ShadowFilter::None},
+                          Case{ShadowQuality::All, LightShadows::Soft, 0, ShadowFilter::None}}) {
+        QualitySettings::SetShadows(c.quality);
+        light->SetShadows(c.lightShadows);
+        light->SetShadowStrength(c.strength);
+        Frame();
+        EXPECT_EQ(Null().lastLighting().shadows, c.expected)
+            << static_cast<int>(c.quality) << " " << static_cast<int>(c.lightShadows) << " " << c.strength;
+        EXPECT_EQ(Null().lastShadowCasters().empty(), c.expected == ShadowFilter::None);
+    }
+}
+
+TEST_F(ShadowTest, BadValuesAreRefused) {
+    ErrorLog log;
+    MakeScene();
+    light->SetShadowStrength(2.0f);
+    EXPECT_EQ(light->shadowStrength(), 1.0f);
+    light->SetShadowStrength(-1.0f);
+    EXPECT_EQ(light->shadowStrength(), 0.0f);
+    light->SetShadowStrength(std::nanf(""));
+    EXPECT_EQ(light->shadowStrength(), 0.0f);
+    QualitySettings::SetShadowDistance(25);
+    for (float bad : {0.0f, -3.0f, std::nanf(""), INFINITY}) QualitySettings::SetShadowDistance(bad);
+    EXPECT_EQ(QualitySettings::shadowDistance(), 25.0f);
+    EXPECT_EQ(log.errors.size(), 5u);
+}
+
+// Pixels: on the wall right of the cube, in its shadow; well left of it, lit.
+TEST_F(ShadowTest, TheCubeDarkensTheWallBehindItAsTheSettingsSay) {
+    REQUIRE_OFFSCREEN();
+    MakeScene();
+    const int shadowX = W / 2 + 13, litX = W / 2 - 20, y = H / 2;
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        int shadowed;  // expected grey of the shadowed spot
+    };
+    const Case cases[] = {
+        {"soft shadows", [] {}, 51},
+        {"hard shadows", [&] { light->SetShadows(LightShadows::Hard); }, 51},
+        {"half strength", [&] { light->SetShadowStrength(0.5f); }, 165},
+        {"quality without shadows", [] { QualitySettings::SetShadows(ShadowQuality::Disable); }, 255},
+        {"light without shadows", [&] { light->SetShadows(LightShadows::None); }, 255},
+        {"cube casts nothing", [&] { caster->SetShadowCastingMode(ShadowCastingMode::Off); }, 255},
+        {"wall receives nothing", [&] { wall->SetReceiveShadows(false); }, 255},
+    };
+    for (const Case& c : cases) {
+        light->SetShadows(LightShadows::Soft);
+        light->SetShadowStrength(1);
+        QualitySettings::SetShadows(ShadowQuality::All);
+        caster->SetShadowCastingMode(ShadowCastingMode::On);
+        wall->SetReceiveShadows(true);
+        c.set();
+        Frame();
+        const auto f = Read();
+        EXPECT_NEAR(f.At(shadowX, y)[1], c.shadowed, 3) << c.what;
+        EXPECT_NEAR(f.At(litX, y)[1], 255, 3) << c.what << ": the lit part of the wall";
+        EXPECT_NEAR(f.At(W / 2, y)[0], 255, 3) << c.what << ": the cube itself";
+        EXPECT_NEAR(f.At(W / 2, y)[1], 0, 3) << c.what << ": the cube itself";
+    }
+}
+
+TEST_F(ShadowTest, ShadowsDrawOnGlesToo) {
+    if (!Offscreen(engine::EglContext::Api::GlesOnly)) GTEST_SKIP() << m_skipReason;
+    MakeScene();
+    Frame();
+    const auto f = Read();
+    EXPECT_NEAR(f.At(W / 2 + 13, H / 2)[1], 51, 3);
+    EXPECT_NEAR(f.At(W / 2 - 20, H / 2)[1], 255, 3);
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -1,7 +1,8 @@
 // Offscreen frames of 300 lit meshes at 540x960: frames per second (the whole frame, rasterising
 // included), CPU submission time of its render step, and heap allocations per frame once the scene
 // is steady (the whole frame, so submission included). The runner-like scene adds the track ribbon,
-// a skinned mesh whose blend shape moves every frame, and a playing particle system.
+// a skinned mesh whose blend shape moves every frame, and a playing particle system; its variants
+// turn on the light's soft shadows or 4x multisampling.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "engine/app/QualitySettings.h"
 #include "engine/app/Runtime.h"
 #include "engine/camera/Camera.h"
 #include "engine/render/EglContext.h"
@@ -31,7 +33,12 @@
 
 namespace {
 
-void RunScene(benchmark::State& state, bool runner) {
+struct Look {
+    engine::LightShadows shadows = engine::LightShadows::None;
+    int samples = 0;
+};
+
+void RunScene(benchmark::State& state, bool runner, Look look = {}) {
     std::string error;
     auto context = engine::EglContext::Create(540, 960, error);
     std::unique_ptr<engine::GlBackend> backend;
@@ -52,7 +59,9 @@ void RunScene(benchmark::State& state, bool runner) {
     cam->AddComponent<engine::Camera>();
     engine::GameObject* sun = engine::GameObject::Create("Sun");
     sun->transform()->SetRotation(engine::Quaternion::Euler(50, -30, 0));
-    sun->AddComponent<engine::Light>();
+    sun->AddComponent<engine::Light>()->SetShadows(look.shadows);
+    engine::QualitySettings::ResetToDefaults();
+    engine::QualitySettings::SetAntiAliasing(look.samples);
     std::vector<std::unique_ptr<engine::Material>> materials;
     for (const engine::Color& c : {engine::Color::red(), engine::Color::green(), engine::Color::blue()}) {
         materials.push_back(std::make_unique<engine::Material>());
@@ -123,6 +132,9 @@ void RunScene(benchmark::State& state, bool runner) {
         ++frames;
     }
     state.counters["draw_calls"] = engine::RenderWorld::drawCallsLastFrame();
+    if (look.shadows != engine::LightShadows::None)
+        state.counters["shadow_draw_calls"] = engine::RenderWorld::backend()->shadowDrawCallsLastFrame();
+    if (look.samples > 0) state.counters["samples"] = engine::RenderWorld::backend()->antiAliasingSamples();
     state.counters["submit_ms"] = submitSeconds * 1000.0 / static_cast<double>(frames);
     state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
@@ -132,6 +144,7 @@ void RunScene(benchmark::State& state, bool runner) {
     materials.clear();
     morphing.reset();
     engine::Time::SetClock(nullptr);
+    engine::QualitySettings::ResetToDefaults();
 }
 
 void BM_Offscreen300LitMeshes(benchmark::State& state) {
@@ -144,6 +157,17 @@ void BM_OffscreenRunnerScene(benchmark::State& state) {
     RunScene(state, true);
 }
 BENCHMARK(BM_OffscreenRunnerScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with the light's soft shadows (one 1024² caster pass per frame), then with 4× multisampling.
+void BM_OffscreenRunnerSceneSoftShadows(benchmark::State& state) {
+    RunScene(state, true, {engine::LightShadows::Soft, 0});
+}
+BENCHMARK(BM_OffscreenRunnerSceneSoftShadows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OffscreenRunnerSceneMultisampled(benchmark::State& state) {
+    RunScene(state, true, {engine::LightShadows::None, 4});
+}
+BENCHMARK(BM_OffscreenRunnerSceneMultisampled)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

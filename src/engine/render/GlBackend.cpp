@@ -431,6 +431,7 @@ void GlBackend::BeginFrame(int width, int height) {
 
 void GlBackend::BeginView(const PixelRect& viewport, bool clearColor, const Color& clear, bool clearDepth,
                           const Lighting& lighting) {
+    m_resolved = false;
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
@@ -540,6 +541,7 @@ void GlBackend::EndShadowPass() {
 void GlBackend::Draw(const DrawItem& item) {
     if (item.mesh == 0 || item.mesh > m_meshes.size() || !m_meshes[item.mesh - 1].live) return;
     const GpuMesh& gpu = m_meshes[item.mesh - 1];
+    m_resolved = false;  // a read after this draw resolves again
     const int blend = item.transparent ? 1 : 0;
     if (blend != m_blend) {
         if (blend) {
@@ -593,6 +595,7 @@ void GlBackend::DrawOverlay(const std::vector<OverlayVertex>& vertices, const st
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    m_resolved = false;
     m_overlay->Draw(m_targetWidth, m_targetHeight, vertices, indices, commands, m_textures, m_whiteTexture);
     // Back to the scene's state, so draws after the overlay set what they need.
     glUseProgram(m_program);
@@ -610,6 +613,7 @@ void GlBackend::DrawLines(const LineVertex* vertices, size_t count, const Mat4& 
                           bool depthTest) {
     if (!vertices || count < 2 || !m_lineProgram) return;
     count -= count % 2;
+    m_resolved = false;
     const auto bytes = static_cast<GLsizeiptr>(count * sizeof(LineVertex));
     glUseProgram(m_lineProgram);
     glBindVertexArray(m_lineVao);

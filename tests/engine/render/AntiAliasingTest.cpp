@@ -64,6 +64,11 @@ TEST_F(AntiAliasingTest, MultisamplingFollowsTheQualitySetting) {
     EXPECT_LT(mixed, 400) << "only the edges";
     EXPECT_TRUE(std::abs(Read().At(W / 2, H / 2)[0] - 255) <= 2) << "the inside stays red";
 
+    // A read resolves the samples; drawing after it makes the next read resolve again.
+    engine::RenderWorld::backend()->BeginView({0, 0, W, H}, true, Color(0, 1, 0, 1), true,
+                                              engine::Lighting{});
+    EXPECT_EQ(Read().At(W / 2, H / 2)[1], 255) << "the clear after the read shows";
+
     QualitySettings::SetAntiAliasing(0);
     Frame();
     EXPECT_EQ(MixedPixels(), 0) << "and off again";

@@ -146,12 +146,14 @@ void CameraBrain::Apply(const CameraState& wanted) {
                         std::isfinite(state.rotation.w) && std::isfinite(state.fieldOfView);
     // The last gate before the real camera: a picture that is not a number is never shown.
     if (!finite) {
-        if (!m_reportedBadState)
+        // Said last: a log listener may do anything, even destroy this brain.
+        const bool report = !m_reportedBadState;
+        m_reportedBadState = true;
+        if (report)
             Debug::LogError(
                 fmt::format("CameraBrain on \"{}\": the live camera's state is not a finite "
                             "number; the camera stays where it was.",
                             gameObject()->name));
-        m_reportedBadState = true;
         return;
     }
     m_reportedBadState = false;

@@ -81,11 +81,12 @@ void MultiChannelPerlin::Apply(CameraState& state, float dt) {
                         std::isfinite(rotation.x) && std::isfinite(rotation.y) && std::isfinite(rotation.z) &&
                         std::isfinite(rotation.w);
     if (!finite) {
-        if (!m_reportedOverflow)
+        const bool report = !m_reportedOverflow;
+        m_reportedOverflow = true;
+        if (report)
             Debug::LogError(
                 "MultiChannelPerlin: the amplitudes times the amplitude gain overflow; the noise is left "
                 "out.");
-        m_reportedOverflow = true;
         return;
     }
     m_reportedOverflow = false;

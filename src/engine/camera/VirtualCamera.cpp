@@ -195,18 +195,22 @@ void VirtualCamera::UpdateCameraState(float dt) {
             rotation = snap ? wanted : Quaternion::Slerp(rotation, wanted, DampFactor(m_RotationDamping, dt));
         }
     }
-    if (lost && !m_reportedLost)
-        Debug::LogError(
-            fmt::format("VirtualCamera \"{}\": its target is not at a finite position; the camera "
-                        "stays where it was until it is.",
-                        gameObject()->name));
+    const bool report = lost && !m_reportedLost;
     m_reportedLost = lost;
+    // Said last, with nothing of this camera touched after: a log listener may do anything.
+    const std::string message =
+        report ? fmt::format(
+                     "VirtualCamera \"{}\": its target is not at a finite position; the camera "
+                     "stays where it was until it is.",
+                     gameObject()->name)
+               : std::string();
     self->SetPositionAndRotation(position, rotation);
 
     m_state.position = position;
     m_state.rotation = rotation;
     m_state.fieldOfView = m_FieldOfView;
     if (MultiChannelPerlin* n = noise()) n->Apply(m_state, dt);
+    if (report) Debug::LogError(message);
 }
 
 }  // namespace engine

@@ -197,7 +197,9 @@ void BeginPass() {
     ImGuiIO& io = ImGui::GetIO();
     const auto width = static_cast<float>(RenderWorld::width());
     const auto height = static_cast<float>(RenderWorld::height());
-    io.DisplaySize = ImVec2(width, height);
+    // A minimised window leaves a target of one pixel: ImGui is told there is no display, so the
+    // windows of OnGUI code keep their places and sizes instead of being squeezed into that pixel.
+    io.DisplaySize = width <= 1 || height <= 1 ? ImVec2(0, 0) : ImVec2(width, height);
     io.DeltaTime = std::max(Time::unscaledDeltaTime(), 1e-4f);
     FeedPointer(io);
     ImGui::NewFrame();

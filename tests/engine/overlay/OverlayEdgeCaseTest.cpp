@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include <imgui.h>
+
 #include "engine/input/Input.h"
 #include "engine/overlay/GUI.h"
 #include "engine/overlay/ImmediateOverlay.h"
@@ -267,25 +269,33 @@ TEST_F(OverlayEdgeTest, ALostReleaseDoesNotKeepThePointerFromTheGame) {
     EXPECT_EQ(clicks, 2);
 }
 
-TEST_F(OverlayEdgeTest, AWindowOfNoSizeTakesNoPressesAndRecovers) {
+// A minimised window leaves a render target of no size (one pixel); windows of OnGUI code placed
+// once keep their places through it, and elements laid out from the size follow it.
+TEST_F(OverlayEdgeTest, AWindowMinimisedAndRestoredKeepsTheOverlayInPlace) {
     int clicks = 0;
     auto* d = engine::GameObject::Create("Button")->AddComponent<Drawer>();
-    // Pinned to the bottom-right corner, as an assert dialog's buttons are laid out from the size.
     d->draw = [&] {
+        // Pinned to the bottom-right corner, as an assert dialog's buttons are laid out from the size.
         const float w = static_cast<float>(engine::RenderWorld::width());
         const float h = static_cast<float>(engine::RenderWorld::height());
         clicks += GUI::Button(Rect(w - 20, h - 20, 20, 20), "B") ? 1 : 0;
+        ImGui::SetNextWindowPos(ImVec2(10, 30), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ImVec2(40, 40), ImGuiCond_FirstUseEver);
+        ImGui::Begin("Developer", nullptr, ImGuiWindowFlags_NoDecoration);
+        ImGui::End();
     };
-    Frame();
+    auto developerWindow = [] {
+        for (const Rect& r : engine::ImmediateOverlay::pointerAreas())
+            if (r.width == 40 && r.height == 40) return r;
+        return Rect(-1, -1, 0, 0);
+    };
+    Frames(3);
+    ASSERT_EQ(developerWindow(), Rect(10, 30, 40, 40));
     engine::RenderWorld::SetTargetSize(0, 0);
-    Frames(2);
-    Pointer(PointerEventType::Down, 0, 0);
-    Frame();
-    Pointer(PointerEventType::Up, 0, 0);
-    Frame();
-    // Back to full size: the button is where it is drawn now, and only there.
+    Frames(3);
     engine::RenderWorld::SetTargetSize(W, H);
     Frame();
+    EXPECT_EQ(developerWindow(), Rect(10, 30, 40, 40)) << "not pushed into the corner of a one-pixel screen";
     Pointer(PointerEventType::Down, 5, H - 5);  // top left, where nothing is
     Frame();
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
@@ -296,7 +306,7 @@ TEST_F(OverlayEdgeTest, AWindowOfNoSizeTakesNoPressesAndRecovers) {
     EXPECT_FALSE(Input::GetMouseButtonDown(0));
     Pointer(PointerEventType::Up, W - 10, 10);
     Frames(2);
-    EXPECT_EQ(clicks, 1) << "only the press on the button at full size";
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

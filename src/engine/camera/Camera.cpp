@@ -115,6 +115,14 @@ void Camera::SetRect(const Rect& r) {
     m_Rect = Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
+void Camera::SetDepth(float d) {
+    if (std::isnan(d)) {
+        Debug::LogError("Camera: the depth must be a number.");
+        return;
+    }
+    m_Depth = d;
+}
+
 Rect Camera::pixelRect() const {
     const float w = static_cast<float>(RenderWorld::width()), h = static_cast<float>(RenderWorld::height());
     return Rect(std::round(m_Rect.x * w), std::round(m_Rect.y * h), std::round(m_Rect.width * w),

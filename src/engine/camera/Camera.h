@@ -45,7 +45,8 @@ public:
     Rect rect() const { return m_Rect; }
     void SetRect(const Rect& r);
     float depth() const { return m_Depth; }
-    void SetDepth(float d) { m_Depth = d; }
+    // Not a number is refused with an error: the draw order of cameras sorts by depth.
+    void SetDepth(float d);
 
     Rect pixelRect() const;
     int pixelWidth() const;

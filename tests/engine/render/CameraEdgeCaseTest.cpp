@@ -75,6 +75,15 @@ TEST_F(RenderTest, BadLensSettingsLeaveAProjectionThatWorks) {
     }
 }
 
+TEST_F(RenderTest, ADepthThatIsNotANumberIsRefused) {
+    ErrorLog log;
+    Camera* camera = MakeCamera();
+    camera->SetDepth(-2);
+    camera->SetDepth(NAN);
+    EXPECT_EQ(camera->depth(), -2);
+    EXPECT_EQ(log.errors.size(), 1u);
+}
+
 TEST_F(RenderTest, ConversionsOfPointsAtBehindAndBesideTheCameraStayFinite) {
     Camera* camera = MakeCamera();
     struct Case {

@@ -19,7 +19,21 @@ namespace engine {
 
 namespace {
 constexpr float DEG = 3.14159265358979323846f / 180.0f;
+constexpr float MIN_NEAR = 0.01f;
+// Past these the projection's terms (2 far near, far + near) overflow a float.
+constexpr float MAX_NEAR = 1e8f;
+constexpr float MAX_FAR = 1e9f;
+
+// The far plane must stay distinguishable from the near one in float, however far that is.
+float MinFar(float nearPlane) {
+    return nearPlane + std::max(0.01f, nearPlane * 1e-4f);
 }
+
+// Rotations are stored as set; a quaternion of the wrong length still means its rotation.
+Quaternion Facing(const Transform* t) {
+    return t->rotation().normalized();
+}
+}  // namespace
 
 void Camera::Describe(TypeBuilder<Camera>& type) {
     type.Base<Behaviour>();
@@ -80,8 +94,8 @@ void Camera::SetNearClipPlane(float d) {
         Debug::LogError("Camera: the near clip plane must be a finite distance.");
         return;
     }
-    m_NearClipPlane = std::max(d, 0.01f);
-    if (m_FarClipPlane <= m_NearClipPlane) m_FarClipPlane = m_NearClipPlane + 0.01f;
+    m_NearClipPlane = std::clamp(d, MIN_NEAR, MAX_NEAR);
+    if (m_FarClipPlane < MinFar(m_NearClipPlane)) m_FarClipPlane = MinFar(m_NearClipPlane);
 }
 
 void Camera::SetFarClipPlane(float d) {
@@ -89,7 +103,7 @@ void Camera::SetFarClipPlane(float d) {
         Debug::LogError("Camera: the far clip plane must be a finite distance.");
         return;
     }
-    m_FarClipPlane = std::max(d, m_NearClipPlane + 0.01f);
+    m_FarClipPlane = std::clamp(d, MinFar(m_NearClipPlane), MAX_FAR);
 }
 
 void Camera::SetRect(const Rect& r) {
@@ -99,6 +113,14 @@ void Camera::SetRect(const Rect& r) {
     const float x1 = std::clamp(std::isfinite(r.x + r.width) ? r.x + r.width : 1.0f, x0, 1.0f);
     const float y1 = std::clamp(std::isfinite(r.y + r.height) ? r.y + r.height : 1.0f, y0, 1.0f);
     m_Rect = Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+void Camera::SetDepth(float d) {
+    if (std::isnan(d)) {
+        Debug::LogError("Camera: the depth must be a number.");
+        return;
+    }
+    m_Depth = d;
 }
 
 Rect Camera::pixelRect() const {
@@ -122,7 +144,7 @@ float Camera::aspect() const {
 
 Mat4 Camera::ViewProjection() const {
     const Transform* t = transform();
-    const Quaternion q = t->rotation();
+    const Quaternion q = Facing(t);
     const Vector3 p = t->position();
     // The world is left-handed (+z forward); GL's eye space looks down -z, so z is mirrored.
     const glm::mat4 world = glm::translate(glm::mat4(1.0f), glm::vec3(p.x, p.y, p.z)) *
@@ -139,11 +161,12 @@ Mat4 Camera::ViewProjection() const {
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
     const Transform* t = transform();
     // Camera space: x right, y up, z forward.
-    const Vector3 local = Quaternion::Inverse(t->rotation()) * (world - t->position());
+    const Vector3 local = Quaternion::Inverse(Facing(t)) * (world - t->position());
     const float tanHalf = std::tan(m_FieldOfView * DEG * 0.5f);
     if (local.z == 0.0f) return {0.5f, 0.5f, 0.0f};
-    const float x = local.x / (local.z * tanHalf * aspect());
-    const float y = local.y / (local.z * tanHalf);
+    // Divided by z first: a tiny z times a narrow lens would round to 0 and give 0/0.
+    const float x = local.x / local.z / (tanHalf * aspect());
+    const float y = local.y / local.z / tanHalf;
     return {0.5f + 0.5f * x, 0.5f + 0.5f * y, local.z};
 }
 
@@ -166,7 +189,7 @@ Vector3 Camera::ViewportToWorldPoint(const Vector3& v) const {
     const float tanHalf = std::tan(m_FieldOfView * DEG * 0.5f);
     const Vector3 local{(2.0f * v.x - 1.0f) * v.z * tanHalf * aspect(), (2.0f * v.y - 1.0f) * v.z * tanHalf,
                         v.z};
-    return t->position() + t->rotation() * local;
+    return t->position() + Facing(t) * local;
 }
 
 Vector3 Camera::ScreenToWorldPoint(const Vector3& s) const {

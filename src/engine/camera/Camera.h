@@ -35,6 +35,9 @@ public:
     void SetClearFlags(CameraClearFlags f) { m_ClearFlags = f; }
     float fieldOfView() const { return m_FieldOfView; }  // vertical, degrees
     void SetFieldOfView(float degrees);
+    // Clip distances are kept usable: near in 0.01..1e8, far beyond near by at least 0.01 (or
+    // 1e-4 of near) and at most 1e9; a field of view in 0.00001..179 degrees. Values out of range
+    // are clamped; values that are not finite are refused with an error.
     float nearClipPlane() const { return m_NearClipPlane; }
     void SetNearClipPlane(float d);
     float farClipPlane() const { return m_FarClipPlane; }
@@ -42,7 +45,8 @@ public:
     Rect rect() const { return m_Rect; }
     void SetRect(const Rect& r);
     float depth() const { return m_Depth; }
-    void SetDepth(float d) { m_Depth = d; }
+    // Not a number is refused with an error: the draw order of cameras sorts by depth.
+    void SetDepth(float d);
 
     Rect pixelRect() const;
     int pixelWidth() const;

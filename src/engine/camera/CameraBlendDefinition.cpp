@@ -22,7 +22,8 @@ void CameraBlendDefinition::Describe(TypeBuilder<CameraBlendDefinition>& type) {
 }
 
 float CameraBlendDefinition::Weight(float t) const {
-    t = std::clamp(t, 0.0f, 1.0f);
+    // Not a number: the blend counts as over, never as a weight that spreads NaN.
+    t = std::isnan(t) ? 1.0f : std::clamp(t, 0.0f, 1.0f);
     switch (m_Style) {
         case Style::Cut:
             return 1.0f;

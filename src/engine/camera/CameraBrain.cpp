@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/app/Runtime.h"
 #include "engine/base/Debug.h"
 #include "engine/base/IndexedList.h"
@@ -135,7 +137,26 @@ void CameraBrain::ManualUpdate(float dt) {
     Apply(out);
 }
 
-void CameraBrain::Apply(const CameraState& state) {
+void CameraBrain::Apply(const CameraState& wanted) {
+    CameraState state = wanted;
+    state.rotation = state.rotation.normalized();
+    const bool finite = std::isfinite(state.position.x) && std::isfinite(state.position.y) &&
+                        std::isfinite(state.position.z) && std::isfinite(state.rotation.x) &&
+                        std::isfinite(state.rotation.y) && std::isfinite(state.rotation.z) &&
+                        std::isfinite(state.rotation.w) && std::isfinite(state.fieldOfView);
+    // The last gate before the real camera: a picture that is not a number is never shown.
+    if (!finite) {
+        // Said last: a log listener may do anything, even destroy this brain.
+        const bool report = !m_reportedBadState;
+        m_reportedBadState = true;
+        if (report)
+            Debug::LogError(
+                fmt::format("CameraBrain on \"{}\": the live camera's state is not a finite "
+                            "number; the camera stays where it was.",
+                            gameObject()->name));
+        return;
+    }
+    m_reportedBadState = false;
     m_output = state;
     m_hasOutput = true;
     transform()->SetPositionAndRotation(state.position, state.rotation);

@@ -22,6 +22,8 @@ class VirtualCamera;
 // keeps moving during the blend while it is still enabled; a change during a blend starts a new
 // one from where the camera is at that moment, so the picture never jumps. The first live camera,
 // and any change with a cut, takes over at once. With no live camera the transform is left alone.
+// The rotation it sets is always of unit length, and a state that is not a finite number is never
+// set (one error; the camera stays where it was).
 class CameraBrain final : public Behaviour {
 public:
     static void Describe(TypeBuilder<CameraBrain>& type);
@@ -67,6 +69,7 @@ private:
     bool m_fromSnapshot = false;
     CameraState m_output;
     bool m_hasOutput = false;
+    bool m_reportedBadState = false;
     bool m_blending = false;
     float m_elapsed = 0;
     float m_duration = 0;

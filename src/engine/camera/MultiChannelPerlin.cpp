@@ -62,9 +62,11 @@ void MultiChannelPerlin::SetFrequency(float hertz) {
 }
 
 void MultiChannelPerlin::Apply(CameraState& state, float dt) {
+    if (!std::isfinite(dt)) dt = 0.0f;
     m_time += static_cast<double>(dt) * m_Frequency * m_FrequencyGain;
     // Kept small, so float noise coordinates keep their fraction bits in long runs.
     if (m_time > 65536.0 || m_time < -65536.0) m_time = std::fmod(m_time, 65536.0);
+    if (!std::isfinite(m_time)) m_time = 0.0;
     if (m_AmplitudeGain == 0.0f) return;
     const Vector3 p{m_PositionAmplitude.x * Channel(m_time, 0, m_Seed),
                     m_PositionAmplitude.y * Channel(m_time, 1, m_Seed),
@@ -72,8 +74,24 @@ void MultiChannelPerlin::Apply(CameraState& state, float dt) {
     const Vector3 r{m_RotationAmplitude.x * Channel(m_time, 3, m_Seed),
                     m_RotationAmplitude.y * Channel(m_time, 4, m_Seed),
                     m_RotationAmplitude.z * Channel(m_time, 5, m_Seed)};
-    state.position = state.position + state.rotation * (p * m_AmplitudeGain);
-    state.rotation = state.rotation * Quaternion::Euler(r * m_AmplitudeGain);
+    const Vector3 position = state.position + state.rotation * (p * m_AmplitudeGain);
+    const Quaternion rotation = (state.rotation * Quaternion::Euler(r * m_AmplitudeGain)).normalized();
+    // Gains and amplitudes are each finite, but their product may not be: such a shake is left out.
+    const bool finite = std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z) &&
+                        std::isfinite(rotation.x) && std::isfinite(rotation.y) && std::isfinite(rotation.z) &&
+                        std::isfinite(rotation.w);
+    if (!finite) {
+        const bool report = !m_reportedOverflow;
+        m_reportedOverflow = true;
+        if (report)
+            Debug::LogError(
+                "MultiChannelPerlin: the amplitudes times the amplitude gain overflow; the noise is left "
+                "out.");
+        return;
+    }
+    m_reportedOverflow = false;
+    state.position = position;
+    state.rotation = rotation;
 }
 
 }  // namespace engine

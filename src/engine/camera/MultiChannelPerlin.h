@@ -13,7 +13,8 @@ class TypeBuilder;
 // followed and aimed. The authored amplitudes and frequency are the profile; the two gains scale
 // them at run time (a shake raises them, then sets them back to 0). Noise time advances by the
 // frame time times the frequency gain, so changing the gain never jumps the picture. A gain of 0
-// adds exactly nothing.
+// adds exactly nothing. A shake whose amplitude times gain overflows a float is left out (one
+// error), so the camera never receives a value that is not a number.
 class MultiChannelPerlin final : public Component {
 public:
     static void Describe(TypeBuilder<MultiChannelPerlin>& type);
@@ -31,7 +32,8 @@ public:
     float frequency() const { return m_Frequency; }
     void SetFrequency(float hertz);
 
-    // Advances the noise by `dt` seconds and adds it to `state`. Called by the virtual camera.
+    // Advances the noise by `dt` seconds (not finite: 0) and adds it to `state`. Called by the
+    // virtual camera.
     void Apply(CameraState& state, float dt);
 
 private:
@@ -42,6 +44,7 @@ private:
     float m_Frequency = 1.0f;  // Hz at frequency gain 1
     float m_Seed = 0.0f;       // shifts the noise, so two cameras do not shake alike
     double m_time = 0;
+    bool m_reportedOverflow = false;
 };
 
 }  // namespace engine

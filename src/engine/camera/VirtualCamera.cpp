@@ -45,6 +45,19 @@ std::string FieldOfView(const float& v) {
                                                 : "must be a field of view in degrees, above 0 and below 180";
 }
 
+bool IsFinite(const Quaternion& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// A direction of unit scale (largest axis 1), also when its length squared would overflow; false
+// for a gap under 1e-5 units, which gives no direction to aim along.
+bool AimDirection(const Vector3& gap, Vector3& out) {
+    const float largest = std::max({std::fabs(gap.x), std::fabs(gap.y), std::fabs(gap.z)});
+    if (!std::isfinite(largest) || largest < 1e-5f) return false;
+    out = gap / largest;
+    return true;
+}
+
 // The share of the remaining gap to cover in `dt`.
 float DampFactor(float damping, float dt) {
     if (damping <= 0.0f || dt <= 0.0f) return dt <= 0.0f && damping > 0.0f ? 0.0f : 1.0f;
@@ -147,35 +160,57 @@ void VirtualCamera::UpdateCameraState(float dt) {
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
     Transform* self = transform();
     Vector3 position = self->position();
-    Quaternion rotation = self->rotation();
+    Quaternion rotation = self->rotation().normalized();
+    // A transform that is not a number (set so by other code) is left behind for the last good state.
+    if (!IsFinite(position)) position = m_state.position;
+    if (!IsFinite(rotation)) rotation = m_state.rotation;
     const bool snap = m_snapNext;
     m_snapNext = false;
+    bool lost = false;
 
     if (Transform* target = m_Follow.Get()) {
         const Vector3 wanted = target->position() + m_FollowOffset;
-        if (snap) {
+        if (!IsFinite(wanted)) {
+            lost = true;
+        } else if (snap) {
             position = wanted;
         } else {
             const Vector3 gap = wanted - position;
-            position =
+            const Vector3 next =
                 position + Vector3(gap.x * DampFactor(m_Damping.x, dt), gap.y * DampFactor(m_Damping.y, dt),
                                    gap.z * DampFactor(m_Damping.z, dt));
+            if (IsFinite(next))
+                position = next;
+            else
+                lost = true;
         }
     }
     if (Transform* target = m_LookAt.Get()) {
-        const Vector3 direction = target->position() - position;
         // A target on top of the camera gives no direction: keep the current one.
-        if (direction.sqrMagnitude() > 1e-12f) {
+        Vector3 direction;
+        if (!IsFinite(target->position())) {
+            lost = true;
+        } else if (AimDirection(target->position() - position, direction)) {
             const Quaternion wanted = Quaternion::LookRotation(direction, Vector3::up());
             rotation = snap ? wanted : Quaternion::Slerp(rotation, wanted, DampFactor(m_RotationDamping, dt));
         }
     }
+    const bool report = lost && !m_reportedLost;
+    m_reportedLost = lost;
+    // Said last, with nothing of this camera touched after: a log listener may do anything.
+    const std::string message =
+        report ? fmt::format(
+                     "VirtualCamera \"{}\": its target is not at a finite position; the camera "
+                     "stays where it was until it is.",
+                     gameObject()->name)
+               : std::string();
     self->SetPositionAndRotation(position, rotation);
 
     m_state.position = position;
     m_state.rotation = rotation;
     m_state.fieldOfView = m_FieldOfView;
     if (MultiChannelPerlin* n = noise()) n->Apply(m_state, dt);
+    if (report) Debug::LogError(message);
 }
 
 }  // namespace engine

@@ -28,7 +28,10 @@ class Transform;
 // - lens: m_FieldOfView;
 // - noise: a MultiChannelPerlin on the same object, if any, shakes the state (not the transform).
 // The first step after it is enabled snaps to where it should be, so a camera switched on never
-// drifts in from where it was left.
+// drifts in from where it was left. A target at a position that is not a finite number (or so far
+// that following it overflows) is not followed: the camera stays where it was, with one error,
+// until the target is back. A look-at target closer than 1e-5 units gives no direction to aim.
+// The state's rotation is always of unit length.
 class VirtualCamera final : public Behaviour {
 public:
     static void Describe(TypeBuilder<VirtualCamera>& type);
@@ -85,6 +88,7 @@ private:
 
     CameraState m_state;
     bool m_snapNext = true;
+    bool m_reportedLost = false;
     int m_lastFrame = -1;
     uint64_t m_enableStamp = 0;
     size_t m_liveIndex = SIZE_MAX;

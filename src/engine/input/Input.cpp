@@ -279,6 +279,12 @@ void Input::BeginFrame() {
     for (const PointerEvent& e : s.frameEvents) {
         // A claimed gesture stays with the claimer up to its release, wherever it moves.
         auto claimed = std::find(s.claimed.begin(), s.claimed.end(), e.pointerId);
+        // A new press of a pointer still claimed means its release was lost: that gesture is over,
+        // and the press is judged afresh (the claimer, asked again, lets go of the old one).
+        if (claimed != s.claimed.end() && e.type == PointerEventType::Down) {
+            s.claimed.erase(claimed);
+            claimed = s.claimed.end();
+        }
         // A pointer the game already holds stays the game's, or it would never see it lifted.
         if (claimed == s.claimed.end() && e.type == PointerEventType::Down && s.claim &&
             !GameHolds(e.pointerId) && s.claim(e)) {

@@ -95,7 +95,8 @@ public:
     // Who may take a press before the game sees it (the immediate-mode overlay); null for none.
     // Asked at every press in the input step; when it answers true, that press, the pointer's moves
     // and its release all go to the claimer, and nothing of that pointer reaches the game's input
-    // until it is lifted.
+    // until it is lifted. A new press of a pointer still claimed (its release was lost) ends that
+    // claim, and the claimer is asked about the new press like any other.
     using PointerClaim = bool (*)(const PointerEvent& press);
     static void SetPointerClaim(PointerClaim claim);
     // This frame's events of claimed pointers, in order.

@@ -49,7 +49,25 @@ void Fill(ImDrawList& draw, const ImRect& r, const Color& color) {
     if (color.a > 0) draw.AddRectFilled(r.Min, r.Max, Packed(color));
 }
 
-void Text(ImDrawList& draw, const ImRect& r, std::string_view text, const GUIStyle& style) {
+// One text call writes its glyphs with 16-bit indices from one base: past 16,384 glyphs they would
+// wrap. Longer text is cut (at a character boundary), and said once.
+constexpr size_t MAX_TEXT_BYTES = 16000;
+
+std::string_view Drawable(std::string_view text) {
+    if (text.size() <= MAX_TEXT_BYTES) return text;
+    static bool told = false;
+    if (!told) {
+        told = true;
+        Debug::LogWarning(
+            fmt::format("GUI text of {} bytes was cut to its first {} bytes.", text.size(), MAX_TEXT_BYTES));
+    }
+    size_t cut = MAX_TEXT_BYTES;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut);
+}
+
+void Text(ImDrawList& draw, const ImRect& r, std::string_view whole, const GUIStyle& style) {
+    const std::string_view text = Drawable(whole);
     if (text.empty()) return;
     ImFont* font = ImmediateOverlay::font();
     const float size = FontPixels(style);

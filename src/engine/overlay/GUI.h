@@ -13,6 +13,8 @@ namespace engine {
 //
 // Boxes and buttons take the pointer: a press that lands on one drawn in the previous pass belongs
 // to the overlay (see ImmediateOverlay). Labels are text only and let the pointer through.
+// Text is UTF-8 (bytes that are not show as a replacement mark); an element draws at most its first
+// 16,000 bytes. A font size of 0 or less is the style's default.
 // Buttons are told apart by their order in the pass, as in other immediate-mode GUIs: a pass that
 // draws a different number of buttons before one moves its identity.
 class GUI {

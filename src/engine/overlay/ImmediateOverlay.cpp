@@ -61,6 +61,7 @@ struct State {
     std::vector<Rect> lastAreas;        // the last finished pass
     std::vector<PointerEvent> pending;  // claimed events not given to ImGui yet
     bool gesture = false;               // a claimed press is down
+    bool upFrameNeeded = false;         // a lost gesture was cancelled: the next press waits a frame
     // Scratch for the back end, kept so a steady overlay allocates nothing per frame.
     std::vector<OverlayVertex> vertices;
     std::vector<uint16_t> indices;
@@ -77,9 +78,29 @@ Vector2 TopDown(const Vector2& p) {
     return {p.x, static_cast<float>(RenderWorld::height()) - p.y};
 }
 
+// A press whose release never came (the source lost it) ends without a click. ImGui must then see
+// the button up for one frame before the next press counts as one.
+void CancelGesture() {
+    State& s = S();
+    s.gesture = false;
+    s.upFrameNeeded = true;
+    if (!s.context || s.inPass) return;
+    ImGui::SetCurrentContext(s.context);
+    ImGui::GetIO().MouseDown[0] = false;
+    ImGui::ClearActiveID();
+}
+
 bool Claim(const PointerEvent& press) {
     State& s = S();
     if (!s.installed || press.pointerId != 0) return false;
+    // Still down, with no release on its way: the release was lost.
+    const bool releaseQueued = std::any_of(s.pending.begin(), s.pending.end(), [](const PointerEvent& e) {
+        return e.type == PointerEventType::Up;
+    });
+    if (s.gesture && !releaseQueued) {
+        s.pending.clear();
+        CancelGesture();
+    }
     const Vector2 p = TopDown(press.position);
     for (const Rect& r : s.lastAreas)
         if (r.Contains(p, true)) return true;
@@ -120,6 +141,8 @@ void MakeContext() {
     // No files: the overlay keeps no layout between runs.
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
+    // Draw lists may pass 65,536 vertices (a long text in a small font): they come in runs.
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     LoadFont(io);
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
@@ -149,6 +172,11 @@ void FeedPointer(ImGuiIO& io) {
         const Vector2 p = TopDown(e.position);
         io.MousePos = ImVec2(p.x, p.y);
         if (e.type == PointerEventType::Down) {
+            if (s.gesture) CancelGesture();  // a press with no release before it
+            if (s.upFrameNeeded) {
+                --used;  // given next frame, after ImGui has seen the button up
+                break;
+            }
             io.MouseDown[0] = s.gesture = true;
             break;
         }
@@ -159,6 +187,7 @@ void FeedPointer(ImGuiIO& io) {
         }
     }
     s.pending.erase(s.pending.begin(), s.pending.begin() + static_cast<std::ptrdiff_t>(used));
+    s.upFrameNeeded = false;
     if (!s.gesture && !released) io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
 }
 
@@ -168,7 +197,9 @@ void BeginPass() {
     ImGuiIO& io = ImGui::GetIO();
     const auto width = static_cast<float>(RenderWorld::width());
     const auto height = static_cast<float>(RenderWorld::height());
-    io.DisplaySize = ImVec2(width, height);
+    // A minimised window leaves a target of one pixel: ImGui is told there is no display, so the
+    // windows of OnGUI code keep their places and sizes instead of being squeezed into that pixel.
+    io.DisplaySize = width <= 1 || height <= 1 ? ImVec2(0, 0) : ImVec2(width, height);
     io.DeltaTime = std::max(Time::unscaledDeltaTime(), 1e-4f);
     FeedPointer(io);
     ImGui::NewFrame();
@@ -190,29 +221,41 @@ void Draw(RenderBackend& backend) {
     const float width = data->DisplaySize.x, height = data->DisplaySize.y;
     for (int l = 0; l < data->CmdListsCount; ++l) {
         const ImDrawList* list = data->CmdLists[l];
-        s.vertices.resize(static_cast<size_t>(list->VtxBuffer.Size));
-        if (!s.vertices.empty())
-            std::memcpy(static_cast<void*>(s.vertices.data()), list->VtxBuffer.Data,
-                        s.vertices.size() * sizeof(OverlayVertex));
         s.indices.assign(list->IdxBuffer.Data, list->IdxBuffer.Data + list->IdxBuffer.Size);
-        s.commands.clear();
-        for (const ImDrawCmd& cmd : list->CmdBuffer) {
-            if (cmd.UserCallback || cmd.ElemCount == 0) continue;
-            const float x0 = std::clamp(cmd.ClipRect.x, 0.0f, width),
-                        y0 = std::clamp(cmd.ClipRect.y, 0.0f, height);
-            const float x1 = std::clamp(cmd.ClipRect.z, 0.0f, width),
-                        y1 = std::clamp(cmd.ClipRect.w, 0.0f, height);
-            if (x1 <= x0 || y1 <= y0) continue;
-            OverlayCommand c;
-            c.texture = cmd.TextureId == FONT_TEXTURE ? atlas : 0;
-            // Scissor rectangles count from the bottom edge.
-            c.clip = PixelRect{static_cast<int>(x0), static_cast<int>(height - y1),
-                               static_cast<int>(x1 - x0 + 0.5f), static_cast<int>(y1 - y0 + 0.5f)};
-            c.firstIndex = cmd.IdxOffset;
-            c.indexCount = cmd.ElemCount;
-            s.commands.push_back(c);
+        // A list of more vertices than 16-bit indices reach comes in runs, each with indices
+        // counted from its own first vertex: each run is drawn on its own.
+        const int count = list->CmdBuffer.Size;
+        for (int first = 0, next = 0; first < count; first = next) {
+            const unsigned int offset = list->CmdBuffer[first].VtxOffset;
+            while (next < count && list->CmdBuffer[next].VtxOffset == offset) ++next;
+            const auto total = static_cast<unsigned int>(list->VtxBuffer.Size);
+            const unsigned int end = next < count && list->CmdBuffer[next].VtxOffset > offset
+                                         ? list->CmdBuffer[next].VtxOffset
+                                         : total;
+            if (offset >= total) continue;
+            s.vertices.resize(std::min(end, total) - offset);
+            std::memcpy(static_cast<void*>(s.vertices.data()), list->VtxBuffer.Data + offset,
+                        s.vertices.size() * sizeof(OverlayVertex));
+            s.commands.clear();
+            for (int i = first; i < next; ++i) {
+                const ImDrawCmd& cmd = list->CmdBuffer[i];
+                if (cmd.UserCallback || cmd.ElemCount == 0) continue;
+                const float x0 = std::clamp(cmd.ClipRect.x, 0.0f, width),
+                            y0 = std::clamp(cmd.ClipRect.y, 0.0f, height);
+                const float x1 = std::clamp(cmd.ClipRect.z, 0.0f, width),
+                            y1 = std::clamp(cmd.ClipRect.w, 0.0f, height);
+                if (x1 <= x0 || y1 <= y0) continue;
+                OverlayCommand c;
+                c.texture = cmd.TextureId == FONT_TEXTURE ? atlas : 0;
+                // Scissor rectangles count from the bottom edge.
+                c.clip = PixelRect{static_cast<int>(x0), static_cast<int>(height - y1),
+                                   static_cast<int>(x1 - x0 + 0.5f), static_cast<int>(y1 - y0 + 0.5f)};
+                c.firstIndex = cmd.IdxOffset;
+                c.indexCount = cmd.ElemCount;
+                s.commands.push_back(c);
+            }
+            if (!s.commands.empty()) backend.DrawOverlay(s.vertices, s.indices, s.commands);
         }
-        if (!s.commands.empty()) backend.DrawOverlay(s.vertices, s.indices, s.commands);
     }
 }
 
@@ -307,6 +350,7 @@ void ImmediateOverlay::Reset() {
     s.lastAreas.clear();
     s.pending.clear();
     s.gesture = false;
+    s.upFrameNeeded = false;
     if (s.context && !s.inPass) {
         ImGui::SetCurrentContext(s.context);
         ImGuiIO& io = ImGui::GetIO();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -112,6 +113,12 @@ std::unique_ptr<Mesh> MeshFile::Read(const std::string& text, const std::string&
             error = fmt::format("{}: blendShapes: expected a list", origin);
             return nullptr;
         }
+        if (shapes.size() > MAX_BLEND_SHAPES) {
+            error = fmt::format("{}: blendShapes: {} shapes, at most {} are read", origin, shapes.size(),
+                                MAX_BLEND_SHAPES);
+            return nullptr;
+        }
+        std::unordered_set<std::string> names;
         for (size_t s = 0; s < shapes.size(); ++s) {
             const std::string where = fmt::format("{}: blendShapes[{}]", origin, s);
             const json& shape = shapes[s];
@@ -127,7 +134,7 @@ std::unique_ptr<Mesh> MeshFile::Read(const std::string& text, const std::string&
                 return nullptr;
             }
             out.name = shape["name"].get<std::string>();
-            if (mesh->GetBlendShapeIndex(out.name) >= 0) {
+            if (!names.insert(out.name).second) {
                 error = fmt::format("{}: the name \"{}\" is used twice", where, out.name);
                 return nullptr;
             }

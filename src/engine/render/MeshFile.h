@@ -20,6 +20,9 @@ public:
     static std::unique_ptr<Mesh> Read(const std::string& text, const std::string& origin, std::string& error);
     static std::unique_ptr<Mesh> ReadFile(const std::filesystem::path& file, const std::string& origin,
                                           std::string& error);
+    // More shapes than this refuse the file (a face rig has a few dozen).
+    static constexpr size_t MAX_BLEND_SHAPES = 1024;
+
     // Registers ".mesh.json" with Resources (once).
     static void RegisterLoader();
 };

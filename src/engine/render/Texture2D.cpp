@@ -16,7 +16,23 @@
 namespace engine {
 
 Texture2D::Texture2D(int width, int height, std::vector<uint8_t> rgba)
-    : m_width(width), m_height(height), m_pixels(std::move(rgba)) {}
+    : m_width(width), m_height(height), m_pixels(std::move(rgba)) {
+    // The GPU upload reads width x height x 4 bytes whatever the vector holds.
+    if (width < 0 || height < 0 || width > MAX_SIDE || height > MAX_SIDE) {
+        Debug::LogError(fmt::format("Texture2D of {}x{} pixels: sides run 0..{}; it is one white pixel.",
+                                    width, height, MAX_SIDE));
+        m_width = m_height = 1;
+        m_pixels.assign(4, 255);
+        return;
+    }
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    if (m_pixels.size() != bytes) {
+        Debug::LogError(fmt::format("Texture2D of {}x{} pixels needs {} bytes, was given {}; the rest is {}.",
+                                    width, height, bytes, m_pixels.size(),
+                                    m_pixels.size() < bytes ? "transparent black" : "left out"));
+        m_pixels.resize(bytes, 0);
+    }
+}
 
 Texture2D::~Texture2D() {
     RenderWorld::ForgetTexture(GetInstanceID());

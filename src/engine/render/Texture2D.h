@@ -13,6 +13,8 @@ namespace engine {
 // "<path>.png" (stb_image); the GPU copy belongs to the render world.
 class Texture2D final : public Object {
 public:
+    // `rgba` must hold width x height x 4 bytes: more are cut, missing ones are transparent black,
+    // and sides outside 0..MAX_SIDE give one white pixel (each with an error).
     Texture2D(int width, int height, std::vector<uint8_t> rgba);
     ~Texture2D() override;
 

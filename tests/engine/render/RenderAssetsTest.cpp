@@ -5,19 +5,24 @@
 #include <filesystem>
 #include <fstream>
 
+#include <gmock/gmock.h>
+
 #include "RenderFixture.h"
 #include "engine/app/Application.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/content/Resources.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshFile.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/SceneManager.h"
 
 namespace enginetest {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::HasSubstr;
 
 class RenderAssetsTest : public RenderTest {
 protected:
@@ -110,6 +115,77 @@ TEST_F(RenderAssetsTest, ASceneOfRenderersCameraAndLightComesUpAndDraws) {
     Frame();
     EXPECT_EQ(engine::RenderWorld::visibleRenderersLastFrame(), 2);
     EXPECT_EQ(engine::RenderWorld::drawCallsLastFrame(), 2);
+}
+
+// Damaged material and texture files: each is refused naming its file, and nothing else is lost.
+TEST_F(RenderAssetsTest, DamagedMaterialsAndTexturesAreRefusedNamingTheFile) {
+    const uint8_t pixels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255};
+    std::string error;
+    ASSERT_TRUE(engine::Screenshot::WritePng(m_root / "Resources/Textures/Good.png", 2, 2, pixels, error))
+        << error;
+    const std::string png = [&] {
+        std::ifstream in(m_root / "Resources/Textures/Good.png", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    // The same header with other sides (IHDR's width and height at 16 and 20; the CRC no longer fits,
+    // which stb does not check).
+    auto withSides = [&](uint32_t w, uint32_t h) {
+        std::string copy = png;
+        for (int i = 0; i < 4; ++i) {
+            copy[16 + i] = static_cast<char>(w >> (24 - 8 * i));
+            copy[20 + i] = static_cast<char>(h >> (24 - 8 * i));
+        }
+        return copy;
+    };
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* says;
+    };
+    engine::Texture2D::RegisterLoader();
+    engine::MeshFile::RegisterLoader();
+    const Case textures[] = {
+        {"Empty", "", "not an image"},
+        {"Text", "hello, I am no picture", "not an image"},
+        {"Truncated", png.substr(0, png.size() / 2), "not an image"},
+        {"Wide", withSides(100000, 1), "outside 1..8192"},
+        {"Flat", withSides(0, 2), "not an image"},
+        {"HugeButEmpty", withSides(8192, 8192).substr(0, 40), "not an image"},
+    };
+    ErrorLog log;
+    for (const Case& c : textures) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(m_root / "Resources/Textures" / (std::string(c.file) + ".png"), std::ios::binary)
+            << c.bytes;
+        log.errors.clear();
+        EXPECT_EQ(engine::Resources::Load<engine::Texture2D>(std::string("Textures/") + c.file), nullptr);
+        ASSERT_FALSE(log.errors.empty());
+        EXPECT_THAT(log.errors[0], HasSubstr(std::string(c.file) + ".png"));
+        EXPECT_THAT(log.errors[0], HasSubstr(c.says));
+    }
+    const Case materials[] = {
+        {"UnknownShader", R"({"type": "Material", "fields": {"m_Shader": "Glossy"}})", "m_Shader"},
+        {"BadColour", R"({"type": "Material", "fields": {"m_Color": "#GG0000"}})", "m_Color"},
+        {"ShortColour", R"({"type": "Material", "fields": {"m_Color": [1, 0]}})", "m_Color"},
+        {"MeshAsTexture", R"({"type": "Material", "fields": {"m_MainTex": {"asset": "Meshes/Tri"}}})",
+         "m_MainTex"},
+        {"MissingTexture", R"({"type": "Material", "fields": {"m_MainTex": {"asset": "Textures/Nope"}}})",
+         "m_MainTex"},
+        {"BrokenTexture", R"({"type": "Material", "fields": {"m_MainTex": {"asset": "Textures/Text"}}})",
+         "m_MainTex"},
+    };
+    Write("Resources/Meshes/Tri.mesh.json",
+          R"({"vertices": [[0,0,0],[0,1,0],[1,0,0]], "triangles": [0,1,2]})");
+    for (const Case& c : materials) {
+        SCOPED_TRACE(c.file);
+        Write(fs::path("Resources/Materials") / (std::string(c.file) + ".asset.json"), c.bytes);
+        log.errors.clear();
+        engine::Material* m = engine::Resources::Load<engine::Material>(std::string("Materials/") + c.file);
+        ASSERT_FALSE(log.errors.empty()) << (m ? "loaded" : "refused, silently");
+        const std::string all = ::testing::PrintToString(log.errors);
+        EXPECT_THAT(all, HasSubstr(std::string(c.file) + ".asset.json"));
+        EXPECT_THAT(all, HasSubstr(c.says));
+    }
 }
 
 }  // namespace

@@ -110,6 +110,11 @@ TEST(MeshFileLimits, DamagedFilesAreRefusedNamingTheFileAndTheMember) {
          R"({"vertices": [], "triangles": [], "blendShapes": [{"name": 3, "deltaVertices": []}]})", "name"},
         {"deeply nested vertices", R"({"vertices": )" + deep + R"(, "triangles": []})", "vertices[0]"},
         {"deeply nested document", deep, "JSON object"},
+        {"a member given twice", R"({"vertices": [], "triangles": [], "vertices": [[0,0,0]]})",
+         "given twice"},
+        {"a shape without deltas", R"({"vertices": [], "triangles": [], "blendShapes": [{"name": "A"}]})",
+         "blendShapes[0]: \"deltaVertices\" is required"},
+        {"cut short", R"({"vertices": [[0,0,0]], "triangles": [0,)", "not valid JSON"},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.name);
@@ -118,6 +123,21 @@ TEST(MeshFileLimits, DamagedFilesAreRefusedNamingTheFileAndTheMember) {
         EXPECT_THAT(error, HasSubstr(b.says));
         EXPECT_THAT(error, HasSubstr("bad.mesh.json"));
     }
+}
+
+// The reader takes members in any order.
+TEST(MeshFileLimits, MembersMayComeInAnyOrder) {
+    std::string error;
+    auto mesh = engine::MeshFile::Read(
+        R"({"blendShapes": [{"deltaNormals": [[0,0,1]], "deltaVertices": [[0,2,0]], "name": "Up"}],
+            "triangles": [], "uv": [[0.5, 1]], "normals": [[0,1,0]], "vertices": [[1,2,3]]})",
+        "any.mesh.json", error);
+    ASSERT_TRUE(mesh) << error;
+    EXPECT_EQ(mesh->vertices[0], Vector3(1, 2, 3));
+    EXPECT_EQ(mesh->uv[0], engine::Vector2(0.5f, 1));
+    ASSERT_EQ(mesh->blendShapeCount(), 1);
+    EXPECT_EQ(mesh->blendShapes[0].name, "Up");
+    EXPECT_EQ(mesh->blendShapes[0].deltaNormals[0], Vector3(0, 0, 1));
 }
 
 TEST(MeshFileLimits, AFileOfEndlessBlendShapesIsRefused) {

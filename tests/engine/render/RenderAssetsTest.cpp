@@ -117,6 +117,53 @@ TEST_F(RenderAssetsTest, ASceneOfRenderersCameraAndLightComesUpAndDraws) {
     EXPECT_EQ(engine::RenderWorld::drawCallsLastFrame(), 2);
 }
 
+// A renderer's own material instances outlive the assets they were copied from.
+TEST_F(RenderAssetsTest, MaterialInstancesOutliveUnloadedAssets) {
+    engine::Texture2D::RegisterLoader();
+    const uint8_t pixel[] = {10, 20, 30, 255};
+    std::string error;
+    ASSERT_TRUE(engine::Screenshot::WritePng(m_root / "Resources/Textures/Dot.png", 1, 1, pixel, error))
+        << error;
+    ASSERT_TRUE(engine::Screenshot::WritePng(m_root / "Resources/Textures/Other.png", 1, 1, pixel, error))
+        << error;
+    Write(
+        "Resources/Materials/Red.asset.json",
+        R"({"type": "Material", "fields": {"m_Color": "#FF0000", "m_MainTex": {"asset": "Textures/Dot"}}})");
+    MakeCamera();
+    auto* mine = MakeCube({0, 0, 5}, engine::Resources::Load<engine::Material>("Materials/Red"));
+    auto* shared = MakeCube({1, 0, 5}, engine::Resources::Load<engine::Material>("Materials/Red"));
+    mine->material()->SetColor(engine::Color::red());
+    engine::Resources::UnloadUnusedAssets();
+    EXPECT_TRUE(engine::Resources::IsLoaded("Materials/Red"));
+    EXPECT_NE(mine->material()->mainTexture(), nullptr);
+    ErrorLog log;
+    engine::Resources::UnloadAll();
+    EXPECT_EQ(mine->sharedMaterial(), nullptr);
+    EXPECT_EQ(shared->sharedMaterial(), nullptr);
+    ASSERT_NE(mine->material(), nullptr);
+    EXPECT_EQ(mine->material()->color(), engine::Color::red());
+    EXPECT_EQ(mine->material()->mainTexture(), nullptr);
+    EXPECT_EQ(shared->DrawMaterial(0), nullptr);
+    Frame();
+    EXPECT_EQ(engine::RenderWorld::drawCallsLastFrame(), 1);  // the instance still draws
+    EXPECT_TRUE(log.errors.empty());
+}
+
+// Instance materials are no described field, so the unloader's marking never reaches what only
+// they name. Disabled until the content layer lets a type hand over references it owns.
+TEST_F(RenderAssetsTest, DISABLED_UnloadUnusedAssetsKeepsATextureOnlyAnInstanceUses) {
+    engine::Texture2D::RegisterLoader();
+    const uint8_t pixel[] = {10, 20, 30, 255};
+    std::string error;
+    ASSERT_TRUE(engine::Screenshot::WritePng(m_root / "Resources/Textures/Other.png", 1, 1, pixel, error))
+        << error;
+    Write("Resources/Materials/Red.asset.json", R"({"type": "Material", "fields": {"m_Color": "#FF0000"}})");
+    auto* mine = MakeCube({0, 0, 5}, engine::Resources::Load<engine::Material>("Materials/Red"));
+    mine->material()->SetMainTexture(engine::Resources::Load<engine::Texture2D>("Textures/Other"));
+    engine::Resources::UnloadUnusedAssets();
+    EXPECT_NE(mine->material()->mainTexture(), nullptr);
+}
+
 // Damaged material and texture files: each is refused naming its file, and nothing else is lost.
 TEST_F(RenderAssetsTest, DamagedMaterialsAndTexturesAreRefusedNamingTheFile) {
     const uint8_t pixels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255};

@@ -15,6 +15,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TrackRibbon.h"
 #include "engine/spline/TrackSpline.h"
+#include "engine/time/Time.h"
 
 namespace enginetest {
 namespace {
@@ -65,6 +66,33 @@ TEST_F(ParticleLimits, SimulatingFarAheadReturnsWithTheSteadyState) {
     ps->Stop();
     ps->Simulate(1e30f);
     EXPECT_EQ(ps->particleCount(), 0);
+}
+
+// Calls in odd orders, a shrinking buffer while drawn, and the object going away while playing.
+TEST_F(ParticleLimits, OddCallOrdersAndDestructionWhilePlayingAreSafe) {
+    MakeCamera();
+    auto* ps = Make(100, 1, 200);
+    ps->Stop();
+    ps->Stop();
+    ps->Clear();
+    ps->Play();
+    ps->Play();
+    Frames(30);
+    EXPECT_GT(ps->particleCount(), 20);
+    ps->SetMaxParticles(5);  // fewer slots than the mesh was made for
+    EXPECT_EQ(ps->particleCount(), 5);
+    Frame();
+    EXPECT_EQ(engine::RenderWorld::drawCallsLastFrame(), 1);
+    ps->SetMaxParticles(300);
+    Frames(3);
+    engine::Time::SetTimeScale(0);
+    const int frozen = ps->particleCount();
+    Frames(5);
+    EXPECT_EQ(ps->particleCount(), frozen);
+    engine::Time::SetTimeScale(1);
+    engine::Object::Destroy(ps->gameObject());
+    Frames(3);
+    EXPECT_EQ(engine::RenderWorld::drawCallsLastFrame(), 0);
 }
 
 // Particles fast enough to leave the float range are dropped, so the rest still draw.

@@ -27,8 +27,8 @@ public:
     uint8_t* EditPixels() { return m_pixels.data(); }
     void Apply();
 
-    // Null with the reason in `error` when the file is not an image stb_image reads, or is larger
-    // than 8192 pixels on a side.
+    // Null with the reason in `error` when the file is not an image stb_image reads, is larger
+    // than 8192 pixels on a side, or than Resources::MAX_FILE_BYTES.
     static std::unique_ptr<Texture2D> ReadFile(const std::filesystem::path& file, const std::string& origin,
                                                std::string& error);
     static void RegisterLoader();

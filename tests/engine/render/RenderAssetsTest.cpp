@@ -44,6 +44,9 @@ protected:
         engine::Application::ResetForTests();
         fs::remove_all(m_root);
     }
+    static void WriteBytesTo(const fs::path& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
     void Write(const fs::path& relative, const std::string& text) {
         std::ofstream(m_root / relative) << text;
     }
@@ -209,6 +212,16 @@ TEST_F(RenderAssetsTest, DamagedMaterialsAndTexturesAreRefusedNamingTheFile) {
         ASSERT_FALSE(log.errors.empty());
         EXPECT_THAT(log.errors[0], HasSubstr(std::string(c.file) + ".png"));
         EXPECT_THAT(log.errors[0], HasSubstr(c.says));
+    }
+    // A real header before a vast (sparse) file: refused by its size before stb gathers its chunks.
+    {
+        const fs::path big = m_root / "Resources/Textures/Vast.png";
+        WriteBytesTo(big, png.substr(0, 33));
+        fs::resize_file(big, engine::Resources::MAX_FILE_BYTES + 1);
+        log.errors.clear();
+        EXPECT_EQ(engine::Resources::Load<engine::Texture2D>("Textures/Vast"), nullptr);
+        ASSERT_FALSE(log.errors.empty());
+        EXPECT_THAT(log.errors[0], HasSubstr("Vast.png: larger than"));
     }
     const Case materials[] = {
         {"UnknownShader", R"({"type": "Material", "fields": {"m_Shader": "Glossy"}})", "m_Shader"},

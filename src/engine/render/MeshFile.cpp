@@ -1,8 +1,6 @@
 #include "engine/render/MeshFile.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <unordered_set>
 #include <vector>
 
@@ -10,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Debug.h"
+#include "engine/content/ContentPath.h"
 #include "engine/content/Resources.h"
 
 namespace engine {
@@ -267,14 +266,13 @@ std::unique_ptr<Mesh> MeshFile::ReadFile(const std::filesystem::path& file, cons
         error = fmt::format("{}: larger than {} bytes", origin, Resources::MAX_FILE_BYTES);
         return nullptr;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        error = fmt::format("{}: cannot be read", origin);
+    // Straight into one string, its size checked again on the open file (it may have grown).
+    std::string text, why;
+    if (!ContentPath::ReadFile(file, Resources::MAX_FILE_BYTES, text, why)) {
+        error = fmt::format("{}: cannot be read ({})", origin, why);
         return nullptr;
     }
-    return Read(text.str(), origin, error);
+    return Read(text, origin, error);
 }
 
 void MeshFile::RegisterLoader() {

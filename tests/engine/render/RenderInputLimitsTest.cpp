@@ -234,6 +234,32 @@ TEST_F(RenderTest, BlendShapeWeightsRefuseBadInputAndAMeshSwapMorphsTheNewMesh) 
     EXPECT_EQ(skinned->RenderMesh(), nullptr);
 }
 
+// A material instance handed out stays valid when the renderer's assets change (it was freed).
+TEST_F(RenderTest, AMaterialInstanceOutlivesAChangeOfSharedMaterials) {
+    engine::Material* red = MakeMaterial(engine::Color::red());
+    engine::Material* green = MakeMaterial(engine::Color::green());
+    auto* cube = MakeCube({0, 0, 5}, red);
+    engine::Material* mine = cube->material();
+    mine->SetColor(engine::Color::blue());
+    cube->SetSharedMaterial(green);
+    EXPECT_EQ(mine->color(), engine::Color::blue());  // still there, no longer drawn
+    EXPECT_EQ(cube->DrawMaterial(0), green);
+    EXPECT_EQ(cube->material(), mine);  // the same instance, now a copy of the new asset
+    EXPECT_EQ(mine->color(), engine::Color::green());
+    EXPECT_EQ(cube->DrawMaterial(0), mine);
+    EXPECT_EQ(green->color(), engine::Color::green());
+    // Fewer materials, then more again: the instances are reused, never freed under their users.
+    cube->SetSharedMaterials({});
+    EXPECT_TRUE(cube->materials().empty());
+    EXPECT_EQ(cube->material(), nullptr);
+    cube->SetSharedMaterials({red, nullptr});
+    ASSERT_EQ(cube->materials().size(), 2u);
+    EXPECT_EQ(cube->materials()[0], mine);
+    EXPECT_EQ(cube->materials()[1], nullptr);
+    EXPECT_EQ(cube->DrawMaterial(1), nullptr);
+    EXPECT_EQ(mine->color(), engine::Color::red());
+}
+
 TEST_F(RenderTest, ATextureIsAlwaysAsLargeAsItsPixelsSay) {
     ErrorLog log;
     struct Case {

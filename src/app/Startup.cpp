@@ -1,11 +1,18 @@
 #include "app/Startup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include <fmt/format.h>
@@ -113,19 +120,37 @@ struct ScreenshotSeries {
     std::filesystem::path dir;
     double every = 1.0;
     double next = 0;
-    int count = 0;
-    std::filesystem::path Name(double t, const char* what) {
-        return dir / fmt::format("shot-{:04d}-{}{:.2f}s.png", count++, what, t);
+    int count = 0;  // written; a failed shot is said by Screenshot and not counted
+    void Take(double t, const char* what) {
+        if (engine::Screenshot::CaptureNow(dir / fmt::format("shot-{:04d}-{}{:.2f}s.png", count, what, t)))
+            ++count;
     }
 };
+
+// Whether a file can be made in `dir` (made and removed again).
+bool CanWriteInto(const std::filesystem::path& dir, std::string& why) {
+    const std::filesystem::path probe = dir / fmt::format(".tessel-write-check-{}", ::getpid());
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
 
 // After each frame: the frame just rendered is still in the back end's framebuffer.
 void TakeSeriesShot(void* context, int64_t) {
     auto& series = *static_cast<ScreenshotSeries*>(context);
     const double t = engine::Time::unscaledTimeAsDouble();
     if (t + 1e-9 < series.next) return;
-    engine::Screenshot::CaptureNow(series.Name(t, ""));
-    while (series.next <= t + 1e-9) series.next += series.every;
+    series.Take(t, "");
+    // The next moment after now, jumped to at once: an interval far below a frame (or one that
+    // vanishes beside the clock) would otherwise add up for ever.
+    const double passed = std::floor((t + 1e-9 - series.next) / series.every) + 1.0;
+    const double next = series.next + passed * series.every;
+    series.next = std::isfinite(next) && next > t + 1e-9 ? next : std::nextafter(t + 1e-9, INFINITY);
 }
 
 // Sound and pictures go together: a window run plays through the sound device when there is one,
@@ -169,6 +194,26 @@ int Launch(const LaunchOptions& options) {
     if (!engine::WallClock::SetOffsetSeconds(options.clockOffsetSeconds)) return kExitUsage;
     engine::Application::SetInternetReachability(options.internet);
 
+    ScreenshotSeries series;
+    if (!options.screenshotDir.empty()) {
+        std::error_code ec;
+        fs::create_directories(options.screenshotDir, ec);
+        if (!fs::is_directory(options.screenshotDir, ec)) {
+            std::fprintf(stderr, "tessel-runner: the screenshot folder %s cannot be made.\n",
+                         options.screenshotDir.c_str());
+            return kExitUsage;
+        }
+        // A folder that takes no files would fail every shot of the run; better to say so now.
+        std::string why;
+        if (!CanWriteInto(options.screenshotDir, why)) {
+            std::fprintf(stderr, "tessel-runner: the screenshot folder %s cannot be written (%s).\n",
+                         options.screenshotDir.c_str(), why.c_str());
+            return kExitUsage;
+        }
+        series.dir = options.screenshotDir;
+        series.every = options.screenshotEvery;
+    }
+
     if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
     const fs::path dataDir = engine::Application::persistentDataPath();
     // From here on a signal ends the run through the quit path, even one that comes during start-up.
@@ -207,18 +252,6 @@ int Launch(const LaunchOptions& options) {
     RegisterGameTypes();
     engine::ContentLoader::InstallSceneLoader();
 
-    ScreenshotSeries series;
-    if (!options.screenshotDir.empty()) {
-        std::error_code ec;
-        fs::create_directories(options.screenshotDir, ec);
-        if (!fs::is_directory(options.screenshotDir, ec)) {
-            std::fprintf(stderr, "tessel-runner: the screenshot folder %s cannot be made.\n",
-                         options.screenshotDir.c_str());
-            return kExitUsage;
-        }
-        series.dir = options.screenshotDir;
-        series.every = options.screenshotEvery;
-    }
     bool window = false;
     if (!StartRendering(options, window)) return kExitRunError;
     StartSound(window);
@@ -236,8 +269,7 @@ int Launch(const LaunchOptions& options) {
     engine::HeadlessPlayer player;
     if (!series.dir.empty()) player.SetFrameCallback(&TakeSeriesShot, &series);
     engine::PlayerSummary summary = player.Run(run);
-    if (!series.dir.empty() && summary.frames > 0)
-        engine::Screenshot::CaptureNow(series.Name(engine::Time::unscaledTimeAsDouble(), "last-"));
+    if (!series.dir.empty() && summary.frames > 0) series.Take(engine::Time::unscaledTimeAsDouble(), "last-");
     if (!summary.sceneLoaded) {
         // The scene loader has said why, naming the file.
         engine::Runtime::Reset();

@@ -274,6 +274,9 @@ TEST_F(Runner, UsageErrorsExitWithTwoAndOneShortLine) {
         {"offscreen and no rendering", {"--headless"}, "choose one"},
         {"screenshots without rendering", {"--screenshot-dir", data}, "needs rendering"},
         {"width out of range", {"--width", "4"}, "--width"},
+        {"height beyond any screen", {"--height", "100000"}, "--height"},
+        {"height not a number", {"--height", "tall"}, "--height"},
+        {"screenshot interval nan", {"--screenshot-every", "nan"}, "positive number of seconds"},
         {"screenshot interval not positive", {"--screenshot-every", "0"}, "positive number of seconds"},
     };
     for (const UsageCase& c : cases) {
@@ -317,6 +320,32 @@ TEST_F(Runner, HeadlessRunWritesScreenshotsOfTheScene) {
     };
     EXPECT_EQ(be32(16), 90u);
     EXPECT_EQ(be32(20), 160u);
+}
+
+// A folder that takes no files is refused before the run, not reported as shots taken.
+TEST_F(Runner, AScreenshotFolderThatTakesNoFilesIsAUsageError) {
+    const fs::path data = m_dir / "data";
+    RunResult run = RunRunner({"--headless", "--screenshot-dir", "/proc/self", "--max-seconds", "0.1",
+                               "--data-dir", data.string()});
+    EXPECT_EQ(run.status, 2) << run.out << run.err;
+    ASSERT_EQ(run.ErrLines().size(), 1u) << run.err;
+    EXPECT_NE(run.err.find("cannot be written"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(data)) << "a refused run touched the data folder";
+}
+
+// An interval far below a frame takes one shot a frame and ends (the old schedule never caught up).
+TEST_F(Runner, AScreenshotIntervalBelowAFrameShootsEachFrame) {
+    const fs::path shots = m_dir / "shots";
+    RunResult run = RunRunner({"--headless", "--screenshot-dir", shots.string(), "--screenshot-every",
+                               "1e-300", "--fps", "30", "--max-seconds", "0.1", "--width", "16", "--height",
+                               "16", "--data-dir", (m_dir / "data").string()});
+    if (run.status == 1 && run.err.find("offscreen rendering is not available") != std::string::npos)
+        GTEST_SKIP() << run.err;
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(shots)) files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 4u);  // three frames and the last
+    EXPECT_NE(run.out.find("Screenshots: 4 in"), std::string::npos) << run.out;
 }
 
 // A window on a virtual X server draws the same scene as an offscreen run.

@@ -7,6 +7,7 @@
 #include "engine/base/Debug.h"
 #include "engine/camera/Camera.h"
 #include "engine/content/TypeBuilder.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -68,6 +69,15 @@ void LineRenderer::SetPosition(int index, const Vector3& position) {
 Vector3 LineRenderer::GetPosition(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= m_Positions.size()) return Vector3::zero();
     return m_Positions[static_cast<size_t>(index)];
+}
+
+void LineRenderer::SetWidthCurve(const AnimationCurve& curve) {
+    const std::string why = Curve(curve);
+    if (!why.empty()) {
+        Debug::LogError("LineRenderer width curve not changed: " + why + ".");
+        return;
+    }
+    m_WidthCurve = curve;
 }
 
 void LineRenderer::SetWidthMultiplier(float v) {
@@ -141,6 +151,19 @@ void LineRenderer::WillRenderForCamera(const Camera& camera) {
         m.uv[i * 2] = {u, 0};
         m.uv[i * 2 + 1] = {u, 1};
     }
+    // Far points or a vast width overflow; such a mesh would be refused at every frame.
+    for (size_t i = 0; i < n * 2; ++i) {
+        if (!Finite(m.vertices[i])) {
+            if (!m_saidOverflow)
+                Debug::LogError(
+                    fmt::format("LineRenderer on \"{}\" is not drawn: its length or width is past "
+                                "the float range.",
+                                gameObject()->name));
+            m_saidOverflow = true;
+            return;
+        }
+    }
+    m_saidOverflow = false;
     for (size_t i = 0; i + 1 < n; ++i) {
         const auto a = static_cast<uint32_t>(i * 2);
         uint32_t* tri = &m.triangles[i * 6];

@@ -13,7 +13,8 @@ namespace engine {
 // points of the object's frame with `useWorldSpace` off. The width at each point comes from the
 // width curve (over 0..1 of the line's length) times `widthMultiplier` when the curve has keys,
 // else runs from `startWidth` to `endWidth`. Drawn with its material; with none, nothing is drawn.
-// The vertex arrays grow to the longest line seen and are refilled in place after that.
+// The vertex arrays grow to the longest line seen and are refilled in place after that. A line whose
+// length or width is past the float range is not drawn (one error).
 class LineRenderer final : public Renderer {
 public:
     static void Describe(TypeBuilder<LineRenderer>& type);
@@ -28,7 +29,8 @@ public:
     bool useWorldSpace() const { return m_UseWorldSpace; }
     void SetUseWorldSpace(bool world) { m_UseWorldSpace = world; }
     const AnimationCurve& widthCurve() const { return m_WidthCurve; }
-    void SetWidthCurve(const AnimationCurve& curve) { m_WidthCurve = curve; }
+    // A curve with a width below 0 or not finite is refused with an error.
+    void SetWidthCurve(const AnimationCurve& curve);
     float widthMultiplier() const { return m_WidthMultiplier; }
     // Widths below 0 or not finite are refused with an error.
     void SetWidthMultiplier(float multiplier);
@@ -55,6 +57,7 @@ private:
     std::vector<float> m_along;    // length up to each point
     std::unique_ptr<Mesh> m_mesh;
     bool m_built = false;
+    bool m_saidOverflow = false;  // a line past the float range is reported once until it draws again
 };
 
 }  // namespace engine

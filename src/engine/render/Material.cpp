@@ -17,11 +17,15 @@ void Material::Describe(TypeBuilder<Material>& type) {
 std::unique_ptr<Material> Material::Clone() const {
     auto copy = std::make_unique<Material>();
     copy->name = name + " (Instance)";
-    copy->m_Color = m_Color;
-    copy->m_Shader = m_Shader;
-    copy->m_RenderMode = m_RenderMode;
-    copy->m_MainTex = m_MainTex;
+    copy->CopyPropertiesFromMaterial(*this);
     return copy;
+}
+
+void Material::CopyPropertiesFromMaterial(const Material& other) {
+    m_Color = other.m_Color;
+    m_Shader = other.m_Shader;
+    m_RenderMode = other.m_RenderMode;
+    m_MainTex = other.m_MainTex;
 }
 
 }  // namespace engine

@@ -27,6 +27,8 @@ public:
     Material() = default;
     // A copy of `other` (an instance for one renderer).
     std::unique_ptr<Material> Clone() const;
+    // Takes colour, shader, render mode and texture from `other`; the name stays.
+    void CopyPropertiesFromMaterial(const Material& other);
 
     Color color() const { return m_Color; }
     void SetColor(const Color& c) { m_Color = c; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -18,6 +19,10 @@ namespace engine {
 namespace {
 
 constexpr int MAX_PARTICLES_LIMIT = 100000;
+
+bool FiniteVector(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 std::string NonNegative(const float& v) {
     return std::isfinite(v) && v >= 0.0f ? std::string() : fmt::format("must be 0 or more, got {}", v);
@@ -135,35 +140,59 @@ void ParticleSystem::Update() {
 
 void ParticleSystem::Simulate(float seconds) {
     if (!std::isfinite(seconds) || seconds <= 0) return;
-    while (seconds > 0) {
-        const float dt = std::min(seconds, 1.0f / 30.0f);
-        Step(dt);
-        seconds -= dt;
+    constexpr double STEP = 1.0 / 30.0;
+    constexpr double MAX_STEPS = 3600;
+    double left = seconds;
+    if (left / STEP > MAX_STEPS) {
+        // Every particle alive at the end was born within its lifetime of it, so earlier time only
+        // made particles that are gone: it is skipped, and a far jump ahead stays bounded.
+        const double span = static_cast<double>(m_StartLifetime) + STEP;
+        if (left > span) {
+            m_particles.clear();
+            m_emitDebt = 0;
+            left = span;
+        }
     }
+    if (left / STEP <= MAX_STEPS) {
+        // Counted in double: a float clock far ahead stops moving when 1/30 is taken off it.
+        while (left > 0) {
+            const double dt = std::min(left, STEP);
+            Step(static_cast<float>(dt));
+            left -= dt;
+        }
+        return;
+    }
+    // A lifetime too long to step through at 1/30 s: as many steps, each longer.
+    const auto dt = static_cast<float>(left / MAX_STEPS);
+    for (int i = 0; i < static_cast<int>(MAX_STEPS); ++i) Step(dt);
 }
 
 void ParticleSystem::Step(float dt) {
-    if (dt <= 0) return;
-    // Age and move; the dead are swapped out (order is not kept, nothing moves in memory).
+    if (!(dt > 0) || !std::isfinite(dt)) return;
+    // Age and move; the dead are swapped out (order is not kept, nothing moves in memory). One that
+    // flew past the float range is dead too: it could be neither sorted nor drawn.
     for (size_t i = 0; i < m_particles.size();) {
         Particle& p = m_particles[i];
         p.age += dt;
-        if (p.age >= m_StartLifetime) {
+        p.position += p.velocity * dt;
+        if (p.age >= m_StartLifetime || !FiniteVector(p.position)) {
             p = m_particles.back();
             m_particles.pop_back();
             continue;
         }
-        p.position += p.velocity * dt;
         ++i;
     }
     if (!m_playing) return;
     m_emitDebt += m_EmissionRate * dt;
     // A hair under 1 still counts: summed frame steps (10 x 1/10 s) fall just short of whole numbers.
-    while (m_emitDebt >= 1.0f - 1e-4f) {
-        m_emitDebt -= 1.0f;
-        if (m_particles.size() >= static_cast<size_t>(m_MaxParticles)) continue;  // full: not owed later
-        Emit();
-    }
+    const double owed = std::floor(static_cast<double>(m_emitDebt) + 1e-4);
+    if (!(owed >= 1.0)) return;
+    // Paid at once, so a flood costs at most the room left; what does not fit is not owed later.
+    m_emitDebt = std::isfinite(owed) ? static_cast<float>(static_cast<double>(m_emitDebt) - owed) : 0.0f;
+    const auto limit = static_cast<size_t>(m_MaxParticles);
+    const size_t room = limit - std::min(m_particles.size(), limit);
+    const size_t emit = owed >= static_cast<double>(room) ? room : static_cast<size_t>(owed);
+    for (size_t i = 0; i < emit; ++i) Emit();
 }
 
 void ParticleSystem::Emit() {
@@ -208,9 +237,14 @@ void ParticleSystem::WillRenderForCamera(const Camera& camera) {
     // Far to near for this camera, so blended particles cover each other in the right order
     // (sorted in place: no allocation).
     const Vector3 eye = ct->position(), forward = ct->forward();
-    std::sort(m_particles.begin(), m_particles.end(), [&](const Particle& a, const Particle& b) {
-        return Vector3::Dot(a.position - eye, forward) > Vector3::Dot(b.position - eye, forward);
-    });
+    // Far points can overflow the product to NaN, which would break the sort's ordering: NaN counts
+    // as nearest.
+    auto depth = [&](const Particle& p) {
+        const float d = Vector3::Dot(p.position - eye, forward);
+        return std::isnan(d) ? -std::numeric_limits<float>::infinity() : d;
+    };
+    std::sort(m_particles.begin(), m_particles.end(),
+              [&](const Particle& a, const Particle& b) { return depth(a) > depth(b); });
     const float h = m_StartSize * 0.5f;
     const Vector3 rr = ct->right() * h, uu = ct->up() * h;
     for (size_t i = 0; i < slots; ++i) {
@@ -218,6 +252,9 @@ void ParticleSystem::WillRenderForCamera(const Camera& camera) {
         if (i < n) {
             const Vector3 c = m_particles[i].position;
             v[0] = c - rr - uu, v[1] = c - rr + uu, v[2] = c + rr + uu, v[3] = c + rr - uu;
+            // A quad too big for floats would make the whole mesh undrawable: it collapses instead.
+            if (!FiniteVector(v[0]) || !FiniteVector(v[1]) || !FiniteVector(v[2]) || !FiniteVector(v[3]))
+                v[0] = v[1] = v[2] = v[3] = c;
         } else {
             v[0] = v[1] = v[2] = v[3] = m_particles[0].position;
         }

@@ -3,6 +3,9 @@
 #include <array>
 #include <cmath>
 
+#include <fmt/format.h>
+
+#include "engine/base/Debug.h"
 #include "engine/base/Mathf.h"
 
 namespace engine {
@@ -155,13 +158,22 @@ std::unique_ptr<Mesh> Primitives::Create(PrimitiveType type) {
             mesh->name = "Quad";
             b.Face(Vector3::zero(), Vector3::right() * 0.5f, Vector3::up() * 0.5f, Vector3::back());
             break;
+        default:
+            Debug::LogError(fmt::format("Primitives: {} is no primitive type; the mesh is empty.",
+                                        static_cast<int>(type)));
+            break;
     }
     mesh->MarkChanged();
     return mesh;
 }
 
 Mesh* Primitives::Shared(PrimitiveType type) {
-    auto& slot = SharedMeshes()[static_cast<size_t>(type)];
+    const auto index = static_cast<size_t>(type);
+    if (index >= SharedMeshes().size()) {
+        Debug::LogError(fmt::format("Primitives: {} is no primitive type.", index));
+        return nullptr;
+    }
+    auto& slot = SharedMeshes()[index];
     if (!slot) slot = Create(type);
     return slot.get();
 }

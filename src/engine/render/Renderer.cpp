@@ -46,18 +46,36 @@ std::vector<Material*> Renderer::sharedMaterials() const {
 void Renderer::SetSharedMaterials(const std::vector<Material*>& materials) {
     m_Materials.clear();
     for (Material* m : materials) m_Materials.emplace_back(m);
-    m_instances.clear();
+    // The instances are kept, not freed: code may still hold one from material(). Until materials()
+    // fills them from the new assets, the assets are drawn.
+    m_instanceMade.assign(m_instanceMade.size(), false);
+    m_instancesMade = false;
     m_instanceView.clear();
 }
 
 const std::vector<Material*>& Renderer::materials() {
-    if (m_instances.size() != m_Materials.size()) {
-        m_instances.resize(m_Materials.size());
-        for (size_t i = 0; i < m_Materials.size(); ++i)
-            if (!m_instances[i] && m_Materials[i]) m_instances[i] = m_Materials[i]->Clone();
+    const size_t n = m_Materials.size();
+    if (!m_instancesMade) {
+        if (m_instances.size() < n) {
+            m_instances.resize(n);
+            m_instanceMade.resize(n, false);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const Material* asset = m_Materials[i].Get();
+            if (!asset) continue;
+            if (m_instances[i]) {
+                m_instances[i]->CopyPropertiesFromMaterial(*asset);
+                m_instances[i]->name = asset->name + " (Instance)";
+            } else {
+                m_instances[i] = asset->Clone();
+            }
+            m_instanceMade[i] = true;
+        }
+        m_instancesMade = true;
     }
     m_instanceView.clear();
-    for (const auto& m : m_instances) m_instanceView.push_back(m.get());
+    for (size_t i = 0; i < n; ++i)
+        m_instanceView.push_back(m_instanceMade[i] ? m_instances[i].get() : nullptr);
     return m_instanceView;
 }
 
@@ -67,7 +85,8 @@ Material* Renderer::material() {
 }
 
 Material* Renderer::DrawMaterial(size_t index) const {
-    if (index < m_instances.size() && m_instances[index]) return m_instances[index].get();
+    if (index < m_Materials.size() && index < m_instanceMade.size() && m_instanceMade[index])
+        return m_instances[index].get();
     return index < m_Materials.size() ? m_Materials[index].Get() : nullptr;
 }
 

@@ -31,6 +31,8 @@ public:
     std::vector<Material*> sharedMaterials() const;
     void SetSharedMaterials(const std::vector<Material*>& materials);
     // This renderer's instance of the first material (made now if needed); null without materials.
+    // Instances live as long as the renderer, so a pointer to one stays valid: after
+    // SetSharedMaterials the next call copies the new assets into the same instances.
     Material* material();
     const std::vector<Material*>& materials();
 
@@ -72,6 +74,8 @@ private:
     std::vector<std::unique_ptr<Material>> m_instances;  // parallel to m_Materials once made
     std::vector<Material*> m_instanceView;
     size_t m_worldIndex = SIZE_MAX;
+    std::vector<bool> m_instanceMade;  // per slot of m_instances: filled from the current asset
+    bool m_instancesMade = false;      // materials() ran since the assets were last set
 };
 
 }  // namespace engine

@@ -10,9 +10,14 @@ namespace engine {
 // Without pixels (the null back end) a capture is refused with an error.
 class Screenshot {
 public:
-    // At the end of the current frame's rendering (or the next one, when called after it).
+    // At most this many captures wait at a time; more are refused with an error.
+    static constexpr size_t MAX_PENDING = 1024;
+
+    // At the end of the current frame's rendering (or the next one, when called after it). An empty
+    // path is refused with an error at once.
     static void Capture(const std::filesystem::path& path);
-    // At the end of the first frame rendered once the unscaled game clock reached `seconds`.
+    // At the end of the first frame rendered once the unscaled game clock reached `seconds`; a
+    // moment that never comes (NaN, +infinity) is refused with an error.
     static void CaptureAt(const std::filesystem::path& path, double seconds);
     // The frame rendered last, now; false (error logged) when it cannot be read or written.
     static bool CaptureNow(const std::filesystem::path& path);

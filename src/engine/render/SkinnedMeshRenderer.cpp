@@ -46,6 +46,8 @@ void SkinnedMeshRenderer::CheckWeights() {
 void SkinnedMeshRenderer::SetSharedMesh(Mesh* mesh) {
     m_Mesh = mesh;
     m_dirty = true;
+    // Versions count per mesh, so another mesh can share the old one's: the copy starts afresh.
+    m_morphedFrom = 0;
 }
 
 float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {

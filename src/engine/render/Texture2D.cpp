@@ -10,13 +10,30 @@
 #include <stb/stb_image.h>
 
 #include "engine/base/Debug.h"
+#include "engine/content/ContentPath.h"
 #include "engine/content/Resources.h"
 #include "engine/render/RenderWorld.h"
 
 namespace engine {
 
 Texture2D::Texture2D(int width, int height, std::vector<uint8_t> rgba)
-    : m_width(width), m_height(height), m_pixels(std::move(rgba)) {}
+    : m_width(width), m_height(height), m_pixels(std::move(rgba)) {
+    // The GPU upload reads width x height x 4 bytes whatever the vector holds.
+    if (width < 0 || height < 0 || width > MAX_SIDE || height > MAX_SIDE) {
+        Debug::LogError(fmt::format("Texture2D of {}x{} pixels: sides run 0..{}; it is one white pixel.",
+                                    width, height, MAX_SIDE));
+        m_width = m_height = 1;
+        m_pixels.assign(4, 255);
+        return;
+    }
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    if (m_pixels.size() != bytes) {
+        Debug::LogError(fmt::format("Texture2D of {}x{} pixels needs {} bytes, was given {}; the rest is {}.",
+                                    width, height, bytes, m_pixels.size(),
+                                    m_pixels.size() < bytes ? "transparent black" : "left out"));
+        m_pixels.resize(bytes, 0);
+    }
+}
 
 Texture2D::~Texture2D() {
     RenderWorld::ForgetTexture(GetInstanceID());
@@ -28,8 +45,27 @@ void Texture2D::Apply() {
 
 std::unique_ptr<Texture2D> Texture2D::ReadFile(const std::filesystem::path& file, const std::string& origin,
                                                std::string& error) {
+    // Read once, with a size cap: stb keeps every compressed chunk in memory, and a second opening
+    // could find another file than the one whose size was checked.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || !std::filesystem::is_regular_file(file, ec)) {
+        error = fmt::format("{}: cannot be read", origin);
+        return nullptr;
+    }
+    if (size > Resources::MAX_FILE_BYTES) {
+        error = fmt::format("{}: larger than {} bytes", origin, Resources::MAX_FILE_BYTES);
+        return nullptr;
+    }
+    std::string bytes, why;
+    if (!ContentPath::ReadFile(file, Resources::MAX_FILE_BYTES, bytes, why)) {
+        error = fmt::format("{}: cannot be read ({})", origin, why);
+        return nullptr;
+    }
+    const auto* encoded = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info(file.c_str(), &w, &h, &channels)) {
+    if (!stbi_info_from_memory(encoded, length, &w, &h, &channels)) {
         error = fmt::format("{}: not an image that can be read ({})", origin, stbi_failure_reason());
         return nullptr;
     }
@@ -38,7 +74,7 @@ std::unique_ptr<Texture2D> Texture2D::ReadFile(const std::filesystem::path& file
         return nullptr;
     }
     stbi_set_flip_vertically_on_load(1);
-    unsigned char* data = stbi_load(file.c_str(), &w, &h, &channels, 4);
+    unsigned char* data = stbi_load_from_memory(encoded, length, &w, &h, &channels, 4);
     if (!data) {
         error = fmt::format("{}: not an image that can be read ({})", origin, stbi_failure_reason());
         return nullptr;

@@ -13,6 +13,8 @@ namespace engine {
 // "<path>.png" (stb_image); the GPU copy belongs to the render world.
 class Texture2D final : public Object {
 public:
+    // `rgba` must hold width x height x 4 bytes: more are cut, missing ones are transparent black,
+    // and sides outside 0..MAX_SIDE give one white pixel (each with an error).
     Texture2D(int width, int height, std::vector<uint8_t> rgba);
     ~Texture2D() override;
 
@@ -25,8 +27,8 @@ public:
     uint8_t* EditPixels() { return m_pixels.data(); }
     void Apply();
 
-    // Null with the reason in `error` when the file is not an image stb_image reads, or is larger
-    // than 8192 pixels on a side.
+    // Null with the reason in `error` when the file is not an image stb_image reads, is larger
+    // than 8192 pixels on a side, or than Resources::MAX_FILE_BYTES.
     static std::unique_ptr<Texture2D> ReadFile(const std::filesystem::path& file, const std::string& origin,
                                                std::string& error);
     static void RegisterLoader();

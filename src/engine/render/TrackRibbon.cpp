@@ -81,10 +81,18 @@ void TrackRibbon::Refresh() {
 void TrackRibbon::Build(const TrackSpline& spline) {
     MeshFilter* filter = GetComponent<MeshFilter>();
     const float length = spline.Length();
-    if (spline.knots().size() < 2 || !(length > 0)) {
+    auto noTrack = [&] {
         m_hasMesh = false;
         if (filter && m_mesh && filter->sharedMesh() == m_mesh.get()) filter->SetSharedMesh(nullptr);
-        return;
+    };
+    if (spline.knots().size() < 2 || !(length > 0)) return noTrack();
+    if (!std::isfinite(length)) {
+        // Knots so far apart that the length overflows: no section could be placed.
+        Debug::LogError(
+            fmt::format("TrackRibbon on \"{}\": the track is longer than floats reach; it is not "
+                        "drawn.",
+                        gameObject()->name));
+        return noTrack();
     }
     if (!filter) filter = gameObject()->AddComponent<MeshFilter>();
     if (!m_mesh) {

@@ -1,6 +1,7 @@
 // Screenshots and textures: PNGs written from the frame and read back.
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -78,6 +79,46 @@ TEST_F(ScreenshotTest, FailuresAreReportedAndLeaveNoFile) {
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_NE(log.errors[0].find("cannot be written"), std::string::npos) << log.errors[0];
     EXPECT_TRUE(fs::is_empty(m_dir));
+}
+
+// Requests that can never be met are refused when made, so the caller hears of them.
+TEST_F(ScreenshotTest, RequestsWithoutANameOrAMomentAreRefusedAtOnce) {
+    ErrorLog log;
+    engine::Screenshot::Capture("");
+    engine::Screenshot::CaptureAt(m_dir / "never.png", NAN);
+    engine::Screenshot::CaptureAt(m_dir / "never.png", INFINITY);
+    EXPECT_EQ(engine::Screenshot::pendingCount(), 0u);
+    EXPECT_EQ(log.errors.size(), 3u);
+    // Nobody rendering: the queue has a bound.
+    for (size_t i = 0; i < engine::Screenshot::MAX_PENDING + 5; ++i)
+        engine::Screenshot::Capture(m_dir / "x.png");
+    EXPECT_EQ(engine::Screenshot::pendingCount(), engine::Screenshot::MAX_PENDING);
+    EXPECT_EQ(log.errors.size(), 8u);
+    std::string error;
+    const uint8_t pixel[] = {1, 2, 3, 255};
+    EXPECT_FALSE(engine::Screenshot::WritePng("", 1, 1, pixel, error));
+    EXPECT_FALSE(engine::Screenshot::WritePng(m_dir / "none.png", 0, 1, pixel, error));
+    EXPECT_TRUE(fs::is_empty(m_dir));
+}
+
+// The temporary file is always a new one: a link left in its place is not followed.
+TEST_F(ScreenshotTest, AWriteNeverFollowsALinkLeftNextToTheTarget) {
+    const fs::path victim = m_dir / "victim.txt";
+    std::ofstream(victim) << "keep";
+    fs::create_symlink(victim, m_dir / "shot.png.tmp");
+    const uint8_t pixel[] = {10, 20, 30, 255};
+    std::string error;
+    ASSERT_TRUE(engine::Screenshot::WritePng(m_dir / "shot.png", 1, 1, pixel, error)) << error;
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+    EXPECT_FALSE(fs::is_symlink(m_dir / "shot.png"));
+    EXPECT_EQ(PixelOf(m_dir / "shot.png", 0, 0), (std::array<int, 4>{10, 20, 30, 255}));
+    // A folder in the way: refused, and no temporary file is left.
+    fs::create_directories(m_dir / "taken");
+    EXPECT_FALSE(engine::Screenshot::WritePng(m_dir / "taken", 1, 1, pixel, error));
+    size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(m_dir)) entries += e.path().filename() != "taken" ? 1 : 0;
+    EXPECT_EQ(entries, 3u);  // the victim, the link and the shot
 }
 
 TEST_F(ScreenshotTest, TexturedMaterialShowsTheImage) {

@@ -66,6 +66,10 @@ public:
     static bool IsAlive(ObjectHandle handle) { return detail::Resolve(handle) != nullptr; }
     static int LiveObjectCount();
 
+    // Objects this one owns outside its described fields (a renderer's material instances), so
+    // the asset unloader also finds what they use.
+    virtual void CollectOwnedObjects(std::vector<const Object*>& out) const { (void)out; }
+
 protected:
     // Carries out destruction: a game object tears down its tree, a component leaves its object.
     // The default refuses: assets are owned by the cache.

@@ -194,6 +194,7 @@ int Resources::UnloadUnusedAssets() {
         pending.pop_back();
         if (const TypeInfo* type = TypeRegistry::FindFor(*object))
             type->CollectReferences(*object, recording);
+        object->CollectOwnedObjects(pending);
         for (Object* target : seen) {
             auto asset = keyOf.find(OwningAsset(target));
             if (asset == keyOf.end() || !kept.emplace(asset->first, true).second) continue;

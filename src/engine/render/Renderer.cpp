@@ -79,6 +79,12 @@ const std::vector<Material*>& Renderer::materials() {
     return m_instanceView;
 }
 
+void Renderer::CollectOwnedObjects(std::vector<const Object*>& out) const {
+    for (size_t i = 0; i < m_instances.size(); ++i)
+        if (m_instances[i] && i < m_instanceMade.size() && m_instanceMade[i])
+            out.push_back(m_instances[i].get());
+}
+
 Material* Renderer::material() {
     if (m_Materials.empty()) return nullptr;
     return materials()[0];

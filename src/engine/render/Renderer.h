@@ -62,6 +62,8 @@ public:
     virtual Texture2D* DrawTexture(const Material& material) const { return material.mainTexture(); }
     virtual bool DrawTransparent(const Material& material) const { return material.IsTransparent(); }
 
+    void CollectOwnedObjects(std::vector<const Object*>& out) const override;
+
 protected:
     void OnEnable() override;
     void OnDisable() override;

@@ -152,9 +152,8 @@ TEST_F(RenderAssetsTest, MaterialInstancesOutliveUnloadedAssets) {
     EXPECT_TRUE(log.errors.empty());
 }
 
-// Instance materials are no described field, so the unloader's marking never reaches what only
-// they name. Disabled until the content layer lets a type hand over references it owns.
-TEST_F(RenderAssetsTest, DISABLED_UnloadUnusedAssetsKeepsATextureOnlyAnInstanceUses) {
+// Instance materials are no described field; the renderer hands them to the unloader itself.
+TEST_F(RenderAssetsTest, UnloadUnusedAssetsKeepsATextureOnlyAnInstanceUses) {
     engine::Texture2D::RegisterLoader();
     const uint8_t pixel[] = {10, 20, 30, 255};
     std::string error;

@@ -93,6 +93,10 @@ bool Mesh::IsValid(std::string& why) const {
             why = fmt::format("vertex {} is not a finite number", i);
             return false;
         }
+        if (!uv.empty() && !(std::isfinite(uv[i].x) && std::isfinite(uv[i].y))) {
+            why = fmt::format("the UV of vertex {} is not a finite number", i);
+            return false;
+        }
     }
     for (const BlendShape& shape : blendShapes) {
         if (shape.deltaVertices.size() != n ||

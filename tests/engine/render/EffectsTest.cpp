@@ -197,6 +197,14 @@ TEST_F(EffectsTest, RibbonFollowsTheSplineWithUvsAlongItsLength) {
     EXPECT_NEAR(mesh->vertices[1].x, 1.0f, 1e-5f);
     std::string why;
     EXPECT_TRUE(mesh->IsValid(why)) << why;
+    // Repeats so short the UVs overflow: the mesh is refused for drawing, naming them.
+    ribbon->SetUvMetresPerRepeat(1e-38f);
+    ribbon->Refresh();
+    EXPECT_FALSE(mesh->IsValid(why));
+    EXPECT_NE(why.find("UV"), std::string::npos) << why;
+    ribbon->SetUvMetresPerRepeat(4);
+    ribbon->Refresh();
+    EXPECT_TRUE(mesh->IsValid(why)) << why;
 
     // A curve: every edge point is half the width from the centre line, level with it.
     spline->SetKnots({{Vector3(0, 0, 0), {}}, {Vector3(5, 0, 5), {}}, {Vector3(0, 0, 10), {}}});

@@ -1,5 +1,6 @@
 #include "engine/app/QualitySettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -16,6 +17,7 @@ struct Level {
     int antiAliasing = 0;
     ShadowQuality shadows = ShadowQuality::All;
     float shadowDistance = 40.0f;
+    ShadowResolution shadowResolution = ShadowResolution::Medium;
 };
 
 struct State {
@@ -25,6 +27,7 @@ struct State {
     int antiAliasing = 0;
     ShadowQuality shadows = ShadowQuality::All;
     float shadowDistance = 40.0f;
+    ShadowResolution shadowResolution = ShadowResolution::Medium;
 };
 State s;
 
@@ -55,6 +58,21 @@ bool ParseShadows(const nlohmann::json& v, ShadowQuality& out) {
     else
         return false;
     return true;
+}
+
+bool ParseResolution(const nlohmann::json& v, ShadowResolution& out) {
+    if (!v.is_string()) return false;
+    const std::string name = v.get<std::string>();
+    const std::pair<const char*, ShadowResolution> names[] = {{"Low", ShadowResolution::Low},
+                                                              {"Medium", ShadowResolution::Medium},
+                                                              {"High", ShadowResolution::High},
+                                                              {"VeryHigh", ShadowResolution::VeryHigh}};
+    for (const auto& [n, r] : names)
+        if (name == n) {
+            out = r;
+            return true;
+        }
+    return false;
 }
 
 void Changed() {
@@ -99,6 +117,12 @@ bool QualitySettings::Load(const std::filesystem::path& file) {
                     if (!ParseShadows(value, level.shadows))
                         return Fail(file,
                                     where + ".\"shadows\" must be \"Disable\", \"HardOnly\" or \"All\"");
+                } else if (key == "shadowResolution") {
+                    if (!ParseResolution(value, level.shadowResolution))
+                        return Fail(file,
+                                    where +
+                                        ".\"shadowResolution\" must be \"Low\", \"Medium\", \"High\" or "
+                                        "\"VeryHigh\"");
                 } else if (key == "shadowDistance") {
                     if (!value.is_number() || !ValidDistance(value.get<double>()))
                         return Fail(file, where + ".\"shadowDistance\" must be a number of metres above 0");
@@ -128,6 +152,7 @@ bool QualitySettings::Load(const std::filesystem::path& file) {
     next.antiAliasing = chosen.antiAliasing;
     next.shadows = chosen.shadows;
     next.shadowDistance = chosen.shadowDistance;
+    next.shadowResolution = chosen.shadowResolution;
     s = std::move(next);
     Changed();
     return true;
@@ -162,6 +187,7 @@ void QualitySettings::SetQualityLevel(int index) {
     s.antiAliasing = s.levels[static_cast<size_t>(index)].antiAliasing;
     s.shadows = s.levels[static_cast<size_t>(index)].shadows;
     s.shadowDistance = s.levels[static_cast<size_t>(index)].shadowDistance;
+    s.shadowResolution = s.levels[static_cast<size_t>(index)].shadowResolution;
     Changed();
 }
 
@@ -189,6 +215,26 @@ void QualitySettings::SetShadows(ShadowQuality shadows) {
     if (shadows == s.shadows) return;
     s.shadows = shadows;
     Changed();
+}
+
+ShadowResolution QualitySettings::shadowResolution() {
+    return s.shadowResolution;
+}
+
+void QualitySettings::SetShadowResolution(ShadowResolution resolution) {
+    const int index = static_cast<int>(resolution);
+    if (index < 0 || index > static_cast<int>(ShadowResolution::VeryHigh)) {
+        Debug::LogError(fmt::format("QualitySettings: there is no shadow resolution {}.", index));
+        return;
+    }
+    if (resolution == s.shadowResolution) return;
+    s.shadowResolution = resolution;
+    Changed();
+}
+
+int QualitySettings::ShadowMapSize(ShadowResolution resolution) {
+    const int index = std::clamp(static_cast<int>(resolution), 0, 3);
+    return 512 << index;
 }
 
 float QualitySettings::shadowDistance() {

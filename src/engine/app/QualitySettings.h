@@ -8,6 +8,8 @@
 namespace engine {
 
 enum class ShadowQuality { Disable, HardOnly, All };
+// Texels along each side of the shadow map: 512, 1024, 2048, 4096.
+enum class ShadowResolution { Low, Medium, High, VeryHigh };
 
 // The renderer's quality levels, named in the project's settings file, and the settings of the
 // current one, which a debug menu or an options screen may change one by one:
@@ -17,7 +19,8 @@ enum class ShadowQuality { Disable, HardOnly, All };
 //               "default": "High"}
 //
 // Anti-aliasing is a multisample count: 0 (off), 2, 4 or 8. A level may also give "shadowDistance",
-// how far from the camera shadows are drawn (metres, 40 when not given). Choosing a level sets every
+// how far from the camera shadows are drawn (metres, 40 when not given), and "shadowResolution"
+// ("Low", "Medium", "High" or "VeryHigh"; "Medium" when not given). Choosing a level sets every
 // setting from it; changing a setting keeps the level. Without a "quality" section there is one
 // level, "Default", with anti-aliasing off and shadows on. Main thread only.
 class QualitySettings {
@@ -39,6 +42,10 @@ public:
     static void SetAntiAliasing(int samples);
     static ShadowQuality shadows();
     static void SetShadows(ShadowQuality shadows);
+    static ShadowResolution shadowResolution();
+    static void SetShadowResolution(ShadowResolution resolution);
+    // The side of the shadow map in texels for a resolution.
+    static int ShadowMapSize(ShadowResolution resolution);
     static float shadowDistance();
     // A finite number of metres above 0 (up to a million); anything else is refused with an error.
     static void SetShadowDistance(float metres);

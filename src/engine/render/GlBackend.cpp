@@ -467,6 +467,9 @@ void GlBackend::BeginView(const PixelRect& viewport, bool clearColor, const Colo
 }
 
 void GlBackend::EnsureShadowMap(int resolution) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    resolution = std::clamp(resolution, 1, std::max(static_cast<int>(most), 1));
     if (m_shadowMap && resolution == m_shadowResolution) return;
     if (!m_shadowMap) {
         glGenTextures(1, &m_shadowMap);

@@ -42,7 +42,9 @@ void NullBackend::DrawOverlay(const std::vector<OverlayVertex>&, const std::vect
 void NullBackend::DrawLines(const LineVertex*, size_t count, const Mat4&, bool) {
     m_lineVertices += count;
 }
-void NullBackend::BeginShadowPass(const Mat4&, int) {}
+void NullBackend::BeginShadowPass(const Mat4&, int resolution) {
+    m_shadowResolution = resolution;
+}
 void NullBackend::DrawShadowCaster(uint32_t mesh, const Mat4&) {
     ++m_shadowDrawCalls;
     m_casters.push_back(mesh);

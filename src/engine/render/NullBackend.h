@@ -37,6 +37,7 @@ public:
     // Mesh handles of the last frame's shadow casters, and the lighting of its last view.
     const std::vector<uint32_t>& lastShadowCasters() const { return m_lastCasters; }
     const Lighting& lastLighting() const { return m_lighting; }
+    int lastShadowResolution() const { return m_shadowResolution; }
     // Overlay commands of the last frame (they draw nothing here).
     int overlayCommandsLastFrame() const { return m_lastOverlayCommands; }
     // Debug line vertices handed over in the last frame.
@@ -52,6 +53,7 @@ private:
     std::vector<uint32_t> m_casters;
     std::vector<uint32_t> m_lastCasters;
     Lighting m_lighting;
+    int m_shadowResolution = 0;
     int m_overlayCommands = 0;
     int m_lastOverlayCommands = 0;
     size_t m_lineVertices = 0;

@@ -24,9 +24,6 @@ namespace engine {
 
 namespace {
 
-// Texels along each side of the shadow map.
-constexpr int SHADOW_MAP_SIZE = 1024;
-
 struct GpuCopy {
     uint32_t handle = 0;
     uint32_t version = 0;
@@ -180,9 +177,10 @@ void RenderCamera(World& w, Camera& camera, const Lighting& frameLighting) {
     if (viewport.width <= 0 || viewport.height <= 0) return;
     Lighting lighting = frameLighting;
     const bool shadows = lighting.shadows != ShadowFilter::None;
+    const int mapSize = QualitySettings::ShadowMapSize(QualitySettings::shadowResolution());
     if (shadows)
-        lighting.shadowViewProjection = ShadowProjection::Fit(
-            camera, lighting.directionToLight, QualitySettings::shadowDistance(), SHADOW_MAP_SIZE);
+        lighting.shadowViewProjection = ShadowProjection::Fit(camera, lighting.directionToLight,
+                                                              QualitySettings::shadowDistance(), mapSize);
     const Mat4 vp = camera.ViewProjection();
     const Vector3 eye = camera.transform()->position(), forward = camera.transform()->forward();
     w.draws.clear();
@@ -238,7 +236,7 @@ void RenderCamera(World& w, Camera& camera, const Lighting& frameLighting) {
         return a.key < b.key || (a.key == b.key && a.index < b.index);
     };
     if (shadows) {
-        w.backend->BeginShadowPass(lighting.shadowViewProjection, SHADOW_MAP_SIZE);
+        w.backend->BeginShadowPass(lighting.shadowViewProjection, mapSize);
         for (const Caster& c : w.casters) w.backend->DrawShadowCaster(c.mesh, c.model);
         w.backend->EndShadowPass();
     }

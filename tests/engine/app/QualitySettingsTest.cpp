@@ -81,10 +81,11 @@ TEST_F(QualitySettingsTest, TheProjectsLevelsLoadAndChoosingOneSetsItsValues) {
 
 TEST_F(QualitySettingsTest, BadSectionsAreRefusedNamingTheEntryAndKeepTheLevels) {
     ASSERT_TRUE(Load(
-        R"({"quality": {"levels": [{"name": "Only", "antiAliasing": 8, "shadows": "HardOnly", "shadowDistance": 25}]}})"));
+        R"({"quality": {"levels": [{"name": "Only", "antiAliasing": 8, "shadows": "HardOnly", "shadowDistance": 25, "shadowResolution": "High"}]}})"));
     EXPECT_EQ(QualitySettings::names(), std::vector<std::string>{"Only"});
     EXPECT_EQ(QualitySettings::antiAliasing(), 8);
     EXPECT_EQ(QualitySettings::shadowDistance(), 25.0f);
+    EXPECT_EQ(QualitySettings::shadowResolution(), engine::ShadowResolution::High);
     struct Case {
         const char* text;
         const char* named;
@@ -97,6 +98,7 @@ TEST_F(QualitySettingsTest, BadSectionsAreRefusedNamingTheEntryAndKeepTheLevels)
         {R"({"quality": {"levels": [{"name": "A", "shadowDistance": 0}]}})",
          R"("levels"[0]."shadowDistance")"},
         {R"({"quality": {"levels": [{"name": "A", "shadowDistance": "far"}]}})", R"("shadowDistance")"},
+        {R"({"quality": {"levels": [{"name": "A", "shadowResolution": "Huge"}]}})", R"("shadowResolution")"},
         {R"({"quality": {"levels": [{"name": "A", "msaa": 2}]}})", R"(unknown member "msaa")"},
         {R"({"quality": {"levels": []}})", "at least one level"},
         {R"({"quality": {"levels": [{"name": "A"}], "default": "B"}})", R"("default" must name)"},
@@ -115,6 +117,7 @@ TEST_F(QualitySettingsTest, BadSectionsAreRefusedNamingTheEntryAndKeepTheLevels)
     ASSERT_TRUE(Load("{}"));
     EXPECT_EQ(QualitySettings::names(), std::vector<std::string>{"Default"});
     EXPECT_EQ(QualitySettings::shadowDistance(), 40.0f);
+    EXPECT_EQ(QualitySettings::shadowResolution(), engine::ShadowResolution::Medium);
 }
 
 TEST(FramePacerTest, ALowerTargetSkipsRefreshesWithVsync) {

@@ -52,6 +52,11 @@ TEST_F(ShadowTest, CastersAndTheFilterFollowTheLightTheRenderersAndTheQuality) {
     EXPECT_EQ(Null().lastShadowCasters().size(), 2u) << "the wall and the cube";
     EXPECT_EQ(engine::RenderWorld::drawCallsLastFrame(), 2) << "caster draws are counted apart";
     EXPECT_EQ(engine::RenderWorld::backend()->shadowDrawCallsLastFrame(), 2);
+    EXPECT_EQ(Null().lastShadowResolution(), 1024);
+    QualitySettings::SetShadowResolution(engine::ShadowResolution::VeryHigh);
+    Frame();
+    EXPECT_EQ(Null().lastShadowResolution(), 4096);
+    QualitySettings::SetShadowResolution(engine::ShadowResolution::Low);
 
     // A transparent cube, a cube that casts nothing, a particle system: none of them cast.
     MakeCube({1, 0, 7},
@@ -121,6 +126,9 @@ TEST_F(ShadowTest, TheCubeDarkensTheWallBehindItAsTheSettingsSay) {
         {"soft shadows", [] {}, 51},
         {"hard shadows", [&] { light->SetShadows(LightShadows::Hard); }, 51},
         {"half strength", [&] { light->SetShadowStrength(0.5f); }, 165},
+        {"a 512-texel map", [] { QualitySettings::SetShadowResolution(engine::ShadowResolution::Low); }, 51},
+        {"a 4096-texel map", [] { QualitySettings::SetShadowResolution(engine::ShadowResolution::VeryHigh); },
+         51},
         {"quality without shadows", [] { QualitySettings::SetShadows(ShadowQuality::Disable); }, 255},
         {"light without shadows", [&] { light->SetShadows(LightShadows::None); }, 255},
         {"cube casts nothing", [&] { caster->SetShadowCastingMode(ShadowCastingMode::Off); }, 255},
@@ -130,6 +138,7 @@ TEST_F(ShadowTest, TheCubeDarkensTheWallBehindItAsTheSettingsSay) {
         light->SetShadows(LightShadows::Soft);
         light->SetShadowStrength(1);
         QualitySettings::SetShadows(ShadowQuality::All);
+        QualitySettings::SetShadowResolution(engine::ShadowResolution::Medium);
         caster->SetShadowCastingMode(ShadowCastingMode::On);
         wall->SetReceiveShadows(true);
         c.set();

@@ -1,6 +1,7 @@
 #include "audio/AudioManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -39,6 +40,12 @@ engine::Routine VolumeFade(engine::Ref<engine::AudioSource> source, float volume
 }  // namespace
 
 void AudioManager::Initialise(IDelegate* del) {
+    // Again: the new delegate's channels replace the old ones and what they played.
+    for (size_t i = 0; i < m_volumeFades.size(); ++i) StopVolumeFade(static_cast<int>(i));
+    for (const engine::Ref<AudioChannel>& channel : m_channels)
+        if (channel) engine::Object::Destroy(channel->gameObject());
+    m_channels.clear();
+    m_volumeFades.clear();
     m_delegate = del;
     if (!m_delegate) return;
     CreateChannels();
@@ -162,6 +169,14 @@ void AudioManager::StopVolumeFade(int channel) {
 void AudioManager::SetChannelVolumeInTime(int channel, float volume, float time) {
     AudioChannel* found = RequireChannel(channel, "SetChannelVolumeInTime");
     if (!found) return;
+    // A fade over a time that is not finite would never end, and one to a volume that is not a
+    // number would refuse it on every frame.
+    if (!std::isfinite(volume) || std::isnan(time) || (std::isinf(time) && time > 0)) {
+        engine::Debug::LogError(
+            fmt::format("AudioManager::SetChannelVolumeInTime: volume {} over {} s for channel {} is refused",
+                        volume, time, channel));
+        return;
+    }
     engine::AudioSource* source = found->GetAudioSource();
     if (!source) return;
     StopVolumeFade(channel);

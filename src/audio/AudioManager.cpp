@@ -37,6 +37,12 @@ engine::Routine VolumeFade(engine::Ref<engine::AudioSource> source, float volume
     source->SetVolume(volume);
 }
 
+// The end-of-clip callback of a sound played outside the channels.
+engine::Routine CallAfter(float seconds, AudioManager::Callback callback) {
+    co_await engine::WaitForSeconds{seconds};
+    if (callback) callback();
+}
+
 }  // namespace
 
 void AudioManager::Initialise(IDelegate* del) {
@@ -136,7 +142,22 @@ void AudioManager::Play(const AudioClipReference& clipRef, int channel, uint64_t
     if (AudioChannel* found = ChannelOrNull(channel))
         found->Play(clipRef, delay, force, looping, std::move(callback), pitch);
     else
-        PlayClipAtPoint(clipRef, engine::Vector3{});
+        PlayOutsideChannels(clipRef, channel, std::move(callback));
+}
+
+void AudioManager::PlayOutsideChannels(const AudioClipReference& clipRef, int channel, Callback callback) {
+    PlayClipAtPoint(clipRef, engine::Vector3{});
+    engine::AudioClip* clip = clipRef.audioClip.Get();
+    if (!callback || !clip) return;
+    // Without a runner there is no object to wait on; say so rather than never calling back.
+    if (!m_routineRunner) {
+        engine::Debug::LogWarning(fmt::format(
+            "AudioManager::Play: {} is not a channel and no routine runner is set; the end-of-clip "
+            "callback is not called",
+            channel));
+        return;
+    }
+    m_routineRunner->StartCoroutine(CallAfter(clip->length(), std::move(callback)));
 }
 
 void AudioManager::PlayOneShot(const AudioClipReference& clip, int channel, float volume, float pitch) {

@@ -65,5 +65,27 @@ TEST_F(AudioServiceTest, InitialisingTwiceReplacesTheChannels) {
     EXPECT_TRUE(m_log.empty()) << m_log.front();
 }
 
+// A sound on a number that is not a channel's still calls back when it has ended; without a
+// runner to wait on, a warning says the callback will not come.
+TEST_F(AudioServiceTest, PlayOutsideTheChannelsCallsBackAfterTheClip) {
+    m_audio.Initialise(m_interface);
+    int called = 0;
+    m_audio.Play(Clip(0.5), 42, 0, true, false, [&called] { ++called; });
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_THAT(m_log[0], HasSubstr("callback is not called"));
+    m_log.clear();
+
+    auto* runner = engine::GameObject::Create("Runner")->AddComponent<engine::Behaviour>();
+    m_audio.SetRoutineRunner(runner);
+    m_audio.Play(Clip(0.5), 42, 0, true, false, [&called] { ++called; });
+    Run(0.4);
+    EXPECT_EQ(called, 0);
+    Run(0.2);
+    EXPECT_EQ(called, 1);
+    Run(1.0);
+    EXPECT_EQ(called, 1);
+    EXPECT_TRUE(m_log.empty()) << m_log.front();
+}
+
 }  // namespace
 }  // namespace audioservicetest

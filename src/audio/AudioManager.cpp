@@ -1,6 +1,7 @@
 #include "audio/AudioManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -36,9 +37,21 @@ engine::Routine VolumeFade(engine::Ref<engine::AudioSource> source, float volume
     source->SetVolume(volume);
 }
 
+// The end-of-clip callback of a sound played outside the channels.
+engine::Routine CallAfter(float seconds, AudioManager::Callback callback) {
+    co_await engine::WaitForSeconds{seconds};
+    if (callback) callback();
+}
+
 }  // namespace
 
 void AudioManager::Initialise(IDelegate* del) {
+    // Again: the new delegate's channels replace the old ones and what they played.
+    for (size_t i = 0; i < m_volumeFades.size(); ++i) StopVolumeFade(static_cast<int>(i));
+    for (const engine::Ref<AudioChannel>& channel : m_channels)
+        if (channel) engine::Object::Destroy(channel->gameObject());
+    m_channels.clear();
+    m_volumeFades.clear();
     m_delegate = del;
     if (!m_delegate) return;
     CreateChannels();
@@ -129,7 +142,22 @@ void AudioManager::Play(const AudioClipReference& clipRef, int channel, uint64_t
     if (AudioChannel* found = ChannelOrNull(channel))
         found->Play(clipRef, delay, force, looping, std::move(callback), pitch);
     else
-        PlayClipAtPoint(clipRef, engine::Vector3{});
+        PlayOutsideChannels(clipRef, channel, std::move(callback));
+}
+
+void AudioManager::PlayOutsideChannels(const AudioClipReference& clipRef, int channel, Callback callback) {
+    PlayClipAtPoint(clipRef, engine::Vector3{});
+    engine::AudioClip* clip = clipRef.audioClip.Get();
+    if (!callback || !clip) return;
+    // Without a runner there is no object to wait on; say so rather than never calling back.
+    if (!m_routineRunner) {
+        engine::Debug::LogWarning(fmt::format(
+            "AudioManager::Play: {} is not a channel and no routine runner is set; the end-of-clip "
+            "callback is not called",
+            channel));
+        return;
+    }
+    m_routineRunner->StartCoroutine(CallAfter(clip->length(), std::move(callback)));
 }
 
 void AudioManager::PlayOneShot(const AudioClipReference& clip, int channel, float volume, float pitch) {
@@ -162,6 +190,14 @@ void AudioManager::StopVolumeFade(int channel) {
 void AudioManager::SetChannelVolumeInTime(int channel, float volume, float time) {
     AudioChannel* found = RequireChannel(channel, "SetChannelVolumeInTime");
     if (!found) return;
+    // A fade over a time that is not finite would never end, and one to a volume that is not a
+    // number would refuse it on every frame.
+    if (!std::isfinite(volume) || std::isnan(time) || (std::isinf(time) && time > 0)) {
+        engine::Debug::LogError(
+            fmt::format("AudioManager::SetChannelVolumeInTime: volume {} over {} s for channel {} is refused",
+                        volume, time, channel));
+        return;
+    }
     engine::AudioSource* source = found->GetAudioSource();
     if (!source) return;
     StopVolumeFade(channel);

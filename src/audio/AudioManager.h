@@ -101,6 +101,9 @@ private:
     };
 
     void CreateChannels();
+    // Play on a number that is not a channel's: once, outside the mixer; the callback after the
+    // clip's length in game time, on the routine runner.
+    void PlayOutsideChannels(const AudioClipReference& clipRef, int channel, Callback callback);
     void UpdateChannels();
     void MoveTo(engine::AudioMixerSnapshot* snapshot, const char* which);
     // The channel, or null with an error naming the operation when the number is not a channel's.

@@ -1,11 +1,16 @@
 #include "haptics/HapticsManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <random>
+
+#include <fmt/format.h>
 
 #include "core/CoreAccess.h"
 #include "core/HapticsAccess.h"
 #include "core/Umbrella.h"
 #include "core/savedata/BucketHaptic.h"
+#include "engine/base/Debug.h"
 #include "engine/base/Object.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
@@ -78,6 +83,13 @@ void HapticsManager::Trigger(HapticType type) {
 
 void HapticsManager::TriggerBurst(int hapticBurstAmount, float timeBetweenHapticsBurst, HapticType hapticType,
                                   bool useRealTime) {
+    // A gap that is not finite would stop the burst after its first pulse, for good.
+    if (!std::isfinite(timeBetweenHapticsBurst)) {
+        engine::Debug::LogError(
+            fmt::format("HapticsManager::TriggerBurst: a gap of {} s between pulses is refused",
+                        timeBetweenHapticsBurst));
+        return;
+    }
     StartCoroutine(PlayBurstSequence(hapticBurstAmount, timeBetweenHapticsBurst, hapticType, useRealTime));
 }
 
@@ -87,7 +99,7 @@ engine::Routine HapticsManager::PlayBurstSequence(int hapticBurstAmount, float t
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     for (int i = 0; i < hapticBurstAmount; ++i) {
         Trigger(hapticType);
-        const float wait = timeBetweenHaptics * unit(random);
+        const float wait = std::max(timeBetweenHaptics, 0.0f) * unit(random);
         if (useRealTime)
             co_await engine::WaitForSecondsRealtime{wait};
         else

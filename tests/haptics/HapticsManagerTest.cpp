@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 
 #include "core/HapticsAccess.h"
@@ -369,6 +370,58 @@ TEST_F(HapticsTest, PressesThroughTheEventSystemPulseOnUntaggedControlsOnly) {
     engine::Input::Reset();
     engine::RenderWorld::Shutdown();
     engine::ProjectSettings::ResetToDefaults();
+}
+
+}  // namespace
+
+namespace {
+
+// A burst whose gap is not a finite number would wait forever after its first pulse.
+TEST_F(HapticsTest, ABurstWithAGapThatIsNotFiniteIsRefusedAndANegativeGapMeansNone) {
+    HapticsManager* manager = Manager();
+    for (float gap : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()}) {
+        m_log.clear();
+        DesktopHaptics::ClearPulses();
+        manager->TriggerBurst(3, gap);
+        Frames(10);
+        EXPECT_EQ(Pulses(), 0u) << gap;
+        ASSERT_EQ(m_log.size(), 1u) << gap;
+        EXPECT_THAT(m_log[0], HasSubstr("TriggerBurst"));
+    }
+    DesktopHaptics::ClearPulses();
+    m_log.clear();
+    manager->TriggerBurst(4, -1.0f);
+    Frames(10);
+    EXPECT_EQ(Pulses(), 4u);
+    EXPECT_TRUE(m_log.empty()) << m_log.front();
+}
+
+// A pattern from code could ask a controller for a 49-day rumble (a negative duration read as an
+// unsigned one), a strength that is not a number, or millions of repeats.
+TEST_F(HapticsTest, AShapeOutsideItsLimitsIsBroughtIntoThem) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        DesktopHaptics::Shape asked;
+        DesktopHaptics::Shape sent;
+    } cases[] = {
+        {{1, -5, -5, nan}, {1, 1, 0, 0}},
+        {{1000000000, 2000000000, 2000000000, 7},
+         {DesktopHaptics::MAX_COUNT, DesktopHaptics::MAX_DURATION_MS, DesktopHaptics::MAX_DURATION_MS, 1}},
+        {{-3, 30, 70, -0.5f}, {1, 30, 70, 0}},
+        {{2, 45, 90, 0.8f}, {2, 45, 90, 0.8f}},
+    };
+    for (const auto& c : cases) {
+        DesktopHaptics::ClearPulses();
+        DesktopHaptics::SetNextShape(c.asked);
+        DesktopHaptics::SendPulse(1);
+        ASSERT_EQ(Pulses(), 1u);
+        const DesktopHaptics::Shape& shape = DesktopHaptics::Pulses()[0].shape;
+        EXPECT_EQ(shape.count, c.sent.count);
+        EXPECT_EQ(shape.durationMs, c.sent.durationMs);
+        EXPECT_EQ(shape.gapMs, c.sent.gapMs);
+        EXPECT_EQ(shape.strength, c.sent.strength);
+    }
 }
 
 }  // namespace

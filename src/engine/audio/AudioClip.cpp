@@ -219,6 +219,9 @@ std::unique_ptr<AudioClip> AudioClip::FromOgg(const std::string& bytes, const st
         }
     }
     stb_vorbis_close(vorbis);
+    // A damaged stream can decode to anything, as a float WAV can hold anything.
+    for (float& v : buffer->samples)
+        if (!std::isfinite(v)) v = 0.0f;
     buffer->frames = static_cast<uint32_t>(buffer->samples.size() / static_cast<size_t>(info.channels));
     if (buffer->frames == 0) {
         Debug::LogError(displayName + ": the Ogg Vorbis file holds no samples");

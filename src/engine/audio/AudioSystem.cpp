@@ -53,7 +53,6 @@ struct State {
     std::array<float, SoftwareMixer::GROUPS> sentGroupGain{};
     float sentMaster = 1;
     bool sentPaused = false;
-    uint32_t nextGeneration = 1;
     uint64_t nextOrder = 0;
     double pendingFrames = 0;
     double lastUnscaled = 0;
@@ -63,6 +62,7 @@ struct State {
     std::vector<Ref<AudioSource>> temporary;
     Delegate<void()> hook;
     bool warnedLimit = false;
+    bool warnedNoSlot = false;  // this frame
 
     State() = default;
     State(const State&) = delete;
@@ -76,13 +76,46 @@ struct State {
     }
 };
 
+// Counted across restarts of the output: a source's handle from before one must not match the
+// voice that takes its slot in the new table.
+uint32_t NextGeneration() {
+    static uint32_t next = 0;
+    if (++next == 0) next = 1;
+    return next;
+}
+
 std::unique_ptr<State>& Current() {
     static std::unique_ptr<State> state;
     return state;
 }
 
+// A later setting of the same voice, group or listener replaces one still waiting: each carries
+// the whole state, so only the last matters, and a flood of changes in one frame stays bounded.
+bool Supersedes(const Command& later, const Command& waiting) {
+    if (later.op != waiting.op) return false;
+    switch (later.op) {
+        case Op::Set:
+            return later.slot == waiting.slot && later.generation == waiting.generation;
+        case Op::GroupGain:
+            return later.group == waiting.group;
+        case Op::Master:
+            return true;
+        case Op::Start:
+        case Op::Stop:
+            return false;
+    }
+    return false;
+}
+
 void Send(State& s, const Command& c) {
-    if (!s.overflow.empty() || !s.mixer->Push(c)) s.overflow.push_back(c);
+    if (s.overflow.empty() && s.mixer->Push(c)) return;
+    for (Command& waiting : s.overflow) {
+        if (Supersedes(c, waiting)) {
+            waiting = c;
+            return;
+        }
+    }
+    s.overflow.push_back(c);
 }
 
 void FlushOverflow(State& s) {
@@ -231,6 +264,10 @@ float AudioSystem::LastFramePeak() {
     return Current() ? Current()->lastPeak : 0;
 }
 
+size_t AudioSystem::WaitingCommands() {
+    return Current() ? Current()->overflow.size() : 0;
+}
+
 AudioSystem::VoiceId AudioSystem::StartVoice(AudioSource& source, const AudioClip& clip, bool oneShot,
                                              float volumeScale, uint64_t delaySamples) {
     State& s = Ensure();
@@ -261,7 +298,11 @@ AudioSystem::VoiceId AudioSystem::StartVoice(AudioSource& source, const AudioCli
         StopVoice({oldest, s.slots[oldest].generation});
     }
     if (free < 0) {
-        Debug::LogWarning("Audio: too many voices stopped in one frame; \"" + clip.name + "\" is not played");
+        // Once a frame: a flood of one-shots would otherwise log a line for each.
+        if (!s.warnedNoSlot)
+            Debug::LogWarning("Audio: too many voices stopped in one frame; \"" + clip.name +
+                              "\" is not played, nor are more sounds this frame");
+        s.warnedNoSlot = true;
         return {};
     }
     s.warnedLimit = false;
@@ -269,8 +310,7 @@ AudioSystem::VoiceId AudioSystem::StartVoice(AudioSource& source, const AudioCli
     slot = Slot{};
     slot.used = true;
     slot.oneShot = oneShot;
-    slot.generation = s.nextGeneration++;
-    if (s.nextGeneration == 0) s.nextGeneration = 1;
+    slot.generation = NextGeneration();
     slot.order = s.nextOrder++;
     slot.volumeScale = volumeScale;
     slot.source = source.Handle();
@@ -390,6 +430,17 @@ std::vector<AudioVoiceInfo> AudioSystem::Voices() {
 void AudioSystem::GroupSlotReleased(int slot) {
     if (!Current() || slot < 0 || slot >= SoftwareMixer::GROUPS) return;
     State& s = *Current();
+    // Voices routed to the slot leave it now: a group loaded later may take it with its own volume.
+    for (int i = 0; i < SoftwareMixer::SLOTS; ++i) {
+        const Slot& voice = s.slots[i];
+        if (!Alive(s, voice, i)) continue;
+        auto* source = dynamic_cast<AudioSource*>(detail::Resolve(voice.source));
+        if (!source) continue;
+        Command c = VoiceSettings(voice, i, *source, Op::Set);
+        if (c.group != slot) continue;
+        c.group = static_cast<int16_t>(SoftwareMixer::NO_GROUP);
+        Send(s, c);
+    }
     s.sentGroupGain[slot] = 1;
     Command c;
     c.op = Op::GroupGain;
@@ -410,7 +461,7 @@ void AudioSystem::Update() {
     SyncGroups(s);
     FlushOverflow(s);
     if (s.output == AudioOutput::Null) {
-        s.pendingFrames += dt * SoftwareMixer::SAMPLE_RATE;
+        s.pendingFrames += std::min(dt, MAX_NULL_FRAME_SECONDS) * SoftwareMixer::SAMPLE_RATE;
         auto frames = static_cast<uint64_t>(std::floor(s.pendingFrames));
         s.pendingFrames -= static_cast<double>(frames);
         float peak = 0;
@@ -423,6 +474,7 @@ void AudioSystem::Update() {
         s.lastPeak = peak;
     }
     Reclaim(s);
+    s.warnedNoSlot = false;
     // Temporary sources leave once nothing of theirs plays any more.
     auto& temporary = s.temporary;
     for (size_t i = 0; i < temporary.size();) {

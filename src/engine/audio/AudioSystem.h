@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -64,6 +65,12 @@ public:
     static uint64_t RenderedFrames();
     // The largest sample the null output mixed in the last frame (0 on the device).
     static float LastFramePeak();
+    // Commands the mixer's full queue could not take yet (for tests and debug tools). Repeated
+    // settings of one voice, group or the listener replace each other there, so it stays small.
+    static size_t WaitingCommands();
+    // The longest stretch the null output mixes in one frame; a longer frame (a stall, a machine
+    // waking from sleep) skips the rest, as a sound card would.
+    static constexpr double MAX_NULL_FRAME_SECONDS = 1.0;
 
 private:
     friend class AudioSource;

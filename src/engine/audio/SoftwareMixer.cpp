@@ -93,12 +93,15 @@ bool SoftwareMixer::MixVoice(Voice& v, float* out, uint32_t from, uint32_t frame
         const float fadeNext = index + 1 < length || v.loop ? 1.0f : 0.0f;
         float left;
         float right;
+        // Weighted, not a difference: two huge samples of opposite sign would overflow to inf.
+        const float keep = 1.0f - frac;
+        const float take = frac * fadeNext;
         if (v.channels == 1) {
-            left = s[index] + (s[next] * fadeNext - s[index]) * frac;
+            left = s[index] * keep + s[next] * take;
             right = left;
         } else {
-            left = s[index * 2] + (s[next * 2] * fadeNext - s[index * 2]) * frac;
-            right = s[index * 2 + 1] + (s[next * 2 + 1] * fadeNext - s[index * 2 + 1]) * frac;
+            left = s[index * 2] * keep + s[next * 2] * take;
+            right = s[index * 2 + 1] * keep + s[next * 2 + 1] * take;
         }
         out[i * 2] += left * gain;
         out[i * 2 + 1] += right * gain;
@@ -140,7 +143,11 @@ void SoftwareMixer::Render(float* out, uint32_t frames) {
             }
             m_position[slot].store(v.position, std::memory_order_release);
         }
-        for (uint32_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i] * m_master, -1.0f, 1.0f);
+        // Voices can still add up to inf - inf; a NaN must never reach the device.
+        for (uint32_t i = 0; i < frames * 2; ++i) {
+            const float v = out[i] * m_master;
+            out[i] = std::isnan(v) ? 0.0f : std::clamp(v, -1.0f, 1.0f);
+        }
     }
     m_rendered.fetch_add(frames, std::memory_order_acq_rel);
 }

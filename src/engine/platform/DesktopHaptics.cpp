@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <fmt/format.h>
@@ -99,7 +100,11 @@ bool EnsureController() {
 }  // namespace
 
 void DesktopHaptics::SetNextShape(const Shape& shape) {
-    S().nextShape = shape;
+    Shape& next = S().nextShape;
+    next.count = std::clamp(shape.count, 1, MAX_COUNT);
+    next.durationMs = std::clamp(shape.durationMs, 1, MAX_DURATION_MS);
+    next.gapMs = std::clamp(shape.gapMs, 0, MAX_DURATION_MS);
+    next.strength = std::isnan(shape.strength) ? 0.0f : std::clamp(shape.strength, 0.0f, 1.0f);
 }
 
 void DesktopHaptics::SendPulse(int constant) {

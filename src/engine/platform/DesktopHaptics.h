@@ -27,6 +27,10 @@ public:
     };
     // The last pulses kept, oldest first.
     static constexpr size_t MAX_RECORDED = 256;
+    // A shape is brought into these limits (count 1.., duration 1.., gap 0.., strength 0..1; a
+    // strength that is not a number is 0), so no pattern rumbles for long or queues without end.
+    static constexpr int MAX_COUNT = 16;
+    static constexpr int MAX_DURATION_MS = 5000;
 
     // The shape of the next pulse only; later ones go back to the default.
     static void SetNextShape(const Shape& shape);

@@ -1,0 +1,91 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "AudioServiceFixture.h"
+#include "engine/audio/AudioSource.h"
+
+namespace audioservicetest {
+namespace {
+
+using ::testing::HasSubstr;
+using TSAudio::AudioManager;
+
+// A fade that could never end, or would set a volume that is not a number on every frame, is
+// refused at once with one error and leaves the volume alone.
+TEST_F(AudioServiceTest, AFadeWithATimeOrVolumeThatIsNotFiniteIsRefused) {
+    m_audio.Initialise(m_interface);
+    m_audio.Play(Clip(5.0), AudioManager::CHANNEL_MUSIC, 0, true, true);
+    engine::AudioSource* music = m_audio.GetAudioSourceForChannel(1);
+    m_audio.SetChannelVolumeInTime(1, 0.5f, 0);
+    ASSERT_EQ(music->volume(), 0.5f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float volume;
+        float time;
+    } cases[] = {{0.2f, nan}, {0.2f, inf}, {nan, 1}, {nan, 0}, {inf, 1}, {-inf, 0}};
+    for (const auto& c : cases) {
+        m_log.clear();
+        m_audio.SetChannelVolumeInTime(1, c.volume, c.time);
+        Run(1.0, 0.1);
+        EXPECT_EQ(music->volume(), 0.5f) << c.volume << " over " << c.time;
+        ASSERT_EQ(m_log.size(), 1u) << c.volume << " over " << c.time;
+        EXPECT_THAT(m_log[0], HasSubstr("SetChannelVolumeInTime"));
+    }
+    // A refused setting leaves a running fade alone.
+    m_audio.SetChannelVolumeInTime(1, 1, 1);
+    m_audio.SetChannelVolumeInTime(1, nan, 1);
+    Run(1.5, 0.1);
+    EXPECT_EQ(music->volume(), 1.0f);
+}
+
+// Initialising again (a scene with its own mixer) replaces the channels instead of adding to them.
+TEST_F(AudioServiceTest, InitialisingTwiceReplacesTheChannels) {
+    m_audio.Initialise(m_interface);
+    const int count = m_audio.ChannelCount();
+    m_audio.Play(Clip(5.0), AudioManager::CHANNEL_MUSIC, 0, true, true);
+    m_audio.SetChannelVolumeInTime(1, 0, 2);
+    engine::Ref<TSAudio::AudioChannel> old(m_audio.GetChannel(1));
+    Run(0.2);
+
+    m_audio.Initialise(m_interface);
+    Run(0.2);
+    EXPECT_EQ(m_audio.ChannelCount(), count);
+    EXPECT_FALSE(old) << "the first channels' objects are gone";
+    EXPECT_EQ(engine::AudioSystem::ActiveVoiceCount(), 0) << "and what they played stopped";
+    engine::AudioSource* music = m_audio.GetAudioSourceForChannel(1);
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->volume(), 1.0f);
+    m_audio.SetChannelVolumeInTime(1, 0.25f, 0.5f);
+    Run(1.0);
+    EXPECT_EQ(music->volume(), 0.25f);
+    EXPECT_TRUE(m_log.empty()) << m_log.front();
+}
+
+// A sound on a number that is not a channel's still calls back when it has ended; without a
+// runner to wait on, a warning says the callback will not come.
+TEST_F(AudioServiceTest, PlayOutsideTheChannelsCallsBackAfterTheClip) {
+    m_audio.Initialise(m_interface);
+    int called = 0;
+    m_audio.Play(Clip(0.5), 42, 0, true, false, [&called] { ++called; });
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_THAT(m_log[0], HasSubstr("callback is not called"));
+    m_log.clear();
+
+    auto* runner = engine::GameObject::Create("Runner")->AddComponent<engine::Behaviour>();
+    m_audio.SetRoutineRunner(runner);
+    m_audio.Play(Clip(0.5), 42, 0, true, false, [&called] { ++called; });
+    Run(0.4);
+    EXPECT_EQ(called, 0);
+    Run(0.2);
+    EXPECT_EQ(called, 1);
+    Run(1.0);
+    EXPECT_EQ(called, 1);
+    EXPECT_TRUE(m_log.empty()) << m_log.front();
+}
+
+}  // namespace
+}  // namespace audioservicetest

@@ -40,6 +40,10 @@ const std::array<uint32_t, 32>& Matrix() {
     return s_collides;
 }
 
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 bool Accepts(const Collider* c, int layerMask, bool queryTriggers) {
     if (!c) return false;
     if (c->isTrigger() && !queryTriggers) return false;
@@ -146,12 +150,15 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
                       int layerMask, bool queryTriggers) {
     hit = RaycastHit{};
     PhysicsWorld* world = PhysicsWorld::IfExists();
-    const float length = direction.magnitude();
-    if (!world || !(length > 0) || !(maxDistance > 0)) return false;
+    if (!world || !Finite(origin) || !Finite(direction) || !(maxDistance > 0)) return false;
+    // Scaled first, so a huge direction's length does not overflow.
+    const float largest = std::max({std::fabs(direction.x), std::fabs(direction.y), std::fabs(direction.z)});
+    if (!(largest > 0)) return false;
+    const Vector3 scaled = direction * (1.0f / largest);
+    const Vector3 unit = scaled * (1.0f / scaled.magnitude());
     world->SyncTransforms();
     // Bullet needs a finite end point; far beyond any scene stands in for "no limit".
     const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
-    const Vector3 unit = direction * (1.0f / length);
     const btVector3 from = BulletMath::ToBt(origin), to = BulletMath::ToBt(origin + unit * reach);
     ClosestRay ray(from, to, layerMask, queryTriggers);
     world->bullet().rayTest(from, to, ray);
@@ -193,9 +200,10 @@ bool Physics::ComputePenetration(const Collider& a, const Vector3& positionA, co
 int Physics::OverlapSphereNonAlloc(const Vector3& position, float radius, std::span<Collider*> results,
                                    int layerMask, bool queryTriggers) {
     PhysicsWorld* world = PhysicsWorld::IfExists();
-    if (!world || !(radius >= 0) || results.empty()) return 0;
+    if (!world || !(radius >= 0) || !Finite(position) || results.empty()) return 0;
     world->SyncTransforms();
-    btSphereShape sphere(radius);
+    // Past this Bullet's distances overflow; the sphere already holds every place a body can be.
+    btSphereShape sphere(std::min(radius, 1e18f));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(BulletMath::Pose(position, Quaternion::identity()));

@@ -36,6 +36,12 @@ bool Finite(const Quaternion& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
+// Counts its fixed steps.
+struct StepCounter : engine::Behaviour {
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+};
+
 // Runs a callback from its object's first collision.
 struct OnHit : engine::Behaviour {
     std::function<void(OnHit&, const engine::Collision&)> action;
@@ -63,6 +69,7 @@ protected:
         engine::ProjectSettings::ResetToDefaults();
         engine::Physics::SetGravity({0, -9.81f, 0});
         engine::Time::SetFixedDeltaTime(0.02f);
+        engine::Time::SetTimeScale(1);
     }
     void Steps(int n) { Frames(n, 0.02); }
 
@@ -272,6 +279,38 @@ TEST_F(PhysicsEdgeCaseTest, CollisionCallbacksMayRebuildTheWorld) {
         Steps(30);
         if (engine::Object::IsAlive(wall)) engine::Object::DestroyImmediate(engine::detail::Resolve(wall));
     }
+}
+
+TEST_F(PhysicsEdgeCaseTest, ATimeScaleOrFixedStepOutOfRangeNeverHangsAFrame) {
+    auto* counter = GameObject::Create("Counter")->AddComponent<StepCounter>();
+    Frame(0.02);
+    counter->steps = 0;
+    engine::Time::SetTimeScale(Inf);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 100);
+    Frame(0.02);
+    EXPECT_LE(counter->steps, 101);
+    engine::Time::SetTimeScale(NaN);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 100);
+    engine::Time::SetTimeScale(1);
+    m_errors = 0;
+    for (float bad : {NaN, Inf, -Inf}) engine::Time::SetFixedDeltaTime(bad);
+    EXPECT_EQ(m_errors, 3);
+    EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.02f);
+}
+
+TEST_F(PhysicsEdgeCaseTest, HugeCollidersAndAJointToItsOwnBodyKeepPosesFinite) {
+    GameObject* ground = Wall({0, -1e6f, 0}, {1e6f, 2e6f - 2, 1e6f});
+    engine::Rigidbody* ball = Ball("Ball", {0, 2, 0});
+    Steps(100);
+    EXPECT_TRUE(Finite(ball->transform()->position()));
+    EXPECT_NEAR(ball->transform()->position().y, -0.5f, 0.1f);  // on its top at -1
+    engine::Object::DestroyImmediate(ground);
+
+    engine::Rigidbody* self = Ball("Self", {0, 5, 0});
+    self->gameObject()->AddComponent<engine::CharacterJoint>()->SetConnectedBody(self);
+    Steps(10);
+    EXPECT_TRUE(Finite(self->transform()->position()));
+    EXPECT_TRUE(Finite(self->transform()->rotation()));
 }
 
 }  // namespace

@@ -299,12 +299,33 @@ TEST_F(PhysicsEdgeCaseTest, ATimeScaleOrFixedStepOutOfRangeNeverHangsAFrame) {
 }
 
 TEST_F(PhysicsEdgeCaseTest, HugeCollidersAndAJointToItsOwnBodyKeepPosesFinite) {
-    GameObject* ground = Wall({0, -1e6f, 0}, {1e6f, 2e6f - 2, 1e6f});
+    GameObject* ground = Wall({0, -5e5f, 0}, {1e6f, 1e6f - 2, 1e6f});
     engine::Rigidbody* ball = Ball("Ball", {0, 2, 0});
     Steps(100);
     EXPECT_TRUE(Finite(ball->transform()->position()));
     EXPECT_NEAR(ball->transform()->position().y, -0.5f, 0.1f);  // on its top at -1
     engine::Object::DestroyImmediate(ground);
+
+    // Sizes times scales past the float range are held where Bullet's sums still fit.
+    for (bool box : {true, false}) {
+        GameObject* huge = GameObject::Create("Huge");
+        huge->transform()->SetPosition({0, -10, 0});
+        huge->transform()->SetLocalScale({4, 1, 4});
+        if (box)
+            huge->AddComponent<engine::BoxCollider>()->SetSize({3e38f, 4, 3e38f});
+        else
+            huge->AddComponent<engine::SphereCollider>()->SetRadius(3e38f);
+        engine::Rigidbody* faller = Ball("Faller", {0, 20, 0});
+        Steps(150);
+        EXPECT_TRUE(Finite(faller->transform()->position()));
+        if (box) {
+            // Resting on its top at -8, within the rounding of a shape 1e6 wide.
+            EXPECT_NEAR(faller->transform()->position().y, -7.5f, 1.5f);
+        }
+        engine::Physics::Raycast({0, 30, 0}, {0, -1, 0});
+        engine::Object::DestroyImmediate(huge);
+        engine::Object::DestroyImmediate(faller->gameObject());
+    }
 
     engine::Rigidbody* self = Ball("Self", {0, 5, 0});
     self->gameObject()->AddComponent<engine::CharacterJoint>()->SetConnectedBody(self);

@@ -141,4 +141,14 @@ TEST_F(Physics2DEdgeCaseTest, MirroredCollidersKeepTheirSize) {
     EXPECT_NEAR(ball->position().y, 0, 0.05f);
 }
 
+TEST_F(Physics2DEdgeCaseTest, IterationCountsThatWouldStallEveryStepAreRefused) {
+    engine::Physics2D::SetIterations(2000000000, 3);
+    engine::Physics2D::SetIterations(8, 2000000000);
+    EXPECT_EQ(m_errors, 2);
+    EXPECT_EQ(engine::Physics2D::velocityIterations(), 8);
+    EXPECT_EQ(engine::Physics2D::positionIterations(), 3);
+    engine::Physics2D::SetIterations(1000, 1000);
+    EXPECT_EQ(engine::Physics2D::velocityIterations(), 1000);
+}
+
 }  // namespace

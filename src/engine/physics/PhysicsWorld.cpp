@@ -571,6 +571,7 @@ void PhysicsWorld::Step(float seconds) {
             ResetRunaway(b);
             continue;
         }
+        b->m_runaway = false;
         if (b->m_isKinematic ? !moved : !rb->isActive()) continue;
         const btTransform& pose = rb->getWorldTransform();
         b->transform()->SetPositionAndRotation(BulletMath::FromBt(pose.getOrigin()),
@@ -584,11 +585,12 @@ void PhysicsWorld::Step(float seconds) {
 
 void PhysicsWorld::ResetRunaway(Rigidbody* b) {
     // Stopped where its transform last was, its contacts dropped (their points are as bad).
-    Debug::LogError(
-        fmt::format("Physics: \"{}\" left the range the physics can compute (its pose or velocity "
-                    "overflowed); it is stopped "
-                    "where it was.",
-                    b->gameObject()->name));
+    if (!b->m_runaway)
+        Debug::LogError(
+            fmt::format("Physics: \"{}\" left the range the physics can compute (its pose, velocity or "
+                        "box overflowed); it is stopped where it was.",
+                        b->gameObject()->name));
+    b->m_runaway = true;
     btRigidBody* rb = b->m_body.get();
     btTransform pose = TransformPose(b->transform());
     if (!Usable(pose)) pose = btTransform::getIdentity();

@@ -164,6 +164,15 @@ TEST_F(PhysicsEdgeCaseTest, ABodyWhoseStepOverflowsStaysWhereItWasAndStops) {
     EXPECT_NEAR(runaway->transform()->position().z, 5.04f, 1e-3f);
 }
 
+TEST_F(PhysicsEdgeCaseTest, ABodyTooBigForBulletIsHeldInPlaceAndSaidOnce) {
+    // Bullet takes a moving box over 1e6 across out of the simulation at every step.
+    engine::Rigidbody* raft = Ball("Raft", {0, 0, 0});
+    raft->gameObject()->AddComponent<engine::BoxCollider>()->SetSize({1e6f, 1e6f, 1});
+    Steps(10);
+    EXPECT_EQ(m_errors, 1);
+    EXPECT_TRUE(Finite(raft->transform()->position()));
+}
+
 TEST_F(PhysicsEdgeCaseTest, AHugeFixedStepOrGravityNeverWritesNonFinitePoses) {
     engine::Rigidbody* body = Ball("Ball", {0, 0, 0});
     engine::Physics::SetGravity({0, -3e38f, 0});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -61,8 +62,11 @@ float AnimationCurve::Evaluate(float time) const {
     const double u = (time - a.time) / span;
     const double u2 = u * u, u3 = u2 * u;
     const double h00 = 2 * u3 - 3 * u2 + 1, h10 = u3 - 2 * u2 + u, h01 = -2 * u3 + 3 * u2, h11 = u3 - u2;
-    return static_cast<float>(h00 * a.value + h10 * span * a.outTangent + h01 * b.value +
-                              h11 * span * b.inTangent);
+    // Steep tangents can overshoot past the largest float: held there (the cast would be undefined).
+    constexpr double largest = std::numeric_limits<float>::max();
+    return static_cast<float>(
+        std::clamp(h00 * a.value + h10 * span * a.outTangent + h01 * b.value + h11 * span * b.inTangent,
+                   -largest, largest));
 }
 
 bool operator==(const AnimationCurve& a, const AnimationCurve& b) {

@@ -1,5 +1,7 @@
 #include "engine/anim/AnimationCurveBinding.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "engine/anim/AnimatedProperties.h"
@@ -34,6 +36,10 @@ bool AnimationCurveBinding::ClassIsKnown() const {
 }
 
 std::string AnimationCurveBinding::Check() const {
+    // A value that is not a number would be written into the pose as it is.
+    for (size_t i = 0; i < curve.keys().size(); ++i)
+        if (!std::isfinite(curve.keys()[i].value))
+            return fmt::format("key {} has a value that is not finite", i);
     if (type.empty()) {
         if (IsTransformProperty(property)) return {};
         return fmt::format(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -372,7 +373,10 @@ AnimatorStateInfo Animator::Info(int layer, const Playback& playback) const {
     info.shortNameHash = data.shortHash;
     info.fullPathHash = data.fullHash;
     info.length = static_cast<float>(length);
-    info.normalizedTime = length > 0 ? static_cast<float>(playback.time / length) : 1.0f;
+    // Held at the float limit: a long-running fast state's double time can pass it.
+    constexpr double largest = std::numeric_limits<float>::max();
+    info.normalizedTime =
+        length > 0 ? static_cast<float>(std::clamp(playback.time / length, -largest, largest)) : 1.0f;
     info.speed = state->m_speed;
     info.loop = state->m_loop;
     return info;
@@ -414,18 +418,34 @@ double Animator::SampleTime(int layer, const Playback& playback) const {
     const AnimatorState* state = StateOf(layer, playback.state);
     const double length = ClipLength(layer, playback.state);
     if (!state || length <= 0) return 0;
-    if (state->m_loop) return playback.time - std::floor(playback.time / length) * length;
+    if (state->m_loop) {
+        // fmod is exact, so times far into a loop still land inside the clip.
+        const double wrapped = std::fmod(playback.time, length);
+        return wrapped < 0 ? wrapped + length : wrapped;
+    }
     return std::clamp(playback.time, 0.0, length);
 }
 
+namespace {
+// A state's time only moves by a finite amount to a finite place: a speed that is not a number, or
+// one that overflows it, leaves it where it was.
+void AdvanceTime(double& time, double by) {
+    const double next = time + by;
+    if (std::isfinite(next)) time = next;
+}
+}  // namespace
+
 void Animator::Advance(double dt) {
+    if (!std::isfinite(dt)) return;
     for (size_t l = 0; l < m_layers.size(); ++l) {
         LayerRun& run = m_layers[l];
         const int layer = static_cast<int>(l);
-        if (const AnimatorState* s = StateOf(layer, run.current.state)) run.current.time += dt * s->m_speed;
+        if (const AnimatorState* s = StateOf(layer, run.current.state))
+            AdvanceTime(run.current.time, dt * s->m_speed);
         if (!run.fading) continue;
-        if (const AnimatorState* s = StateOf(layer, run.next.state)) run.next.time += dt * s->m_speed;
-        run.fadeElapsed += std::fabs(dt);
+        if (const AnimatorState* s = StateOf(layer, run.next.state))
+            AdvanceTime(run.next.time, dt * s->m_speed);
+        AdvanceTime(run.fadeElapsed, std::fabs(dt));
         if (run.fadeElapsed >= run.fadeDuration) {
             run.current = run.next;
             run.next = {};
@@ -458,7 +478,9 @@ void Animator::Evaluate() {
         Write(m_src, layer, run.current);
         Write(m_dst, layer, run.next);
         const float w = static_cast<float>(std::clamp(run.fadeElapsed / run.fadeDuration, 0.0, 1.0));
-        for (size_t c = 0; c < m_values.size(); ++c) m_values[c] = m_src[c] + (m_dst[c] - m_src[c]) * w;
+        // In double: the difference of two values near the float limit overflows a float.
+        for (size_t c = 0; c < m_values.size(); ++c)
+            m_values[c] = static_cast<float>(m_src[c] + (static_cast<double>(m_dst[c]) - m_src[c]) * w);
     }
 }
 
@@ -475,10 +497,13 @@ bool Animator::Apply() {
         }
         if (g.channel[3] >= 0 || g.channel[4] >= 0 || g.channel[5] >= 0 || g.channel[6] >= 0) {
             const Quaternion q = t->localRotation();
-            Quaternion r(value(3, q.x), value(4, q.y), value(5, q.z), value(6, q.w));
-            const float len = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w);
-            t->SetLocalRotation(len > 1e-6f ? Quaternion(r.x / len, r.y / len, r.z / len, r.w / len)
-                                            : Quaternion::identity());
+            // In double: components near the float limit would overflow their squares.
+            const double x = value(3, q.x), y = value(4, q.y), z = value(5, q.z), w = value(6, q.w);
+            const double len = std::sqrt(x * x + y * y + z * z + w * w);
+            t->SetLocalRotation(len > 1e-6 && std::isfinite(len)
+                                    ? Quaternion(static_cast<float>(x / len), static_cast<float>(y / len),
+                                                 static_cast<float>(z / len), static_cast<float>(w / len))
+                                    : Quaternion::identity());
         }
         if (g.channel[7] >= 0 || g.channel[8] >= 0 || g.channel[9] >= 0) {
             const Vector3 e = t->localEulerAngles();

@@ -39,8 +39,9 @@ void BoxCollider::SetSize(const Vector3& size) {
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(const Vector3& scale) const {
-    const Vector3 half{std::abs(m_size.x * scale.x) * 0.5f, std::abs(m_size.y * scale.y) * 0.5f,
-                       std::abs(m_size.z * scale.z) * 0.5f};
+    const Vector3 half{BulletMath::Extent(m_size.x, scale.x) * 0.5f,
+                       BulletMath::Extent(m_size.y, scale.y) * 0.5f,
+                       BulletMath::Extent(m_size.z, scale.z) * 0.5f};
     // Bullet keeps the margin inside the box, so the box is exactly this size.
     return std::make_unique<btBoxShape>(BulletMath::ToBt(half));
 }

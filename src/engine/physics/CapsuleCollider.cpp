@@ -7,6 +7,7 @@
 
 #include "engine/base/Debug.h"
 #include "engine/content/TypeBuilder.h"
+#include "engine/physics/BulletMath.h"
 
 namespace engine {
 
@@ -72,9 +73,9 @@ void CapsuleCollider::SetDirection(int direction) {
 std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(const Vector3& scale) const {
     const float s[3] = {std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)};
     const int d = m_direction;
-    const float radius = m_radius * std::max(s[(d + 1) % 3], s[(d + 2) % 3]);
+    const float radius = BulletMath::Extent(m_radius, std::max(s[(d + 1) % 3], s[(d + 2) % 3]));
     // Bullet's height is the straight part between the caps.
-    const float straight = std::max(0.0f, m_height * s[d] - 2 * radius);
+    const float straight = std::max(0.0f, BulletMath::Extent(m_height, s[d]) - 2 * radius);
     if (d == 0) return std::make_unique<btCapsuleShapeX>(radius, straight);
     if (d == 2) return std::make_unique<btCapsuleShapeZ>(radius, straight);
     return std::make_unique<btCapsuleShape>(radius, straight);

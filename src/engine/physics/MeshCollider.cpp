@@ -45,7 +45,10 @@ std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(const Vector3& scale) 
         Debug::LogWarning("MeshCollider on \"" + gameObject()->name +
                           "\" is not convex: it collides as the convex hull of its points.");
     auto hull = std::make_unique<btConvexHullShape>();
-    for (const Vector3& p : m_points) hull->addPoint(BulletMath::ToBt(Vector3::Scale(p, scale)), false);
+    // Held within ±1e6 on each axis, as the other shapes' sizes are.
+    auto at = [](float v, float s) { return std::copysign(BulletMath::Extent(v, s), v * s); };
+    for (const Vector3& p : m_points)
+        hull->addPoint(btVector3(at(p.x, scale.x), at(p.y, scale.y), at(p.z, scale.z)), false);
     hull->recalcLocalAabb();
     hull->setMargin(0.01f);
     return hull;

@@ -40,6 +40,10 @@ const std::array<uint32_t, 32>& Matrix() {
     return s_collides;
 }
 
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 bool Accepts(const Collider* c, int layerMask, bool queryTriggers) {
     if (!c) return false;
     if (c->isTrigger() && !queryTriggers) return false;
@@ -85,15 +89,18 @@ struct Overlaps final : btCollisionWorld::ContactResultCallback {
         const bool first = w0->getCollisionObject() != probe;
         Collider* c = first ? PhysicsWorld::ColliderOf(w0->getCollisionObject(), index0)
                             : PhysicsWorld::ColliderOf(w1->getCollisionObject(), index1);
-        if (!Accepts(c, layerMask, queryTriggers)) return 0;
+        Add(c);
+        return 0;
+    }
+    void Add(Collider* c) {
+        if (!Accepts(c, layerMask, queryTriggers)) return;
         if (std::find(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(count), c) !=
             out.begin() + static_cast<std::ptrdiff_t>(count))
-            return 0;
+            return;
         if (count < out.size())
             out[count++] = c;
         else
             ++dropped;
-        return 0;
     }
     const btCollisionObject* probe;
     std::span<Collider*> out;
@@ -101,6 +108,56 @@ struct Overlaps final : btCollisionWorld::ContactResultCallback {
     bool queryTriggers;
     size_t count = 0;
     size_t dropped = 0;
+};
+
+// Every object whose box meets the sphere's box: a part whose box lies wholly inside the sphere
+// counts at once (a contact test loses such parts to rounding when the sphere is far larger than
+// they are); parts whose boxes cross the sphere's surface are tested exactly.
+struct SphereSweep final : btBroadphaseAabbCallback {
+    SphereSweep(btCollisionWorld& world, btCollisionObject& probe, Overlaps& overlaps,
+                const btVector3& centre, double radius)
+        : world(world), probe(probe), overlaps(overlaps), centre(centre), radius2(radius * radius) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (object == &probe) return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        bool crosses = false;
+        btVector3 lo, hi;
+        if (shape->isCompound()) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                compound->getChildShape(i)->getAabb(
+                    object->getWorldTransform() * compound->getChildTransform(i), lo, hi);
+                crosses |= Inside(object, i, lo, hi);
+            }
+        } else {
+            shape->getAabb(object->getWorldTransform(), lo, hi);
+            crosses |= Inside(object, -1, lo, hi);
+        }
+        if (crosses) world.contactPairTest(&probe, object, overlaps);
+        return true;
+    }
+    // Adds the part if its box is inside the sphere; answers whether the box crosses the surface.
+    bool Inside(const btCollisionObject* object, int child, const btVector3& lo, const btVector3& hi) {
+        double far2 = 0, near2 = 0;
+        for (int a = 0; a < 3; ++a) {
+            const double l = static_cast<double>(lo[a]) - centre[a],
+                         h = static_cast<double>(hi[a]) - centre[a];
+            far2 += std::max(l * l, h * h);
+            const double near = l > 0 ? l : (h < 0 ? h : 0.0);
+            near2 += near * near;
+        }
+        if (far2 <= radius2) {
+            overlaps.Add(PhysicsWorld::ColliderOf(object, child));
+            return false;
+        }
+        return near2 <= radius2;
+    }
+    btCollisionWorld& world;
+    btCollisionObject& probe;
+    Overlaps& overlaps;
+    btVector3 centre;
+    double radius2;
 };
 
 btTransform ShapePose(const Collider& c, const Vector3& position, const Quaternion& rotation) {
@@ -146,12 +203,15 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
                       int layerMask, bool queryTriggers) {
     hit = RaycastHit{};
     PhysicsWorld* world = PhysicsWorld::IfExists();
-    const float length = direction.magnitude();
-    if (!world || !(length > 0) || !(maxDistance > 0)) return false;
+    if (!world || !Finite(origin) || !Finite(direction) || !(maxDistance > 0)) return false;
+    // Scaled first, so a huge direction's length does not overflow.
+    const float largest = std::max({std::fabs(direction.x), std::fabs(direction.y), std::fabs(direction.z)});
+    if (!(largest > 0)) return false;
+    const Vector3 scaled = direction * (1.0f / largest);
+    const Vector3 unit = scaled * (1.0f / scaled.magnitude());
     world->SyncTransforms();
     // Bullet needs a finite end point; far beyond any scene stands in for "no limit".
     const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
-    const Vector3 unit = direction * (1.0f / length);
     const btVector3 from = BulletMath::ToBt(origin), to = BulletMath::ToBt(origin + unit * reach);
     ClosestRay ray(from, to, layerMask, queryTriggers);
     world->bullet().rayTest(from, to, ray);
@@ -193,14 +253,19 @@ bool Physics::ComputePenetration(const Collider& a, const Vector3& positionA, co
 int Physics::OverlapSphereNonAlloc(const Vector3& position, float radius, std::span<Collider*> results,
                                    int layerMask, bool queryTriggers) {
     PhysicsWorld* world = PhysicsWorld::IfExists();
-    if (!world || !(radius >= 0) || results.empty()) return 0;
+    if (!world || !(radius >= 0) || !Finite(position) || results.empty()) return 0;
     world->SyncTransforms();
-    btSphereShape sphere(radius);
+    // Past this Bullet's distances overflow; the sphere already holds every place a body can be.
+    btSphereShape sphere(std::min(radius, 1e18f));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(BulletMath::Pose(position, Quaternion::identity()));
     Overlaps overlaps(&probe, results, layerMask, queryTriggers);
-    world->bullet().contactTest(&probe, overlaps);
+    btVector3 lo, hi;
+    sphere.getAabb(probe.getWorldTransform(), lo, hi);
+    SphereSweep sweep(world->bullet(), probe, overlaps, probe.getWorldTransform().getOrigin(),
+                      sphere.getRadius());
+    world->bullet().getBroadphase()->aabbTest(lo, hi, sweep);
     return static_cast<int>(overlaps.count);
 }
 

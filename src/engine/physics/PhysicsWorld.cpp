@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/app/ProjectSettings.h"
 #include "engine/app/Runtime.h"
+#include "engine/base/Debug.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
@@ -33,6 +36,48 @@ btTransform ColliderPose(const Collider& c, const Vector3& center) {
 }
 btTransform TransformPose(const Transform* t) {
     return BulletMath::Pose(t->position(), t->rotation());
+}
+
+// Beyond this the squared distances Bullet works with overflow a float.
+constexpr btScalar FAR_LIMIT = 1e18f;
+// Scales past this make shapes whose sizes overflow the same way.
+constexpr float SCALE_LIMIT = 1e6f;
+
+// Whether Bullet can work with the pose: one NaN or overflow spreads to every body it touches.
+bool Usable(const btTransform& pose) {
+    const btVector3& o = pose.getOrigin();
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(o[i]) <= FAR_LIMIT)) return false;
+    const btMatrix3x3& m = pose.getBasis();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (!std::isfinite(m[r][c])) return false;
+    return true;
+}
+bool Usable(const btVector3& v) {
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+// A scale that is not a number builds nothing (size 0); a huge one is held at the limit.
+Vector3 ShapeScale(const Vector3& s) {
+    auto clamp = [](float v) { return std::isnan(v) ? 0.0f : std::clamp(v, -SCALE_LIMIT, SCALE_LIMIT); };
+    return {clamp(s.x), clamp(s.y), clamp(s.z)};
+}
+
+// Said once per move of the transform: the Bullet object stays where it was.
+void RefuseMove(const GameObject* object) {
+    Debug::LogError(
+        fmt::format("Physics: \"{}\" was moved to a place that is not finite (or beyond 1e18); its collider "
+                    "stays where it was.",
+                    object->name));
+}
+
+// The pose to start a Bullet object at: the origin for one Bullet cannot take.
+btTransform StartPose(const btTransform& pose, const GameObject* object) {
+    if (Usable(pose)) return pose;
+    Debug::LogError(fmt::format("Physics: \"{}\" is not at a finite place; it joins the world at the origin.",
+                                object->name));
+    return btTransform::getIdentity();
 }
 
 struct PairFilter final : btOverlapFilterCallback {
@@ -125,7 +170,7 @@ bool PhysicsWorld::ShouldPair(const btCollisionObject* a, const btCollisionObjec
 void PhysicsWorld::AddCollider(Collider* c) {
     if (c->m_inWorld) return;
     const Vector3 scale = c->transform()->lossyScale();
-    c->m_shape = c->MakeShape(scale);
+    c->m_shape = c->MakeShape(ShapeScale(scale));
     if (!c->m_shape) return;
     c->m_builtScale = scale;
     c->m_inWorld = true;
@@ -156,7 +201,7 @@ void PhysicsWorld::AddOwnObject(Collider* c, const Vector3&) {
         o->setCollisionFlags(flags);
         // Asleep, so Bullet does not refresh its box each step; moving it refreshes it here.
         o->setActivationState(ISLAND_SLEEPING);
-        o->setWorldTransform(ColliderPose(*c, c->m_center));
+        o->setWorldTransform(StartPose(ColliderPose(*c, c->m_center), c->gameObject()));
         c->m_syncedVersion = c->transform()->worldVersion();
         c->m_worldIndex = static_cast<uint32_t>(m_own.size());
         m_own.push_back(c);
@@ -231,7 +276,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     if (b->m_body) return;
     b->m_compound = std::make_unique<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &m_parts->empty);
-    info.m_startWorldTransform = TransformPose(b->transform());
+    info.m_startWorldTransform = StartPose(TransformPose(b->transform()), b->gameObject());
     info.m_angularDamping = 0.05f;
     b->m_body = std::make_unique<btRigidBody>(info);
     b->m_body->setUserIndex(BODY);
@@ -433,10 +478,14 @@ void PhysicsWorld::SyncTransforms() {
         if (v == c->m_syncedVersion) continue;
         c->m_syncedVersion = v;
         btCollisionObject* o = c->m_object.get();
+        if (!Usable(ColliderPose(*c, c->m_center))) {
+            RefuseMove(c->gameObject());
+            continue;
+        }
         const Vector3 scale = c->transform()->lossyScale();
         if (scale.x != c->m_builtScale.x || scale.y != c->m_builtScale.y || scale.z != c->m_builtScale.z) {
             // A new size needs a new shape; the pairs it has stay (no second enter).
-            std::unique_ptr<btCollisionShape> shape = c->MakeShape(scale);
+            std::unique_ptr<btCollisionShape> shape = c->MakeShape(ShapeScale(scale));
             if (shape) {
                 m_world->removeCollisionObject(o);
                 o->setCollisionShape(shape.get());
@@ -464,6 +513,10 @@ void PhysicsWorld::SyncTransforms() {
         b->m_syncedVersion = v;
         // A moved transform teleports its body.
         const btTransform pose = TransformPose(b->transform());
+        if (!Usable(pose)) {
+            RefuseMove(b->gameObject());
+            continue;
+        }
         b->m_body->setWorldTransform(pose);
         b->m_body->setInterpolationWorldTransform(pose);
         if (!b->m_isKinematic) b->m_body->activate(true);
@@ -512,6 +565,13 @@ void PhysicsWorld::Step(float seconds) {
             if (b->m_rotateQueued) rb->setAngularVelocity(BulletMath::ToBt(b->m_keptAngular));
         }
         b->m_moveQueued = b->m_rotateQueued = false;
+        // Bullet takes a body whose box overflows out of the simulation for good.
+        if (rb->getActivationState() == DISABLE_SIMULATION || !Usable(rb->getWorldTransform()) ||
+            !Usable(rb->getLinearVelocity()) || !Usable(rb->getAngularVelocity())) {
+            ResetRunaway(b);
+            continue;
+        }
+        b->m_runaway = false;
         if (b->m_isKinematic ? !moved : !rb->isActive()) continue;
         const btTransform& pose = rb->getWorldTransform();
         b->transform()->SetPositionAndRotation(BulletMath::FromBt(pose.getOrigin()),
@@ -521,6 +581,33 @@ void PhysicsWorld::Step(float seconds) {
     }
     CollectPairs();
     Dispatch();
+}
+
+void PhysicsWorld::ResetRunaway(Rigidbody* b) {
+    // Stopped where its transform last was, its contacts dropped (their points are as bad).
+    if (!b->m_runaway)
+        Debug::LogError(
+            fmt::format("Physics: \"{}\" left the range the physics can compute (its pose, velocity or "
+                        "box overflowed); it is stopped where it was.",
+                        b->gameObject()->name));
+    b->m_runaway = true;
+    btRigidBody* rb = b->m_body.get();
+    btTransform pose = TransformPose(b->transform());
+    if (!Usable(pose)) pose = btTransform::getIdentity();
+    rb->setWorldTransform(pose);
+    rb->setInterpolationWorldTransform(pose);
+    rb->setLinearVelocity(btVector3(0, 0, 0));
+    rb->setAngularVelocity(btVector3(0, 0, 0));
+    rb->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    rb->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    rb->clearForces();
+    rb->forceActivationState(b->m_isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    if (btBroadphaseProxy* proxy = rb->getBroadphaseHandle())
+        m_world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy,
+                                                                                 m_world->getDispatcher());
+    m_world->updateSingleAabb(rb);
+    b->m_syncedVersion = b->transform()->worldVersion();
+    PlaceTriggers(b);
 }
 
 void PhysicsWorld::CollectPairs() {

@@ -57,6 +57,8 @@ public:
     static bool ShouldPair(const btCollisionObject* a, const btCollisionObject* b);
 
 private:
+    // A body whose step overflowed goes back to its transform's pose, stopped.
+    void ResetRunaway(Rigidbody* b);
     PhysicsWorld();
     struct Pair {
         uint64_t key;  // both instance ids, lower first

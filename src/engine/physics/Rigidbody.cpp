@@ -19,6 +19,15 @@ const char* CheckMass(const float& m) {
 const char* CheckConstraints(const int& c) {
     return (c & ~FreezeAll) != 0 ? "the constraints hold bits other than the freeze flags (2..64)" : nullptr;
 }
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+// Bullet spreads one NaN to every body it touches, so such input never reaches it.
+bool Refuse(const char* what, const Vector3& v) {
+    if (Finite(v)) return false;
+    Debug::LogError(std::string("Rigidbody ") + what + " refused: it is not a finite vector.");
+    return true;
+}
 }  // namespace
 
 Rigidbody::Rigidbody() = default;
@@ -85,6 +94,7 @@ Vector3 Rigidbody::velocity() const {
     return m_body ? BulletMath::FromBt(m_body->getLinearVelocity()) : m_velocity;
 }
 void Rigidbody::SetVelocity(const Vector3& v) {
+    if (Refuse("velocity", v)) return;
     if (!m_body) {
         m_velocity = v;
         return;
@@ -97,6 +107,7 @@ Vector3 Rigidbody::angularVelocity() const {
     return m_body ? BulletMath::FromBt(m_body->getAngularVelocity()) : m_angularVelocity;
 }
 void Rigidbody::SetAngularVelocity(const Vector3& v) {
+    if (Refuse("angular velocity", v)) return;
     if (!m_body) {
         m_angularVelocity = v;
         return;
@@ -114,6 +125,7 @@ Quaternion Rigidbody::rotation() const {
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+    if (Refuse("force", force)) return;
     if (!m_body) {
         if (mode == ForceMode::Impulse) m_velocity = m_velocity + force * (1.0f / m_mass);
         if (mode == ForceMode::VelocityChange) m_velocity = m_velocity + force;
@@ -139,6 +151,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
+    if (Refuse("torque", torque)) return;
     if (!m_body || m_isKinematic) return;
     const btVector3 t = BulletMath::ToBt(torque);
     switch (mode) {
@@ -159,6 +172,7 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
 }
 
 void Rigidbody::MovePosition(const Vector3& position) {
+    if (Refuse("target position", position)) return;
     if (!m_body) {
         transform()->SetPosition(position);
         return;
@@ -168,6 +182,13 @@ void Rigidbody::MovePosition(const Vector3& position) {
 }
 
 void Rigidbody::MoveRotation(const Quaternion& rotation) {
+    const double length2 =
+        static_cast<double>(rotation.x) * rotation.x + static_cast<double>(rotation.y) * rotation.y +
+        static_cast<double>(rotation.z) * rotation.z + static_cast<double>(rotation.w) * rotation.w;
+    if (!std::isfinite(length2) || length2 < 1e-12) {
+        Debug::LogError("Rigidbody target rotation refused: it is not a finite rotation.");
+        return;
+    }
     if (!m_body) {
         transform()->SetRotation(rotation);
         return;

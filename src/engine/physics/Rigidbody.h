@@ -105,6 +105,7 @@ private:
     Vector3 m_keptVelocity;  // restored after a dynamic MovePosition step
     Vector3 m_keptAngular;
     Vector3 m_stepStartVelocity;  // for the relative velocity of collisions
+    bool m_runaway = false;       // put back after its last step overflowed (said once)
 };
 
 }  // namespace engine

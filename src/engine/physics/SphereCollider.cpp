@@ -7,6 +7,7 @@
 
 #include "engine/base/Debug.h"
 #include "engine/content/TypeBuilder.h"
+#include "engine/physics/BulletMath.h"
 
 namespace engine {
 
@@ -38,7 +39,7 @@ void SphereCollider::SetRadius(float radius) {
 
 std::unique_ptr<btCollisionShape> SphereCollider::MakeShape(const Vector3& scale) const {
     const float s = std::max(std::abs(scale.x), std::max(std::abs(scale.y), std::abs(scale.z)));
-    return std::make_unique<btSphereShape>(m_radius * s);
+    return std::make_unique<btSphereShape>(BulletMath::Extent(m_radius, s));
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/physics2d/Collider2D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -61,7 +62,9 @@ void Collider2D::Attach() {
     Physics2DWorld& world = Physics2DWorld::Get();
     Transform* t = transform();
     const Vector3 scale3 = t->lossyScale();
-    const Vector2 scale(std::fabs(scale3.x), std::fabs(scale3.y));
+    // Not a number builds a sliver; a huge scale is held where Box2D's polygon sums still fit a float.
+    auto size = [](float v) { return std::isnan(v) ? 0.0f : std::min(std::fabs(v), 1e6f); };
+    const Vector2 scale(size(scale3.x), size(scale3.y));
     b2FixtureDef def;
     def.isSensor = m_isTrigger;
     def.friction = m_friction;
@@ -75,17 +78,26 @@ void Collider2D::Attach() {
     if (Rigidbody2D* body = FindBody(gameObject())) {
         // Placed in the body's frame as it sits now.
         const Vector3 centre3 = t->TransformPoint(Vector3(m_offset.x, m_offset.y, 0.0f));
-        const b2Vec2 local = body->m_body->GetLocalPoint(b2Vec2(centre3.x, centre3.y));
-        m_fixture = CreateShape(*body->m_body, def, Vector2(local.x, local.y),
-                                angle - body->m_body->GetAngle(), scale);
+        b2Vec2 local = body->m_body->GetLocalPoint(b2Vec2(centre3.x, centre3.y));
+        float relative = angle - body->m_body->GetAngle();
+        if (!Physics2DWorld::Usable(local.x, local.y, relative)) {
+            Debug::LogError(fmt::format(
+                "Physics2D: \"{}\" is not at a finite place; its shape sits at its body's centre.",
+                gameObject()->name));
+            local = b2Vec2(0.0f, 0.0f);
+            relative = 0.0f;
+        }
+        m_fixture = CreateShape(*body->m_body, def, Vector2(local.x, local.y), relative, scale);
         m_body = body;
         body->m_colliders.push_back(this);
         body->ApplyMass();
     } else {
         b2BodyDef bodyDef;
         bodyDef.type = b2_staticBody;
-        bodyDef.position = b2Vec2(p.x, p.y);
-        bodyDef.angle = angle;
+        float x = p.x, y = p.y, a = angle;
+        Physics2DWorld::StartPlace(*gameObject(), x, y, a);
+        bodyDef.position = b2Vec2(x, y);
+        bodyDef.angle = a;
         m_ownBody = world.world().CreateBody(&bodyDef);
         m_syncedPosition = Vector2(p.x, p.y);
         m_syncedRotation = t->rotation();

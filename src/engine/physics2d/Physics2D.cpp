@@ -25,9 +25,11 @@ void Physics2D::SetGravity(const Vector2& gravity) {
 }
 
 void Physics2D::SetIterations(int velocity, int position) {
-    if (velocity < 1 || position < 1) {
-        Debug::LogError(fmt::format("Physics2D iterations not changed: {} and {} must both be at least 1.",
-                                    velocity, position));
+    // Each iteration walks every contact, so a huge count stalls every step.
+    constexpr int MAX_ITERATIONS = 1000;
+    if (velocity < 1 || position < 1 || velocity > MAX_ITERATIONS || position > MAX_ITERATIONS) {
+        Debug::LogError(fmt::format("Physics2D iterations not changed: {} and {} must both be 1..{}.",
+                                    velocity, position, MAX_ITERATIONS));
         return;
     }
     s_velocityIterations = velocity;

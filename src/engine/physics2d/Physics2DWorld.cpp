@@ -5,8 +5,10 @@
 #include <functional>
 
 #include <box2d/box2d.h>
+#include <fmt/format.h>
 
 #include "engine/app/Runtime.h"
+#include "engine/base/Debug.h"
 #include "engine/base/Delegate.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Physics2D.h"
@@ -27,11 +29,16 @@ Collider2D* ColliderOf(b2Fixture* fixture) {
 
 // Whether the transform moved since the pose kept; takes the new pose if so. Exact comparison:
 // Vector2's == forgives rounding, and a small move by code must count. No trigonometry unless moved.
+// NaN counts as equal to NaN, so a transform left at one is not taken again every step.
+bool Same(float a, float b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
 bool TakeMove(const Transform& t, Vector2& position, Quaternion& rotation) {
     const Vector3 p = t.position();
     const Quaternion q = t.rotation();
-    if (p.x == position.x && p.y == position.y && q.x == rotation.x && q.y == rotation.y &&
-        q.z == rotation.z && q.w == rotation.w)
+    if (Same(p.x, position.x) && Same(p.y, position.y) && Same(q.x, rotation.x) && Same(q.y, rotation.y) &&
+        Same(q.z, rotation.z) && Same(q.w, rotation.w))
         return false;
     position = Vector2(p.x, p.y);
     rotation = q;
@@ -41,6 +48,13 @@ bool TakeMove(const Transform& t, Vector2& position, Quaternion& rotation) {
 float AngleOf(const Quaternion& q) {
     const Vector3 right = q * Vector3::right();
     return std::atan2(right.y, right.x);
+}
+
+void RefuseMove(const GameObject& object) {
+    Debug::LogError(
+        fmt::format("Physics2D: \"{}\" was moved to a place that is not finite (or beyond 1e18); its body "
+                    "stays where it was.",
+                    object.name));
 }
 
 bool HasBody(b2Fixture* fixture) {
@@ -163,6 +177,18 @@ void Physics2DWorld::RemoveStatic(Collider2D* collider) {
     collider->m_staticIndex = UINT32_MAX;
 }
 
+bool Physics2DWorld::Usable(float x, float y, float angle) {
+    constexpr float FAR_LIMIT = 1e18f;
+    return std::fabs(x) <= FAR_LIMIT && std::fabs(y) <= FAR_LIMIT && std::isfinite(angle);
+}
+
+void Physics2DWorld::StartPlace(const GameObject& object, float& x, float& y, float& angle) {
+    if (Usable(x, y, angle)) return;
+    Debug::LogError(fmt::format(
+        "Physics2D: \"{}\" is not at a finite place; it joins the world at the origin.", object.name));
+    x = y = angle = 0.0f;
+}
+
 void Physics2DWorld::Refilter() {
     for (b2Body* b = m_world->GetBodyList(); b; b = b->GetNext())
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
@@ -190,10 +216,15 @@ void Physics2DWorld::SyncIn(float dt) {
         b2Body* body = rb->m_body;
         if (TakeMove(*rb->transform(), rb->m_syncedPosition, rb->m_syncedRotation)) {
             // Moved by code since the last step: the body jumps there.
-            rb->m_bodyPosition = rb->m_syncedPosition;
-            rb->m_bodyAngle = AngleOf(rb->m_syncedRotation);
-            body->SetTransform(b2Vec2(rb->m_bodyPosition.x, rb->m_bodyPosition.y), rb->m_bodyAngle);
-            body->SetAwake(true);
+            const float angle = AngleOf(rb->m_syncedRotation);
+            if (Usable(rb->m_syncedPosition.x, rb->m_syncedPosition.y, angle)) {
+                rb->m_bodyPosition = rb->m_syncedPosition;
+                rb->m_bodyAngle = angle;
+                body->SetTransform(b2Vec2(rb->m_bodyPosition.x, rb->m_bodyPosition.y), rb->m_bodyAngle);
+                body->SetAwake(true);
+            } else {
+                RefuseMove(*rb->gameObject());
+            }
         }
         if (rb->m_hasMoveTarget || rb->m_hasRotationTarget) {
             // Remember the body's own velocities; the step borrows them to reach the targets.
@@ -214,6 +245,10 @@ void Physics2DWorld::SyncIn(float dt) {
     }
     for (Collider2D* c : m_statics) {
         if (TakeMove(*c->transform(), c->m_syncedPosition, c->m_syncedRotation)) {
+            if (!Usable(c->m_syncedPosition.x, c->m_syncedPosition.y, AngleOf(c->m_syncedRotation))) {
+                RefuseMove(*c->gameObject());
+                continue;
+            }
             c->m_ownBody->SetTransform(b2Vec2(c->m_syncedPosition.x, c->m_syncedPosition.y),
                                        AngleOf(c->m_syncedRotation));
             b2AABB box;
@@ -240,6 +275,17 @@ void Physics2DWorld::SyncOut() {
             body->SetAngularVelocity(rb->m_heldAngularVelocity);
             rb->m_hasMoveTarget = false;
             rb->m_hasRotationTarget = false;
+        }
+        if (!Usable(body->GetPosition().x, body->GetPosition().y, body->GetAngle()) ||
+            !Usable(body->GetLinearVelocity().x, body->GetLinearVelocity().y, body->GetAngularVelocity())) {
+            // Stopped where it last was rather than writing an overflowed pose out.
+            Debug::LogError(fmt::format(
+                "Physics2D: \"{}\" left the range the physics can compute; it is stopped where it was.",
+                rb->gameObject()->name));
+            body->SetTransform(b2Vec2(rb->m_bodyPosition.x, rb->m_bodyPosition.y), rb->m_bodyAngle);
+            body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+            body->SetAngularVelocity(0.0f);
+            continue;
         }
         const b2Vec2 p = body->GetPosition();
         const float a = body->GetAngle();

@@ -32,6 +32,12 @@ public:
     // Null until something used the 2-D world.
     static Physics2DWorld* Existing();
 
+    // Whether Box2D can take a place: it asserts on values that are not finite, and its squared
+    // distances overflow beyond 1e18.
+    static bool Usable(float x, float y, float angle);
+    // The place to put a new Box2D body: the transform's, or the origin (with an error) if unusable.
+    static void StartPlace(const GameObject& object, float& x, float& y, float& angle);
+
     b2World& world() { return *m_world; }
     void AddBody(Rigidbody2D* body);
     void RemoveBody(Rigidbody2D* body);

@@ -79,19 +79,22 @@ void TrackSpline::AfterLoad() {
 }
 
 void TrackSpline::SetKnots(std::vector<TrackKnot> knots) {
-    const int bad = FirstNonFinite(knots);
+    const int bad = FirstBadKnot(knots);
     if (bad >= 0) {
-        Debug::LogError(fmt::format("TrackSpline \"{}\": SetKnots refused: knot {} is not finite",
-                                    gameObject() ? gameObject()->name : name, bad));
+        Debug::LogError(
+            fmt::format("TrackSpline \"{}\": SetKnots refused: knot {} is not finite or beyond 1e30",
+                        gameObject() ? gameObject()->name : name, bad));
         return;
     }
     m_knots = std::move(knots);
     Rebuild();
 }
 
-int TrackSpline::FirstNonFinite(const std::vector<TrackKnot>& knots) {
+int TrackSpline::FirstBadKnot(const std::vector<TrackKnot>& knots) {
+    // Within 1e30 the length and overshoot of any track fit a float.
     auto finite = [](const Vector3& v) {
-        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+        constexpr float limit = 1e30f;
+        return std::fabs(v.x) <= limit && std::fabs(v.y) <= limit && std::fabs(v.z) <= limit;
     };
     for (size_t i = 0; i < knots.size(); ++i)
         if (!finite(knots[i].position) || (knots[i].tangent && !finite(*knots[i].tangent)))
@@ -126,10 +129,11 @@ void TrackSpline::Rebuild() {
     m_nodes.clear();
     m_length = 0;
     m_segmentCount = 0;
-    if (const int bad = FirstNonFinite(m_knots); bad >= 0) {
+    if (const int bad = FirstBadKnot(m_knots); bad >= 0) {
         // Only a bad copy gets here (content numbers are finite); the tables would be meaningless.
-        Debug::LogError(fmt::format("TrackSpline \"{}\": knot {} is not finite; the track is empty",
-                                    gameObject() ? gameObject()->name : name, bad));
+        Debug::LogError(
+            fmt::format("TrackSpline \"{}\": knot {} is not finite or beyond 1e30; the track is empty",
+                        gameObject() ? gameObject()->name : name, bad));
         m_knots.clear();
         return;
     }
@@ -309,6 +313,9 @@ Vector3 TrackSpline::EvaluateTangent(float t) const {
 
 float TrackSpline::GetNearestParameter(const Vector3& localPosition) const {
     if (m_segmentCount == 0 || m_length <= 0) return 0.0f;
+    // Nothing is nearer to such a point; without this the search would visit every piece.
+    if (!std::isfinite(localPosition.x) || !std::isfinite(localPosition.y) || !std::isfinite(localPosition.z))
+        return 0.0f;
     const D3 q = FromVector(localPosition);
     double best = std::numeric_limits<double>::infinity();
     int bestSegment = 0;

@@ -67,7 +67,7 @@ private:
     };
     static constexpr int CHUNK = 4;
 
-    static int FirstNonFinite(const std::vector<TrackKnot>& knots);
+    static int FirstBadKnot(const std::vector<TrackKnot>& knots);
     void Rebuild();
     void AfterLoad();
     uint32_t BuildTree(std::vector<uint32_t>& chunks, size_t begin, size_t end,

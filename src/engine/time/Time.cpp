@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+
+#include "engine/base/Debug.h"
 
 namespace engine {
 
 namespace {
+constexpr float MAX_TIME_SCALE = 100.0f;
 SteadyClock s_steadyClock;
 
 struct TimeState {
@@ -41,12 +45,21 @@ float Time::timeScale() {
     return s.timeScale;
 }
 void Time::SetTimeScale(float scale) {
-    s.timeScale = std::max(0.0f, scale);
+    // Past the ceiling one frame would owe more fixed steps than it can ever run (infinity: forever).
+    if (std::isnan(scale)) {
+        Debug::LogError("Time.timeScale not changed: it is not a number.");
+        return;
+    }
+    s.timeScale = std::clamp(scale, 0.0f, MAX_TIME_SCALE);
 }
 float Time::fixedDeltaTime() {
     return s.fixedDeltaTime;
 }
 void Time::SetFixedDeltaTime(float seconds) {
+    if (!std::isfinite(seconds)) {
+        Debug::LogError("Time.fixedDeltaTime not changed: it is not a finite number.");
+        return;
+    }
     s.fixedDeltaTime = std::max(0.0001f, seconds);
 }
 float Time::maximumDeltaTime() {

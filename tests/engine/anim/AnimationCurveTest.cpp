@@ -137,3 +137,17 @@ TEST_F(CurveContentTest, BadCurvesAreLoadErrorsNamingTheField) {
 }
 
 }  // namespace
+
+namespace {
+TEST(AnimationCurveTest, ResultsStayWithinTheFloatRange) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float big = std::numeric_limits<float>::max();
+    // Overshoot past the largest float holds at it instead of leaving float range.
+    AnimationCurve over({Keyframe{0, big, 0, big}, Keyframe{1, big, big, 0}});
+    EXPECT_EQ(over.Evaluate(0.5f), big);
+    AnimationCurve under({Keyframe{0, -big, 0, -big}, Keyframe{1, -big, -big, 0}});
+    EXPECT_EQ(under.Evaluate(0.5f), -big);
+    for (float t : {nan, inf, -inf}) EXPECT_TRUE(std::isfinite(over.Evaluate(t)));
+}
+}  // namespace

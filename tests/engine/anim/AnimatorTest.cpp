@@ -397,3 +397,59 @@ TEST_F(AnimatorTest, WithoutAControllerNothingHappens) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(AnimatorTest, ExtremeSpeedsAndValuesKeepTimesAndPosesFinite) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float big = std::numeric_limits<float>::max();
+    AnimationClip* slide =
+        Clip("Slide", {Bind("Body/Hand", "", "localPosition.x", AnimationCurve::Linear(0, 0, 1, 10))});
+    AnimationClip* turn =
+        Clip("Turn", {Bind("Body", "", "localRotation.x", AnimationCurve::Linear(0, big, 1, big)),
+                      Bind("Body", "", "localRotation.w", AnimationCurve::Linear(0, big, 1, -big))});
+    Animator* a = Attach(Controller({{State("Slide", slide, true, big)}, {State("Turn", turn, true)}}));
+    a->SetSpeed(big);
+    for (int i = 0; i < 4; ++i) {
+        a->Update(big);
+        const engine::AnimatorStateInfo info = a->GetCurrentAnimatorStateInfo(0);
+        EXPECT_TRUE(std::isfinite(info.normalizedTime));
+        EXPECT_TRUE(std::isfinite(HandX()));
+        const engine::Quaternion q = m_body->transform()->localRotation();
+        EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-5f);
+    }
+    // A curve whose values are not numbers never joins a clip.
+    AnimationClip bad;
+    EXPECT_FALSE(
+        bad.AddCurve(Bind("Body", "", "localPosition.x",
+                          AnimationCurve({engine::Keyframe{0, 1, 0, 0}, engine::Keyframe{1, nan, 0, 0}}))));
+    EXPECT_TRUE(bad.curves().empty());
+    // A state whose speed is not a number stands still instead of poisoning its time.
+    a->SetSpeed(1);
+    auto* controller = Controller({{State("Slide", slide, false, nan)}});
+    a->SetRuntimeAnimatorController(controller);
+    a->Update(0.5f);
+    EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
+    EXPECT_FLOAT_EQ(HandX(), 0.0f);
+    a->SetSpeed(-1);
+    a->Play("Slide", 0, 0.5f);
+    a->Update(0.25f);
+    EXPECT_TRUE(std::isfinite(a->GetCurrentAnimatorStateInfo(0).normalizedTime));
+}
+
+TEST_F(AnimatorTest, AControllerWithoutStatesOrWithSelfFadesIsHarmless) {
+    AnimationClip* slide =
+        Clip("Slide", {Bind("Body/Hand", "", "localPosition.x", AnimationCurve::Linear(0, 0, 1, 10))});
+    Animator* empty = Attach(Controller({{}}));
+    Frames(3, 0.1);
+    empty->Play("Anything");
+    EXPECT_FALSE(empty->GetCurrentAnimatorStateInfo(0).valid);
+    engine::Object::DestroyImmediate(empty);
+    Animator* a = Attach(Controller({{State("Slide", slide)}}));
+    Frame(0.5);
+    a->CrossFade("Slide", 0.5f);
+    Frame(0.25);
+    a->CrossFade("Slide", 0.5f);
+    Frames(4, 0.25);
+    EXPECT_NEAR(HandX(), 10.0f, 1e-4f);
+}
+}  // namespace

@@ -272,3 +272,31 @@ TEST_F(TrackSplineContentTest, KnotsAreAuthoredAndCopied) {
 }
 
 }  // namespace
+
+TEST_F(TrackSplineTest, KnotsTooFarForItsNumbersAreRefused) {
+    TrackSpline* s = Make(Knots({{0, 0, 0}, {10, 0, 0}}), false);
+    engine::Debug::SetStderrEnabled(false);
+    int errors = 0;
+    engine::Delegate<engine::Debug::LogMessageHandler> count{
+        [&errors](const std::string&, const std::string&, engine::LogType type) {
+            errors += type == engine::LogType::Error;
+        }};
+    engine::Debug::logMessageReceived().Subscribe(count);
+    // Its length and overshoot would not fit a float.
+    s->SetKnots(Knots({{-3e38f, 0, 0}, {3e38f, 0, 0}, {0, 3e38f, 0}}));
+    s->SetKnots({{{0, 0, 0}, Vector3(0, 1e38f, 0)}, {{1, 0, 0}, std::nullopt}});
+    engine::Debug::logMessageReceived().Unsubscribe(count);
+    engine::Debug::SetStderrEnabled(true);
+    EXPECT_EQ(errors, 2);
+    EXPECT_NEAR(s->Length(), 10.0f, 1e-4f);
+
+    // Far but representable tracks still answer in range.
+    s->SetKnots(Knots({{-1e29f, 0, 0}, {1e29f, 0, 0}, {1e29f, 1e29f, 0}}));
+    EXPECT_TRUE(std::isfinite(s->Length()));
+    for (float t : {0.0f, 0.3f, 1.0f}) {
+        const Vector3 p = s->EvaluatePosition(t);
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    }
+    EXPECT_FLOAT_EQ(s->GetNearestParameter({NAN, 0, 0}), 0.0f);
+    EXPECT_FLOAT_EQ(s->GetNearestParameter({INFINITY, 0, 0}), 0.0f);
+}

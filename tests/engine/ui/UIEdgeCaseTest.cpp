@@ -1,5 +1,6 @@
 // The UI layer driven as a careless game or a hostile player would: bad numbers, huge inputs, and
 // callbacks that destroy or re-enter what is calling them.
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "engine/base/Utf8.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/IBeginDragHandler.h"
 #include "engine/ui/IDragHandler.h"
@@ -174,6 +176,46 @@ TEST_F(UITest, DeepTreesAndWideGroupsLayOut) {
     Frame();
     EXPECT_NEAR(parent->rect().width, 100, 1e-3f);
     EXPECT_NEAR(last->anchoredPosition().y, -2999 * 2 - 1, 1e-2f);
+}
+
+TEST_F(UITest, GridAndGroupNumbersOfAnyKindGiveFiniteCells) {
+    auto* canvas = MakeCanvas(400, 400);
+    auto* gridRt = MakeElement(canvas);
+    auto* grid = gridRt->gameObject()->AddComponent<engine::GridLayoutGroup>();
+    auto* rowRt = MakeElement(canvas);
+    auto* row = rowRt->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
+    std::vector<engine::RectTransform*> cells;
+    for (int i = 0; i < 5; ++i) cells.push_back(MakeElement(gridRt)), cells.push_back(MakeElement(rowRt));
+    struct Case {
+        Vector2 cell, spacing;
+        engine::GridConstraint constraint;
+        int count;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {{0, 0}, {0, 0}, engine::GridConstraint::Flexible, 1},
+        {{-10, 5}, {10, 0}, engine::GridConstraint::Flexible, 1},
+        {{1e-30f, 5}, {0, 0}, engine::GridConstraint::Flexible, 1},
+        {{10, 10}, {0, 0}, engine::GridConstraint::FixedRowCount, INT_MAX},
+        {{10, 10}, {0, 0}, engine::GridConstraint::FixedColumnCount, INT_MAX},
+        {{nan, 10}, {INFINITY, 0}, engine::GridConstraint::Flexible, 1},
+    };
+    for (const Case& c : cases) {
+        ErrorLog log;
+        grid->SetCellSize(c.cell);
+        grid->SetSpacing(c.spacing);
+        grid->SetConstraint(c.constraint);
+        grid->SetConstraintCount(c.count);
+        row->SetSpacing(c.spacing.x);
+        Frame();
+        for (auto* cell : cells) EXPECT_TRUE(Finite(cell));
+    }
+    // A value that is not a number is refused where it is set, once, not at every placed child.
+    ErrorLog log;
+    row->SetSpacing(nan);
+    grid->SetCellSize({nan, 1});
+    Frame();
+    EXPECT_EQ(log.errors.size(), 2u);
 }
 
 // Text --------------------------------------------------------------------------------------------

@@ -180,6 +180,8 @@ void EventSystem::Process() {
         if (!Running(self)) return;
         Graphic* hit = Raycast(e.position);
         GameObject* over = hit ? hit->gameObject() : nullptr;
+        // Handlers may destroy what is under the pointer: after them it is read through this.
+        const Ref<GameObject> overRef = over;
         if (e.type == PointerEventType::Move) {
             if (!Move(self, e, over)) return;
             continue;
@@ -217,6 +219,8 @@ void EventSystem::Process() {
                 if (!Move(self, e, over)) return;
             const PointerState* known = Find(e.pointerId);
             if (!known) continue;
+            over = overRef.Get();
+            data.pointerCurrentRaycast = over;
             // The up goes to what was pressed, wherever the finger is lifted; the click only when
             // it is lifted over that same element and no drag took the gesture.
             GameObject* press = known->press.Get();
@@ -231,7 +235,9 @@ void EventSystem::Process() {
                 const Ref<GameObject> pressRef = press;
                 Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
                 if (!Running(self)) return;
-                if (pressRef && HandlerFor<IPointerClickHandler>(over) == press)
+                over = overRef.Get();
+                data.pointerCurrentRaycast = over;
+                if (pressRef && over && HandlerFor<IPointerClickHandler>(over) == press)
                     Execute<IPointerClickHandler>(press,
                                                   [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
                 if (!Running(self)) return;

@@ -150,7 +150,9 @@ void InputField::SetText(std::string_view text) {
     }
     m_Text = std::move(filtered);
     Refresh();
-    m_OnValueChanged.Invoke(m_Text);
+    // Listeners hear a copy: one of them may destroy the field (and its text) before the next.
+    const std::string value = m_Text;
+    m_OnValueChanged.Invoke(value);
 }
 
 void InputField::Refresh() {
@@ -169,7 +171,8 @@ void InputField::DeactivateInputField() {
     if (!m_focused) return;
     m_focused = false;
     if (KeyboardAvailable()) SDL_StopTextInput();
-    m_OnEndEdit.Invoke(m_Text);
+    const std::string value = m_Text;
+    m_OnEndEdit.Invoke(value);
 }
 
 void InputField::ProcessInput(std::string_view typed) {
@@ -196,7 +199,11 @@ void InputField::ProcessInput(std::string_view typed) {
     if (text != m_Text) {
         m_Text = std::move(text);
         Refresh();
-        m_OnValueChanged.Invoke(m_Text);
+        // A listener may destroy the field: then the edit is over with it.
+        const Ref<InputField> alive = this;
+        const std::string value = m_Text;
+        m_OnValueChanged.Invoke(value);
+        if (!alive) return;
     }
     if (ended) DeactivateInputField();
 }

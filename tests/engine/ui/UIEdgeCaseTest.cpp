@@ -343,6 +343,59 @@ TEST_F(UIEdgeEvents, AHandlerMayDestroyTheEventSystemMidDispatch) {
     EXPECT_EQ(m_pad->log, "DUD");
 }
 
+// Takes presses for the element under it; its release destroys that element.
+class UpDestroyer : public engine::Behaviour,
+                    public engine::IPointerDownHandler,
+                    public engine::IPointerUpHandler,
+                    public engine::IPointerClickHandler {
+public:
+    engine::Ref<engine::GameObject> doomed;
+    int clicks = 0;
+    void OnPointerDown(const engine::PointerEventData&) override {}
+    void OnPointerUp(const engine::PointerEventData&) override {
+        if (engine::GameObject* o = doomed.Get()) engine::Object::DestroyImmediate(o);
+    }
+    void OnPointerClick(const engine::PointerEventData&) override { ++clicks; }
+};
+
+TEST_F(UIEdgeEvents, AReleaseThatDestroysTheElementUnderThePointerGivesNoClick) {
+    auto* button = MakeElement(m_canvas, "Button");
+    button->SetSizeDelta({100, 100});
+    auto* handler = button->gameObject()->AddComponent<UpDestroyer>();
+    auto* face = MakeElement(button, "Face");
+    face->SetAnchorMin({0, 0});
+    face->SetAnchorMax({1, 1});
+    face->SetSizeDelta({0, 0});
+    face->gameObject()->AddComponent<engine::Image>();
+    handler->doomed = face->gameObject();
+    Queue(PointerEventType::Down, 200, 200);
+    Queue(PointerEventType::Up, 200, 200);
+    Frame();
+    EXPECT_FALSE(handler->doomed);
+    EXPECT_EQ(handler->clicks, 0) << "nothing is under the pointer any more";
+}
+
+TEST_F(UITest, AnInputFieldListenerMayDestroyTheField) {
+    for (bool onEnd : {false, true}) {
+        auto* rt = MakeElement(MakeCanvas(400, 400));
+        auto* field = rt->gameObject()->AddComponent<engine::InputField>();
+        std::string seen;
+        auto destroy = [&seen, rt](const std::string& text) {
+            seen += text + ";";
+            engine::Object::DestroyImmediate(rt->gameObject());
+        };
+        auto record = [&seen](const std::string& text) { seen += text + ";"; };
+        auto& event = onEnd ? field->onEndEdit() : field->onValueChanged();
+        event.AddListener(engine::Delegate<void(const std::string&)>(destroy));
+        event.AddListener(engine::Delegate<void(const std::string&)>(record));
+        engine::Ref<engine::InputField> watch = field;
+        field->ActivateInputField();
+        field->ProcessInput("ab\n");
+        EXPECT_FALSE(watch);
+        EXPECT_EQ(seen, "ab;ab;") << "every listener hears the text that was there";
+    }
+}
+
 TEST_F(UIEdgeEvents, AnElasticListGivenBadNumbersKeepsItsContentFinite) {
     auto* view = MakeElement(m_canvas, "View");
     view->SetSizeDelta({100, 100});

@@ -17,9 +17,11 @@
 #include "engine/ui/IPointerUpHandler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextGenerator.h"
+#include "engine/ui/UIRenderer.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
 namespace enginetest {
@@ -216,6 +218,25 @@ TEST_F(UITest, GridAndGroupNumbersOfAnyKindGiveFiniteCells) {
     grid->SetCellSize({nan, 1});
     Frame();
     EXPECT_EQ(log.errors.size(), 2u);
+}
+
+TEST_F(UITest, AGraphicPlacedAtNoNumberDrawsNothingAndLeavesItsBatchDrawn) {
+    auto* canvas = MakeCanvas(400, 400);
+    auto* good = MakeElement(canvas, "Good");
+    good->gameObject()->AddComponent<engine::Image>();
+    auto* bad = MakeElement(canvas, "Bad");
+    bad->gameObject()->AddComponent<engine::Image>();
+    auto* outlined = MakeElement(canvas, "Outlined");
+    outlined->gameObject()->AddComponent<engine::Image>();
+    auto* outline = outlined->gameObject()->AddComponent<engine::Outline>();
+    outline->SetEffectColor(engine::Color::white());
+    ErrorLog log;
+    // Scales and offsets from code that never went through the rect's checks.
+    bad->transform()->SetLocalScale({std::nanf(""), 1, 1});
+    outline->SetEffectDistance({INFINITY, 1});
+    Frame();
+    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+    EXPECT_EQ(engine::UIRenderer::batchesLastFrame(), 1) << "the good images are drawn in one batch";
 }
 
 // Text --------------------------------------------------------------------------------------------

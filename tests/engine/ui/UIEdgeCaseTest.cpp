@@ -8,6 +8,7 @@
 #include "UIFixture.h"
 #include "engine/base/Utf8.h"
 #include "engine/input/Input.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
@@ -239,6 +240,34 @@ TEST_F(UITest, AGraphicPlacedAtNoNumberDrawsNothingAndLeavesItsBatchDrawn) {
     EXPECT_EQ(engine::UIRenderer::batchesLastFrame(), 1) << "the good images are drawn in one batch";
 }
 
+TEST_F(UITest, FittersAndGroupsThatDependOnEachOtherSettle) {
+    auto* canvas = MakeCanvas(400, 400);
+    // A fitted column holding a fitted row holding a wrapped text, inside a column again.
+    auto* outer = MakeElement(canvas, "Outer");
+    outer->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    auto* column = MakeElement(outer, "Column");
+    column->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    auto* fit = column->gameObject()->AddComponent<engine::ContentSizeFitter>();
+    fit->SetHorizontalFit(engine::FitMode::PreferredSize);
+    fit->SetVerticalFit(engine::FitMode::PreferredSize);
+    auto* row = MakeElement(column, "Row");
+    row->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
+    auto* rowFit = row->gameObject()->AddComponent<engine::ContentSizeFitter>();
+    rowFit->SetHorizontalFit(engine::FitMode::PreferredSize);
+    rowFit->SetVerticalFit(engine::FitMode::PreferredSize);
+    auto* label = MakeElement(row, "Label");
+    auto* text = label->gameObject()->AddComponent<engine::Text>();
+    text->SetFont("Arial");
+    text->SetText("words that wrap when the row gets narrow enough to make them wrap");
+    auto* labelFit = label->gameObject()->AddComponent<engine::ContentSizeFitter>();
+    labelFit->SetVerticalFit(engine::FitMode::PreferredSize);
+    Frames(3);
+    const unsigned passes = canvas->layoutPasses();
+    Frames(3);
+    EXPECT_EQ(canvas->layoutPasses(), passes) << "steady: nothing is laid out again";
+    for (auto* rt : {outer, column, row, label}) EXPECT_TRUE(Finite(rt));
+}
+
 // Text --------------------------------------------------------------------------------------------
 
 TEST_F(UITest, HostileTextIsMeasuredInLinearTime) {
@@ -362,6 +391,16 @@ TEST_F(UIEdgeEvents, AHandlerMayDestroyTheEventSystemMidDispatch) {
     Queue(PointerEventType::Down, 100, 100);
     Frame();
     EXPECT_EQ(m_pad->log, "DUD");
+
+    // A press that destroys the whole canvas, with more of the frame's events over where it was.
+    m_system = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    m_pad->onDown = [this] { engine::Object::DestroyImmediate(m_canvas->gameObject()); };
+    Queue(PointerEventType::Down, 100, 100, 2);
+    Queue(PointerEventType::Move, 200, 100, 2);
+    Queue(PointerEventType::Up, 200, 100, 2);
+    Queue(PointerEventType::Down, 100, 100, 3);
+    Frame();
+    Frame();
 }
 
 // Takes presses for the element under it; its release destroys that element.

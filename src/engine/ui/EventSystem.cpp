@@ -199,6 +199,8 @@ void EventSystem::Process() {
                     up.pointerPress = stale;
                     Execute<IPointerUpHandler>(stale, [&](IPointerUpHandler& h) { h.OnPointerUp(up); });
                     if (!Running(self)) return;
+                    over = overRef.Get();
+                    data.pointerCurrentRaycast = over;
                 }
             }
             GameObject* press = HandlerFor<IPointerDownHandler>(over);

@@ -433,6 +433,19 @@ TEST_F(UIEdgeEvents, AReleaseThatDestroysTheElementUnderThePointerGivesNoClick) 
     Frame();
     EXPECT_FALSE(handler->doomed);
     EXPECT_EQ(handler->clicks, 0) << "nothing is under the pointer any more";
+
+    // The same when the release was lost and a new press lets the old one go first.
+    auto* face2 = MakeElement(button, "Face2");
+    face2->SetAnchorMin({0, 0});
+    face2->SetAnchorMax({1, 1});
+    face2->SetSizeDelta({0, 0});
+    face2->gameObject()->AddComponent<engine::Image>();
+    Queue(PointerEventType::Down, 200, 200);
+    Frame();
+    handler->doomed = face2->gameObject();
+    Queue(PointerEventType::Down, 200, 200);
+    Frame();
+    EXPECT_FALSE(handler->doomed);
 }
 
 TEST_F(UITest, AnInputFieldListenerMayDestroyTheField) {

@@ -152,7 +152,9 @@ void Canvas::LayoutPass(int x, int y, int w, int h, float scale) {
     c.resized.clear();
     const Rect after = root->rect();
     if (after.width != before.width || after.height != before.height) c.resized.push_back(root);
+    LayoutGroup::BeginLayoutWalk();
     LayoutTree(*root, after.width != before.width || after.height != before.height);
+    LayoutGroup::EndLayoutWalk();
     m_layoutDirty = false;
     m_geometryDirty = true;
     ++m_layoutPasses;

@@ -176,7 +176,16 @@ TEST_F(UITest, DeepTreesAndWideGroupsLayOut) {
     wide->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
     engine::RectTransform* last = nullptr;
     for (int i = 0; i < 3000; ++i) (last = MakeElement(wide))->SetSizeDelta({10, 2});
+    // Groups nested 1,000 deep, each sized by the one inside.
+    engine::RectTransform* group = MakeElement(canvas);
+    for (int i = 0; i < 1000; ++i) {
+        group->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+        group = MakeElement(group);
+    }
     Frame();
+    // Each level fills the one around it (the groups control and expand their children).
+    EXPECT_NEAR(group->rect().height, 100, 1e-3f);
+    EXPECT_TRUE(Finite(group));
     EXPECT_NEAR(parent->rect().width, 100, 1e-3f);
     EXPECT_NEAR(last->anchoredPosition().y, -2999 * 2 - 1, 1e-2f);
 }
@@ -232,11 +241,13 @@ TEST_F(UITest, AGraphicPlacedAtNoNumberDrawsNothingAndLeavesItsBatchDrawn) {
     auto* outline = outlined->gameObject()->AddComponent<engine::Outline>();
     outline->SetEffectColor(engine::Color::white());
     ErrorLog log;
-    // Scales and offsets from code that never went through the rect's checks.
+    // A scale from code that never went through the rect's checks; an outline offset is refused.
     bad->transform()->SetLocalScale({std::nanf(""), 1, 1});
     outline->SetEffectDistance({INFINITY, 1});
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("Outline"), std::string::npos);
     Frame();
-    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+    EXPECT_EQ(log.errors.size(), 1u) << log.errors.back();
     EXPECT_EQ(engine::UIRenderer::batchesLastFrame(), 1) << "the good images are drawn in one batch";
 }
 

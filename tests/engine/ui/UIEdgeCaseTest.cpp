@@ -306,6 +306,38 @@ TEST_F(UITest, HostileTextIsMeasuredInLinearTime) {
     EXPECT_NEAR(g.height(), 20000 * s.font->LineHeight(12, engine::FontStyle::Normal), 1.0f);
 }
 
+TEST_F(UITest, TextPastAFullGlyphAtlasKeepsItsWidth) {
+    engine::TextGenerator g;
+    engine::TextSettings s;
+    s.font = engine::Font::Get("Arial");
+    ASSERT_NE(s.font, nullptr);
+    s.fontSize = engine::Font::MAX_SIZE;
+    s.wrap = false;
+    ErrorLog log;
+    // Capital letters at the largest size, in every style, fill the atlas many times over.
+    std::string text;
+    for (char c = 'A'; c <= 'Z'; ++c) text += c;
+    for (engine::FontStyle style : {engine::FontStyle::Normal, engine::FontStyle::Bold,
+                                    engine::FontStyle::Italic, engine::FontStyle::BoldAndItalic}) {
+        s.fontStyle = style;
+        ASSERT_TRUE(g.Populate(text, s, engine::Rect()));
+    }
+    EXPECT_EQ(log.errors.size(), 1u) << "the full atlas is said once";
+    const float width = g.width();
+    const size_t drawn = g.quads().size();
+    EXPECT_LT(drawn, text.size()) << "some were left out";
+    // Left out of the drawing, not out of the layout: the line is as wide as its advances.
+    float advances = 0;
+    for (char c : text) {
+        const engine::Font::Glyph* glyph =
+            s.font->GetGlyph(static_cast<uint32_t>(c), s.fontSize, s.fontStyle);
+        ASSERT_NE(glyph, nullptr) << "a glyph past the full atlas still has its metrics";
+        advances += glyph->advance;
+    }
+    EXPECT_NEAR(width, advances, 1.0f);
+    engine::Font::UnloadAll();
+}
+
 // Events ------------------------------------------------------------------------------------------
 
 class Grabber : public engine::Behaviour,

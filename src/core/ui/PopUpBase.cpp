@@ -85,8 +85,10 @@ void PopUpBase::Close() {
 void PopUpBase::FinishClose() {
     ClosedCallback callback = std::move(m_closedcallback);
     m_closedcallback = nullptr;
+    // The callback may destroy the pop-up itself; then there is nothing left to destroy.
+    const engine::Ref<PopUpBase> alive = this;
     if (callback) callback();
-    engine::Object::Destroy(gameObject());
+    if (alive) engine::Object::Destroy(gameObject());
 }
 
 void PopUpBase::HandleBackPressed() {

@@ -53,9 +53,20 @@ Screen* ScreenManager::ReplaceScreenAtStackLevel(const Screen* screen, int stack
     return Open(screen, Op::ReplaceAtLevel, false, stackLevel, "ReplaceScreenAtStackLevel");
 }
 
+void ScreenManager::Prune() {
+    const bool topGone = !m_screenStack.empty() && !m_screenStack.back();
+    std::erase_if(m_screenStack, [](const engine::Ref<Screen>& s) { return !s; });
+    // The screen under one destroyed from outside is the top now: it is shown, as after a pop.
+    if (Screen* top = GetCurrentScreen(); top && topGone) top->gameObject()->SetActive(true);
+}
+
+void ScreenManager::Update() {
+    Prune();
+}
+
 Screen* ScreenManager::Open(const Screen* model, Op op, bool pushBehind, int stackLevel, const char* what) {
     // Screens destroyed by someone else leave the stack first.
-    std::erase_if(m_screenStack, [](const engine::Ref<Screen>& s) { return !s; });
+    Prune();
     const std::string name = std::string("ScreenManager.") + what;
     if (!model) {
         engine::Debug::LogError(name + ": no screen template");
@@ -80,8 +91,11 @@ Screen* ScreenManager::Open(const Screen* model, Op op, bool pushBehind, int sta
         engine::Debug::LogError(name + ": the screen template could not be instantiated");
         return nullptr;
     }
+    // The new screen's own callbacks may have opened, closed or destroyed screens meanwhile: the
+    // stack is taken as it is now.
+    std::erase_if(m_screenStack, [](const engine::Ref<Screen>& s) { return !s; });
     Screen* prev = GetCurrentScreen();
-    if (op == Op::Replace) {
+    if (op == Op::Replace && prev) {
         m_screenStack.pop_back();
         m_screensToDestory.push_back(prev);
     } else if (op == Op::ReplaceAtLevel) {
@@ -105,7 +119,7 @@ Screen* ScreenManager::Instantiate(const Screen* model) {
 }
 
 void ScreenManager::PopScreen() {
-    std::erase_if(m_screenStack, [](const engine::Ref<Screen>& s) { return !s; });
+    Prune();
     if (m_screenStack.empty()) {
         engine::Debug::LogError("ScreenManager.PopScreen: the screen stack is empty");
         return;
@@ -126,7 +140,10 @@ void ScreenManager::SwapFrom(Screen* prev) {
 }
 
 Screen* ScreenManager::GetCurrentScreen() const {
-    return m_screenStack.empty() ? nullptr : m_screenStack.back().Get();
+    // A screen destroyed from outside is skipped until the stack is pruned.
+    for (auto it = m_screenStack.rbegin(); it != m_screenStack.rend(); ++it)
+        if (Screen* s = it->Get()) return s;
+    return nullptr;
 }
 
 Screen* ScreenManager::GetScreenModel(std::string_view templatePath) const {

@@ -53,12 +53,15 @@ public:
 
 protected:
     void Init() override {}
+    void Update() override;
 
 private:
     enum class Op { Push, Replace, ReplaceAtLevel };
     Screen* Open(const Screen* model, Op op, bool pushBehind, int stackLevel, const char* what);
     Screen* Instantiate(const Screen* model);
     void SwapFrom(Screen* prev);
+    // Drops screens destroyed from outside; shows the new top when the old one went that way.
+    void Prune();
 
     engine::Ref<engine::Canvas> m_canvas;
     engine::Ref<engine::CanvasScaler> m_canvasScaler;

@@ -24,6 +24,8 @@ struct Canvases {
     // Elements whose size changed in the current pass; told after the walk, never during it.
     std::vector<Ref<RectTransform>> resized;
     std::vector<Behaviour*> scratch;
+    std::vector<Ref<Canvas>> snapshot;  // ForceUpdateCanvases's, outermost call only
+    bool forcing = false;
 };
 
 Canvases& C() {
@@ -89,10 +91,22 @@ const std::vector<Canvas*>& Canvas::canvasesInOrder() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    for (Canvas* canvas : canvasesInOrder()) canvas->UpdateLayout();
+    // Size callbacks may enable, disable or destroy canvases: walk a snapshot of handles. The
+    // outermost call reuses one list, so a steady frame allocates nothing.
+    auto& c = C();
+    std::vector<Ref<Canvas>> nested;
+    std::vector<Ref<Canvas>>& canvases = c.forcing ? nested : c.snapshot;
+    const bool outermost = !c.forcing;
+    c.forcing = true;
+    canvases.assign(canvasesInOrder().begin(), canvasesInOrder().end());
+    for (const Ref<Canvas>& canvas : canvases)
+        if (Canvas* live = canvas.Get(); live && live->IsLive()) live->UpdateLayout();
+    if (outermost) c.forcing = false;
 }
 
 void Canvas::UpdateLayout() {
+    // Asked again from one of its own size callbacks: the update under way runs the next pass.
+    if (m_inLayout) return;
     int x = 0, y = 0, w = RenderWorld::width(), h = RenderWorld::height();
     if (m_RenderMode == CanvasRenderMode::ScreenSpaceCamera && m_Camera) {
         const Rect r = m_Camera->pixelRect();
@@ -108,7 +122,14 @@ void Canvas::UpdateLayout() {
     }
     // A size callback (a wrapped text whose width changed asks its group again) can mark the layout
     // anew; a few passes settle it within the frame.
-    for (int pass = 0; pass < MAX_PASSES && m_layoutDirty; ++pass) LayoutPass(x, y, w, h, scale);
+    // A callback may destroy this canvas; then nothing of it is touched again.
+    const Ref<Canvas> self = this;
+    m_inLayout = true;
+    for (int pass = 0; pass < MAX_PASSES && m_layoutDirty; ++pass) {
+        LayoutPass(x, y, w, h, scale);
+        if (!self) return;
+    }
+    m_inLayout = false;
 }
 
 void Canvas::LayoutPass(int x, int y, int w, int h, float scale) {
@@ -131,20 +152,28 @@ void Canvas::LayoutPass(int x, int y, int w, int h, float scale) {
     c.resized.clear();
     const Rect after = root->rect();
     if (after.width != before.width || after.height != before.height) c.resized.push_back(root);
+    LayoutGroup::BeginLayoutWalk();
     LayoutTree(*root, after.width != before.width || after.height != before.height);
+    LayoutGroup::EndLayoutWalk();
     m_layoutDirty = false;
     m_geometryDirty = true;
     ++m_layoutPasses;
 
-    // Told after the walk, so a callback that changes layout only marks it for the next pass.
-    for (size_t i = 0; i < c.resized.size(); ++i) {
-        RectTransform* rt = c.resized[i].Get();
+    // Told after the walk, so a callback that changes layout only marks it for the next pass. A
+    // callback may destroy anything or lay out other canvases (which reuse the shared lists), so
+    // the calls go through handles taken first.
+    if (c.resized.empty()) return;
+    std::vector<Ref<Behaviour>> told;
+    for (const Ref<RectTransform>& resized : c.resized) {
+        RectTransform* rt = resized.Get();
         if (!rt) continue;
         c.scratch.clear();
         rt->gameObject()->GetComponents<Behaviour>(c.scratch);
-        for (Behaviour* b : c.scratch)
-            if (b->IsLive()) b->OnRectTransformDimensionsChange();
+        told.insert(told.end(), c.scratch.begin(), c.scratch.end());
     }
+    c.resized.clear();
+    for (const Ref<Behaviour>& target : told)
+        if (Behaviour* b = target.Get(); b && b->IsLive()) b->OnRectTransformDimensionsChange();
 }
 
 void Canvas::LayoutTree(RectTransform& node, bool parentChanged) {

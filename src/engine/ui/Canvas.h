@@ -71,6 +71,7 @@ private:
     int m_pixelX = 0, m_pixelY = 0, m_pixelWidth = 0, m_pixelHeight = 0;
     bool m_layoutDirty = true;
     bool m_geometryDirty = true;
+    bool m_inLayout = false;
     unsigned m_layoutPasses = 0;
 };
 

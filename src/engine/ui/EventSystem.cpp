@@ -142,11 +142,16 @@ Graphic* EventSystem::Raycast(const Vector2& position) {
 }
 
 EventSystem::PointerState& EventSystem::StateFor(int pointerId) {
-    for (auto& p : m_pointers)
-        if (p.pointerId == pointerId) return p;
+    if (PointerState* p = Find(pointerId)) return *p;
     m_pointers.push_back({});
     m_pointers.back().pointerId = pointerId;
     return m_pointers.back();
+}
+
+EventSystem::PointerState* EventSystem::Find(int pointerId) {
+    for (auto& p : m_pointers)
+        if (p.pointerId == pointerId) return &p;
+    return nullptr;
 }
 
 void EventSystem::SetDragThreshold(float pixels) {
@@ -154,18 +159,31 @@ void EventSystem::SetDragThreshold(float pixels) {
 }
 
 void EventSystem::Process() {
+    // Handlers may destroy or disable this system (or load a scene): after every call it is asked
+    // whether it still runs, and pointer states are looked up again rather than held.
+    const Ref<EventSystem> self = this;
     bool laidOut = false;
     auto layout = [&laidOut] {
         // Rects must be current before the first hit test of the frame.
         if (!laidOut) Canvas::ForceUpdateCanvases(), laidOut = true;
     };
-    for (const PointerEvent& e : Input::frameEvents()) {
+    const std::vector<PointerEvent> events = Input::frameEvents();
+    for (PointerEvent e : events) {
+        // A position that is not a number is nowhere: such a press or move is dropped, and such a
+        // release still lets the press go where the pointer was last seen.
+        if (!std::isfinite(e.position.x) || !std::isfinite(e.position.y)) {
+            const PointerState* known = Find(e.pointerId);
+            if (e.type != PointerEventType::Up || !known) continue;
+            e.position = known->position;
+        }
         layout();
+        if (!Running(self)) return;
         Graphic* hit = Raycast(e.position);
         GameObject* over = hit ? hit->gameObject() : nullptr;
-        PointerState& state = StateFor(e.pointerId);
+        // Handlers may destroy what is under the pointer: after them it is read through this.
+        const Ref<GameObject> overRef = over;
         if (e.type == PointerEventType::Move) {
-            Move(state, e, over);
+            if (!Move(self, e, over)) return;
             continue;
         }
         PointerEventData data;
@@ -174,13 +192,20 @@ void EventSystem::Process() {
         data.pointerCurrentRaycast = over;
         if (e.type == PointerEventType::Down) {
             // A press whose release never came (the source lost it) is let go first.
-            if (GameObject* stale = state.press.Get()) {
-                PointerEventData up = data;
-                up.pointerPress = stale;
-                Execute<IPointerUpHandler>(stale, [&](IPointerUpHandler& h) { h.OnPointerUp(up); });
+            if (PointerState* old = Find(e.pointerId)) {
+                if (GameObject* stale = old->press.Get()) {
+                    old->press = nullptr;
+                    PointerEventData up = data;
+                    up.pointerPress = stale;
+                    Execute<IPointerUpHandler>(stale, [&](IPointerUpHandler& h) { h.OnPointerUp(up); });
+                    if (!Running(self)) return;
+                    over = overRef.Get();
+                    data.pointerCurrentRaycast = over;
+                }
             }
             GameObject* press = HandlerFor<IPointerDownHandler>(over);
             if (!press) press = HandlerFor<IPointerClickHandler>(over);
+            PointerState& state = StateFor(e.pointerId);
             state.press = press;
             state.pressPosition = state.position = e.position;
             state.drag = HandlerFor<IDragHandler>(over);
@@ -189,30 +214,45 @@ void EventSystem::Process() {
             data.pointerPress = press;
             m_selected = press;
             Execute<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+            if (!Running(self)) return;
         } else {
             // Last moves before the lift count for the drag.
-            if (e.position != state.position) Move(state, e, over);
+            if (const PointerState* known = Find(e.pointerId); known && e.position != known->position)
+                if (!Move(self, e, over)) return;
+            const PointerState* known = Find(e.pointerId);
+            if (!known) continue;
+            over = overRef.Get();
+            data.pointerCurrentRaycast = over;
             // The up goes to what was pressed, wherever the finger is lifted; the click only when
             // it is lifted over that same element and no drag took the gesture.
-            GameObject* press = state.press.Get();
-            GameObject* drag = state.dragging ? state.drag.Get() : nullptr;
-            data.pressPosition = state.pressPosition;
+            GameObject* press = known->press.Get();
+            GameObject* drag = known->dragging ? known->drag.Get() : nullptr;
+            const Ref<GameObject> dragRef = drag;
+            data.pressPosition = known->pressPosition;
             data.pointerPress = press;
             data.pointerDrag = drag;
-            data.dragging = state.dragging;
+            data.dragging = known->dragging;
             std::erase_if(m_pointers, [&](const PointerState& p) { return p.pointerId == e.pointerId; });
             if (press) {
+                const Ref<GameObject> pressRef = press;
                 Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
-                if (HandlerFor<IPointerClickHandler>(over) == press)
+                if (!Running(self)) return;
+                over = overRef.Get();
+                data.pointerCurrentRaycast = over;
+                if (pressRef && over && HandlerFor<IPointerClickHandler>(over) == press)
                     Execute<IPointerClickHandler>(press,
                                                   [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+                if (!Running(self)) return;
             }
-            if (drag) Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+            if (GameObject* d = dragRef.Get())
+                Execute<IEndDragHandler>(d, [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+            if (!Running(self)) return;
         }
     }
     const Vector2 wheel = Input::mouseScrollDelta();
-    if (wheel != Vector2{}) {
+    if (wheel != Vector2{} && std::isfinite(wheel.x) && std::isfinite(wheel.y)) {
         layout();
+        if (!Running(self)) return;
         Graphic* hit = Raycast(Input::mousePosition());
         PointerEventData data;
         data.position = Input::mousePosition();
@@ -223,35 +263,46 @@ void EventSystem::Process() {
     }
 }
 
-void EventSystem::Move(PointerState& state, const PointerEvent& e, GameObject* over) {
-    const Vector2 delta = e.position - state.position;
-    state.position = e.position;
-    GameObject* drag = state.drag.Get();
-    if (!drag) return;
+bool EventSystem::Move(const Ref<EventSystem>& self, const PointerEvent& e, GameObject* over) {
+    // A pointer that is not down has nothing to drag (and a hover keeps no state).
+    PointerState* state = Find(e.pointerId);
+    if (!state) return true;
+    const Vector2 delta = e.position - state->position;
+    state->position = e.position;
+    GameObject* drag = state->drag.Get();
+    if (!drag) return true;
+    const Ref<GameObject> dragRef = drag;
     PointerEventData data;
     data.pointerId = e.pointerId;
     data.position = e.position;
-    data.pressPosition = state.pressPosition;
+    data.pressPosition = state->pressPosition;
     data.pointerCurrentRaycast = over;
     data.pointerDrag = drag;
     data.delta = delta;
-    if (!state.dragging) {
-        if ((e.position - state.pressPosition).magnitude() < m_DragThreshold) return;
-        state.dragging = true;
+    if (!state->dragging) {
+        if ((e.position - state->pressPosition).magnitude() < m_DragThreshold) return true;
+        state->dragging = true;
         data.dragging = true;
         // A drag taken by something other than what was pressed (a list under its rows) ends the
         // press: the pressed element gets its up and never a click.
-        if (GameObject* press = state.press.Get(); press && press != drag) {
+        if (GameObject* press = state->press.Get(); press && press != drag) {
+            state->press = nullptr;
             data.pointerPress = press;
             Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
-            state.press = nullptr;
+            if (!Running(self)) return false;
+            if (!(state = Find(e.pointerId))) return true;
         }
-        data.pointerPress = state.press.Get();
+        data.pointerPress = state->press.Get();
+        if (!dragRef) return true;
         Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+        if (!Running(self)) return false;
+        if (!(state = Find(e.pointerId))) return true;
     }
     data.dragging = true;
-    data.pointerPress = state.press.Get();
+    data.pointerPress = state->press.Get();
+    if (!dragRef) return true;
     Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(data); });
+    return Running(self);
 }
 
 }  // namespace engine

@@ -53,7 +53,11 @@ private:
         Ref<GameObject> drag;  // what would take the drag
         bool dragging = false;
     };
-    void Move(PointerState& state, const PointerEvent& e, GameObject* over);
+    // False when a handler destroyed or disabled this system: the frame's dispatch stops there.
+    bool Move(const Ref<EventSystem>& self, const PointerEvent& e, GameObject* over);
+    static bool Running(const Ref<EventSystem>& self) { return self && self->IsLive(); }
+    // Null when the pointer is not known (a hover, or a release with no press).
+    PointerState* Find(int pointerId);
     void Process();
     void Validate();
     PointerState& StateFor(int pointerId);

@@ -163,7 +163,8 @@ const Font::Glyph* Font::GetGlyph(uint32_t codepoint, int size, FontStyle style)
                 Debug::LogError(
                     fmt::format("The glyph atlas of font \"{}\" is full: new glyphs are not drawn.", name));
             m_full = true;
-            return nullptr;
+            g.width = g.height = 0;
+            return &m_glyphs.emplace(key, g).first->second;
         }
         // Shelves run from the atlas's top down; the texture's rows are bottom first.
         for (int y = 0; y < h; ++y) {

@@ -39,7 +39,9 @@ public:
     // Pixel metrics at a size: ascender above the baseline, line height (baseline to baseline).
     float Ascender(int size, FontStyle style);
     float LineHeight(int size, FontStyle style);
-    // The glyph (a missing one reads as an empty box of the font's "notdef"); null when the atlas is full.
+    // The glyph (a missing one reads as an empty box of the font's "notdef"). One that no longer
+    // fits the full atlas keeps its metrics with no pixels (width 0, never drawn), so text keeps
+    // its layout and FreeType is not asked for it again; null only when FreeType cannot load it.
     const Glyph* GetGlyph(uint32_t codepoint, int size, FontStyle style);
 
     // The atlas as a texture, uploaded again when glyphs were added since it was last asked for.

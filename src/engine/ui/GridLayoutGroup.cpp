@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Debug.h"
 #include "engine/content/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
@@ -23,13 +24,31 @@ void GridLayoutGroup::Describe(TypeBuilder<GridLayoutGroup>& type) {
     type.Field("m_StartCorner", &GridLayoutGroup::m_StartCorner);
     type.Field("m_Constraint", &GridLayoutGroup::m_Constraint);
     type.Field("m_ConstraintCount", &GridLayoutGroup::m_ConstraintCount);
+    type.AfterLoad(&GridLayoutGroup::Validate);
+}
+
+namespace {
+
+bool Finite(const Vector2& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+}  // namespace
+
+void GridLayoutGroup::Validate() {
+    const GridLayoutGroup defaults;
+    if (!Finite(m_CellSize)) m_CellSize = defaults.m_CellSize;
+    if (!Finite(m_Spacing)) m_Spacing = defaults.m_Spacing;
 }
 
 void GridLayoutGroup::SetCellSize(const Vector2& v) {
+    // One value that is not a number would move every cell to nowhere.
+    if (!Finite(v)) return Debug::LogError("GridLayoutGroup cell size is not a number; kept as it was");
     m_CellSize = v;
     Changed();
 }
 void GridLayoutGroup::SetSpacing(const Vector2& v) {
+    if (!Finite(v)) return Debug::LogError("GridLayoutGroup spacing is not a number; kept as it was");
     m_Spacing = v;
     Changed();
 }
@@ -52,11 +71,14 @@ void GridLayoutGroup::Grid(RectTransform& self, int& columns, int& rows) {
     if (m_Constraint == GridConstraint::FixedColumnCount) {
         columns = count;
     } else if (m_Constraint == GridConstraint::FixedRowCount) {
-        columns = std::max((n + count - 1) / count, 1);
+        // Rounded up without n + count - 1, which overflows for a huge count.
+        columns = std::max(n / count + (n % count != 0 ? 1 : 0), 1);
     } else {
+        // Cells of no size (or less) fit any number of times: the count is bounded in floats
+        // before it becomes an int.
         const float inner = self.rect().width - static_cast<float>(padding().horizontal());
-        columns = std::max(
-            static_cast<int>(std::floor((inner + m_Spacing.x) / (m_CellSize.x + m_Spacing.x) + 0.001f)), 1);
+        const float fit = std::floor((inner + m_Spacing.x) / (m_CellSize.x + m_Spacing.x) + 0.001f);
+        columns = !(fit >= 1) ? 1 : fit >= static_cast<float>(n) ? n : static_cast<int>(fit);
     }
     columns = std::max(std::min(columns, n), 1);
     rows = std::max((n + columns - 1) / columns, 1);

@@ -28,6 +28,8 @@ public:
 
 private:
     void Grid(RectTransform& self, int& columns, int& rows);
+    // Loaded sizes that are not numbers take the defaults.
+    void Validate();
 
     Vector2 m_CellSize{100, 100};
     Vector2 m_Spacing{0, 0};

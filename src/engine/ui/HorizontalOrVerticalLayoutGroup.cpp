@@ -1,7 +1,9 @@
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/base/Debug.h"
 #include "engine/content/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
@@ -15,9 +17,16 @@ void HorizontalOrVerticalLayoutGroup::Describe(TypeBuilder<HorizontalOrVerticalL
     type.Field("m_ChildControlHeight", &HorizontalOrVerticalLayoutGroup::m_ChildControlHeight);
     type.Field("m_ChildForceExpandWidth", &HorizontalOrVerticalLayoutGroup::m_ChildForceExpandWidth);
     type.Field("m_ChildForceExpandHeight", &HorizontalOrVerticalLayoutGroup::m_ChildForceExpandHeight);
+    type.AfterLoad(&HorizontalOrVerticalLayoutGroup::Validate);
+}
+
+void HorizontalOrVerticalLayoutGroup::Validate() {
+    if (!std::isfinite(m_Spacing)) m_Spacing = 0;
 }
 
 void HorizontalOrVerticalLayoutGroup::SetSpacing(float s) {
+    // A spacing that is not a number would move every child to nowhere.
+    if (!std::isfinite(s)) return Debug::LogError("Layout group spacing is not a number; kept as it was");
     m_Spacing = s;
     Changed();
 }

@@ -34,6 +34,9 @@ protected:
     bool m_ChildForceExpandHeight = true;
 
 private:
+    // A loaded spacing that is not a number is 0.
+    void Validate();
+
     bool m_vertical;
 };
 

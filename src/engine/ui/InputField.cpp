@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/base/Utf8.h"
 #include "engine/content/TypeBuilder.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
@@ -13,17 +14,18 @@ namespace engine {
 
 namespace {
 
-// Reads one UTF-8 code point at `i` and moves past it; U+FFFD for a broken sequence.
+// Reads one UTF-8 code point at `i` and moves past it; U+FFFD for anything that is not
+// well-formed (overlong forms, surrogates, values past U+10FFFF, cut-off sequences), so the text
+// never holds bytes that are not UTF-8.
 uint32_t NextCodepoint(std::string_view s, size_t& i) {
-    const auto b = static_cast<unsigned char>(s[i++]);
-    int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
-    if (extra < 0) return 0xFFFD;
-    uint32_t c = extra == 0 ? b : b & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
-        c = (c << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    size_t length = 1;
+    const int32_t c = DecodeUtf8(s, i, length);
+    if (c < 0) {
+        ++i;
+        return 0xFFFD;
     }
-    return c;
+    i += length;
+    return static_cast<uint32_t>(c);
 }
 
 void AppendUtf8(std::string& out, uint32_t c) {
@@ -110,27 +112,32 @@ void InputField::SetCharacterLimit(int limit) {
     SetText(m_Text);
 }
 
-bool InputField::Accepts(const std::string& current, uint32_t c) const {
+bool InputField::Accepts(const std::string& current, size_t codepoints, bool hasDot, uint32_t c) const {
     if (c < 0x20 || c == 0x7F) return false;  // control characters never go into the text
-    if (m_CharacterLimit > 0 && CountCodepoints(current) >= static_cast<size_t>(m_CharacterLimit))
-        return false;
+    if (m_CharacterLimit > 0 && codepoints >= static_cast<size_t>(m_CharacterLimit)) return false;
     switch (m_ContentType) {
         case InputContentType::Standard:
             return true;
         case InputContentType::IntegerNumber:
             return (c >= '0' && c <= '9') || (c == '-' && current.empty());
         case InputContentType::DecimalNumber:
-            return (c >= '0' && c <= '9') || (c == '-' && current.empty()) ||
-                   (c == '.' && current.find('.') == std::string::npos);
+            return (c >= '0' && c <= '9') || (c == '-' && current.empty()) || (c == '.' && !hasDot);
     }
     return false;
 }
 
 std::string InputField::Filter(std::string_view text) const {
+    // Counts kept as it goes: asking the text so far for each character would cost the square of
+    // a long paste.
     std::string out;
+    size_t codepoints = 0;
+    bool hasDot = false;
     for (size_t i = 0; i < text.size();) {
         const uint32_t c = NextCodepoint(text, i);
-        if (Accepts(out, c)) AppendUtf8(out, c);
+        if (!Accepts(out, codepoints, hasDot, c)) continue;
+        AppendUtf8(out, c);
+        ++codepoints;
+        hasDot = hasDot || c == '.';
     }
     return out;
 }
@@ -143,7 +150,9 @@ void InputField::SetText(std::string_view text) {
     }
     m_Text = std::move(filtered);
     Refresh();
-    m_OnValueChanged.Invoke(m_Text);
+    // Listeners hear a copy: one of them may destroy the field (and its text) before the next.
+    const std::string value = m_Text;
+    m_OnValueChanged.Invoke(value);
 }
 
 void InputField::Refresh() {
@@ -162,26 +171,39 @@ void InputField::DeactivateInputField() {
     if (!m_focused) return;
     m_focused = false;
     if (KeyboardAvailable()) SDL_StopTextInput();
-    m_OnEndEdit.Invoke(m_Text);
+    const std::string value = m_Text;
+    m_OnEndEdit.Invoke(value);
 }
 
 void InputField::ProcessInput(std::string_view typed) {
     if (!m_focused) return;
     std::string text = m_Text;
+    size_t codepoints = CountCodepoints(text);
+    bool hasDot = text.find('.') != std::string::npos;
     bool ended = false;
     for (size_t i = 0; i < typed.size() && !ended;) {
         const uint32_t c = NextCodepoint(typed, i);
-        if (c == '\b')
+        if (c == '\b') {
+            if (text.empty()) continue;
+            if (text.back() == '.') hasDot = false;
             PopCodepoint(text);
-        else if (c == '\n' || c == '\r')
+            --codepoints;
+        } else if (c == '\n' || c == '\r') {
             ended = true;
-        else if (Accepts(text, c))
+        } else if (Accepts(text, codepoints, hasDot, c)) {
             AppendUtf8(text, c);
+            ++codepoints;
+            hasDot = hasDot || c == '.';
+        }
     }
     if (text != m_Text) {
         m_Text = std::move(text);
         Refresh();
-        m_OnValueChanged.Invoke(m_Text);
+        // A listener may destroy the field: then the edit is over with it.
+        const Ref<InputField> alive = this;
+        const std::string value = m_Text;
+        m_OnValueChanged.Invoke(value);
+        if (!alive) return;
     }
     if (ended) DeactivateInputField();
 }

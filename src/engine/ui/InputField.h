@@ -59,7 +59,8 @@ protected:
 private:
     void Validate();
     // Whether `c` may follow `current` under the content type.
-    bool Accepts(const std::string& current, uint32_t c) const;
+    // `codepoints` and `hasDot` describe `current`, kept by the caller.
+    bool Accepts(const std::string& current, size_t codepoints, bool hasDot, uint32_t c) const;
     std::string Filter(std::string_view text) const;
     void Refresh();
 

@@ -57,9 +57,33 @@ void LayoutGroup::Place(RectTransform& child, float x, float y, float width, flo
     child.SetAnchoredPosition({x + width * pivot.x, -y - height * (1 - pivot.y)});
 }
 
+namespace {
+
+unsigned g_walk = 0;
+bool g_walking = false;
+
+}  // namespace
+
+void LayoutGroup::BeginLayoutWalk() {
+    ++g_walk;
+    g_walking = true;
+}
+
+void LayoutGroup::EndLayoutWalk() {
+    g_walking = false;
+}
+
 Vector2 LayoutGroup::PreferredSizeOf(RectTransform& element) {
-    if (auto* group = element.GetComponent<LayoutGroup>(); group && group->IsLive())
-        return group->PreferredSize(element);
+    if (auto* group = element.GetComponent<LayoutGroup>(); group && group->IsLive()) {
+        if (!g_walking) return group->PreferredSize(element);
+        const Vector2 size{element.rect().width, element.rect().height};
+        if (group->m_preferredWalk != g_walk || group->m_preferredFor != size) {
+            group->m_preferred = group->PreferredSize(element);
+            group->m_preferredWalk = g_walk;
+            group->m_preferredFor = size;
+        }
+        return group->m_preferred;
+    }
     if (auto* text = element.GetComponent<Text>(); text && text->IsLive())
         return {text->preferredWidth(), text->preferredHeight()};
     // Its own size: the size delta where the anchors meet (known before layout), else the last rect.

@@ -31,6 +31,11 @@ public:
 
     // What an element asks for: a text's or a group's preferred size, else its own rect's size.
     static Vector2 PreferredSizeOf(RectTransform& element);
+    // Between these (one canvas's layout walk, which runs no script) a group's preferred size is
+    // worked out once for its rect's size: each group asks for its whole subtree, so groups nested
+    // deep would otherwise cost the square of their depth.
+    static void BeginLayoutWalk();
+    static void EndLayoutWalk();
 
 protected:
     void OnEnable() override { Changed(); }
@@ -44,6 +49,11 @@ protected:
     int m_PaddingLeft = 0, m_PaddingRight = 0, m_PaddingTop = 0, m_PaddingBottom = 0;
     TextAnchor m_ChildAlignment = TextAnchor::UpperLeft;
     std::vector<RectTransform*> m_children;
+
+private:
+    unsigned m_preferredWalk = 0;  // the walk m_preferred was worked out in
+    Vector2 m_preferredFor;        // for this size of its own rect
+    Vector2 m_preferred;
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/ui/Outline.h"
 
+#include <cmath>
+
+#include "engine/base/Debug.h"
 #include "engine/content/TypeBuilder.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -17,6 +20,8 @@ void Outline::SetEffectColor(const Color& c) {
     Changed();
 }
 void Outline::SetEffectDistance(const Vector2& d) {
+    if (!std::isfinite(d.x) || !std::isfinite(d.y))
+        return Debug::LogError("Outline distance is not a number; kept as it was");
     m_EffectDistance = d;
     Changed();
 }

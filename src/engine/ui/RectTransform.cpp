@@ -1,5 +1,8 @@
 #include "engine/ui/RectTransform.h"
 
+#include <cmath>
+
+#include "engine/base/Debug.h"
 #include "engine/content/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
@@ -15,30 +18,56 @@ void RectTransform::Describe(TypeBuilder<RectTransform>& type) {
     type.Field("m_AnchoredPosition", &RectTransform::m_AnchoredPosition);
     type.Field("m_SizeDelta", &RectTransform::m_SizeDelta);
     type.Field("m_Pivot", &RectTransform::m_Pivot);
+    type.AfterLoad(&RectTransform::Validate);
+}
+
+namespace {
+
+bool Finite(const Vector2& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+}  // namespace
+
+// One value that is not a number would spread through every sibling a layout group places.
+bool RectTransform::Usable(const Vector2& v, const char* what) const {
+    if (Finite(v)) return true;
+    Debug::LogError(std::string("RectTransform ") + what + " of \"" + gameObject()->name +
+                    "\" is not a number; kept as it was");
+    return false;
+}
+
+void RectTransform::Validate() {
+    const RectTransform defaults;
+    if (!Finite(m_AnchorMin)) m_AnchorMin = defaults.m_AnchorMin;
+    if (!Finite(m_AnchorMax)) m_AnchorMax = defaults.m_AnchorMax;
+    if (!Finite(m_AnchoredPosition)) m_AnchoredPosition = defaults.m_AnchoredPosition;
+    if (!Finite(m_SizeDelta)) m_SizeDelta = defaults.m_SizeDelta;
+    if (!Finite(m_Pivot)) m_Pivot = defaults.m_Pivot;
 }
 
 void RectTransform::SetAnchorMin(const Vector2& v) {
-    if (m_AnchorMin == v) return;
+    if (!Usable(v, "anchorMin") || m_AnchorMin == v) return;
     m_AnchorMin = v;
     SetDirty();
 }
 void RectTransform::SetAnchorMax(const Vector2& v) {
-    if (m_AnchorMax == v) return;
+    if (!Usable(v, "anchorMax") || m_AnchorMax == v) return;
     m_AnchorMax = v;
     SetDirty();
 }
 void RectTransform::SetPivot(const Vector2& v) {
-    if (m_Pivot == v) return;
+    if (!Usable(v, "pivot") || m_Pivot == v) return;
     m_Pivot = v;
     SetDirty();
 }
 void RectTransform::SetSizeDelta(const Vector2& v) {
-    if (m_SizeDelta == v) return;
+    if (!Usable(v, "sizeDelta") || m_SizeDelta == v) return;
     m_SizeDelta = v;
     SetDirty();
 }
 void RectTransform::SetAnchoredPosition(const Vector2& v) {
-    if (m_AnchoredPosition == v) return;
+    if (!Usable(v, "anchoredPosition") || m_AnchoredPosition == v) return;
     m_AnchoredPosition = v;
     SetDirty();
 }
@@ -54,15 +83,23 @@ Vector2 RectTransform::offsetMax() const {
             m_AnchoredPosition.y + m_SizeDelta.y * (1 - m_Pivot.y)};
 }
 void RectTransform::SetOffsetMin(const Vector2& v) {
+    if (!Usable(v, "offsetMin")) return;
     const Vector2 max = offsetMax();
-    m_SizeDelta = {max.x - v.x, max.y - v.y};
-    m_AnchoredPosition = {v.x + m_SizeDelta.x * m_Pivot.x, v.y + m_SizeDelta.y * m_Pivot.y};
-    SetDirty();
+    const Vector2 size{max.x - v.x, max.y - v.y};
+    SetSizeAndPosition(size, {v.x + size.x * m_Pivot.x, v.y + size.y * m_Pivot.y}, "offsetMin");
 }
 void RectTransform::SetOffsetMax(const Vector2& v) {
+    if (!Usable(v, "offsetMax")) return;
     const Vector2 min = offsetMin();
-    m_SizeDelta = {v.x - min.x, v.y - min.y};
-    m_AnchoredPosition = {min.x + m_SizeDelta.x * m_Pivot.x, min.y + m_SizeDelta.y * m_Pivot.y};
+    const Vector2 size{v.x - min.x, v.y - min.y};
+    SetSizeAndPosition(size, {min.x + size.x * m_Pivot.x, min.y + size.y * m_Pivot.y}, "offsetMax");
+}
+
+void RectTransform::SetSizeAndPosition(const Vector2& size, const Vector2& position, const char* what) {
+    // Huge offsets can overflow into a size or position that is no number.
+    if (!Usable(size, what) || !Usable(position, what)) return;
+    m_SizeDelta = size;
+    m_AnchoredPosition = position;
     SetDirty();
 }
 
@@ -98,10 +135,22 @@ void RectTransform::Layout(const Rect& parent) {
     const float minY = parent.yMin() + parent.height * m_AnchorMin.y;
     const float maxX = parent.xMin() + parent.width * m_AnchorMax.x;
     const float maxY = parent.yMin() + parent.height * m_AnchorMax.y;
-    const float w = maxX - minX + m_SizeDelta.x;
-    const float h = maxY - minY + m_SizeDelta.y;
-    const float px = minX + (maxX - minX) * m_Pivot.x + m_AnchoredPosition.x;
-    const float py = minY + (maxY - minY) * m_Pivot.y + m_AnchoredPosition.y;
+    float w = maxX - minX + m_SizeDelta.x;
+    float h = maxY - minY + m_SizeDelta.y;
+    float px = minX + (maxX - minX) * m_Pivot.x + m_AnchoredPosition.x;
+    float py = minY + (maxY - minY) * m_Pivot.y + m_AnchoredPosition.y;
+    // Finite values can still overflow together (huge sizes summed by a group): such an element
+    // collapses onto its parent's origin rather than handing infinities down the tree.
+    if (!std::isfinite(w) || !std::isfinite(h) || !std::isfinite(px) || !std::isfinite(py) ||
+        !std::isfinite(w * m_Pivot.x) || !std::isfinite(h * m_Pivot.y)) {
+        if (!m_overflowed)
+            Debug::LogError("RectTransform \"" + gameObject()->name +
+                            "\" is too large to lay out; it is laid out empty");
+        m_overflowed = true;
+        w = h = px = py = 0;
+    } else {
+        m_overflowed = false;
+    }
     m_rect = Rect(-w * m_Pivot.x, -h * m_Pivot.y, w, h);
     Transform* t = transform();
     const Vector3 old = t->localPosition();

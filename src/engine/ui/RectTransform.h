@@ -60,6 +60,12 @@ protected:
     void HandleChildrenChanged() override;
 
 private:
+    // False (with an error) for a value that is not a finite number.
+    bool Usable(const Vector2& v, const char* what) const;
+    void SetSizeAndPosition(const Vector2& size, const Vector2& position, const char* what);
+    // Loaded values that are not numbers take the defaults.
+    void Validate();
+
     Vector2 m_AnchorMin{0.5f, 0.5f};
     Vector2 m_AnchorMax{0.5f, 0.5f};
     Vector2 m_AnchoredPosition{0, 0};
@@ -68,6 +74,7 @@ private:
 
     Rect m_rect;
     bool m_dirty = true;
+    bool m_overflowed = false;  // said once until it fits again
     mutable Ref<Canvas> m_canvas;
 };
 

@@ -32,6 +32,9 @@ float RubberDelta(float overStretching, float viewSize) {
 // Critically damped spring towards the target, reaching it in about `smoothTime`.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
     smoothTime = std::max(0.0001f, smoothTime);
+    // A velocity or step that is no number would carry NaN into the content's place for good.
+    if (!std::isfinite(velocity)) velocity = 0;
+    if (!std::isfinite(dt) || dt < 0) dt = 0;
     const float omega = 2.0f / smoothTime;
     const float x = omega * dt;
     const float exp = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
@@ -39,6 +42,10 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     const float temp = (velocity + omega * change) * dt;
     velocity = (velocity - omega * temp) * exp;
     float result = target + (change + temp) * exp;
+    if (!std::isfinite(result) || !std::isfinite(velocity)) {
+        velocity = 0;
+        return target;
+    }
     if ((target - current > 0) == (result > target)) {
         result = target;
         velocity = 0;

@@ -40,9 +40,15 @@ void TextGenerator::Parse(std::string_view text, const TextSettings& s) {
     int italicDepth = (s.fontStyle == FontStyle::Italic || s.fontStyle == FontStyle::BoldAndItalic) ? 1 : 0;
     const int baseBold = boldDepth, baseItalic = italicDepth;
     size_t i = 0;
+    // The next '>' at or after i, found once and reused: searching afresh from every '<' would
+    // make a text of many openers cost the square of its length.
+    size_t nextClose = 0;
+    bool searched = false;
     while (i < text.size()) {
         if (s.richText && text[i] == '<') {
-            const size_t close = text.find('>', i);
+            if (!searched || (nextClose != std::string_view::npos && nextClose < i))
+                nextClose = text.find('>', i), searched = true;
+            const size_t close = nextClose;
             if (close != std::string_view::npos) {
                 const std::string_view tag = text.substr(i + 1, close - i - 1);
                 bool known = true;

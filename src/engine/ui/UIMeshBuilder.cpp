@@ -1,12 +1,24 @@
 #include "engine/ui/UIMeshBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
+
+namespace {
+
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(const Rect& r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
+}
+
+}  // namespace
 
 UIMeshBuilder::UIMeshBuilder() = default;
 UIMeshBuilder::~UIMeshBuilder() = default;
@@ -48,7 +60,7 @@ UIMeshBuilder::Batch& UIMeshBuilder::BatchFor(Texture2D* texture, const Color& c
 }
 
 void UIMeshBuilder::AddQuad(const Rect& area, const Rect& uv, Texture2D* texture, const Color& color) {
-    if (!m_transform || area.width <= 0 || area.height <= 0) return;
+    if (!m_transform || !(area.width > 0) || !(area.height > 0)) return;
     Rect local = area;
     Color c = color;
     if (m_effect) {
@@ -60,6 +72,9 @@ void UIMeshBuilder::AddQuad(const Rect& area, const Rect& uv, Texture2D* texture
     if (c.a <= 0) return;
     Vector3 p0 = m_transform->TransformPoint({local.xMin(), local.yMin(), 0});
     Vector3 p2 = m_transform->TransformPoint({local.xMax(), local.yMax(), 0});
+    // A corner that is no number (a scale or offset set from code) would get the whole batch,
+    // and every graphic in it, refused for drawing: this quad alone is left out.
+    if (!Finite(p0) || !Finite(p2) || !Finite(uv)) return;
     Rect t = uv;
     if (m_clip) {
         // UI elements are axis-aligned on screen: clip in pixels and move the UVs with the edges.
@@ -98,7 +113,10 @@ void UIMeshBuilder::AddTriangle(const Vector2 p[3], const Vector2 uv[3], Texture
     c.a *= m_alpha;
     if (c.a <= 0) return;
     Vector3 w[3];
-    for (int i = 0; i < 3; ++i) w[i] = m_transform->TransformPoint({p[i].x + shift.x, p[i].y + shift.y, 0});
+    for (int i = 0; i < 3; ++i) {
+        w[i] = m_transform->TransformPoint({p[i].x + shift.x, p[i].y + shift.y, 0});
+        if (!Finite(w[i]) || !std::isfinite(uv[i].x) || !std::isfinite(uv[i].y)) return;
+    }
     if (m_clip) {
         // Triangles (radial fills) are kept whole or dropped: one fully outside the mask goes.
         const float minX = std::min({w[0].x, w[1].x, w[2].x}), maxX = std::max({w[0].x, w[1].x, w[2].x});

@@ -25,6 +25,7 @@ struct State {
     bool installed = false;
     // Batches by canvas instance id; a canvas's entry goes with it.
     std::unordered_map<int, std::unique_ptr<UIMeshBuilder>> builders;
+    std::vector<Ref<Canvas>> drawing;
     int batches = 0;
     double seconds = 0;
 };
@@ -100,18 +101,22 @@ void UIRenderer::Install() {
     RenderWorld::SetUIPass(&UIRenderer::Render);
 }
 
-void UIRenderer::Rebuild(Canvas& canvas) {
+bool UIRenderer::Rebuild(Canvas& canvas) {
+    // Layout may call size callbacks, which may destroy the canvas.
+    const Ref<Canvas> alive = &canvas;
     canvas.UpdateLayout();
+    if (!alive) return false;
     auto& slot = S().builders[canvas.GetInstanceID()];
     if (!slot) {
         slot = std::make_unique<UIMeshBuilder>();
         canvas.SetGeometryDirty();
     }
-    if (!canvas.geometryDirty()) return;
+    if (!canvas.geometryDirty()) return true;
     slot->Begin();
     Collect(*slot, *canvas.transform(), 1.0f, Clip{});
     slot->End();
     canvas.ClearGeometryDirty();
+    return true;
 }
 
 void UIRenderer::Render(RenderBackend& backend, const Lighting& lighting) {
@@ -129,8 +134,12 @@ void UIRenderer::Render(RenderBackend& backend, const Lighting& lighting) {
     item.viewProjection = PixelProjection(w, h);
     item.lit = false;
     item.transparent = true;
-    for (Canvas* canvas : canvases) {
-        Rebuild(*canvas);
+    // Layout callbacks may enable, disable or destroy canvases: draw from handles taken first
+    // (kept between frames, so a steady frame allocates nothing).
+    s.drawing.assign(canvases.begin(), canvases.end());
+    for (const Ref<Canvas>& handle : s.drawing) {
+        Canvas* canvas = handle.Get();
+        if (!canvas || !canvas->IsLive() || !Rebuild(*canvas)) continue;
         const UIMeshBuilder& b = *s.builders[canvas->GetInstanceID()];
         for (size_t i = 0; i < b.batchCount(); ++i) {
             const UIMeshBuilder::Batch& batch = b.batch(i);

@@ -18,8 +18,9 @@ public:
     static void Install();
     // The pass itself.
     static void Render(RenderBackend& backend, const Lighting& lighting);
-    // Rebuilds a canvas's batches if they are out of date (tests and benchmarks read them).
-    static void Rebuild(Canvas& canvas);
+    // Rebuilds a canvas's batches if they are out of date (tests and benchmarks read them); false
+    // when a callback of its layout destroyed the canvas.
+    static bool Rebuild(Canvas& canvas);
     static int batchesLastFrame();
     // CPU time of the last UI pass: layout, batch rebuilds and draw calls.
     static double secondsLastFrame();

@@ -154,5 +154,22 @@ TEST_F(PopUpTest, InfoPopUpThroughTheCoreGroupTakesTheBodyOverride) {
     EXPECT_EQ(TSCore::Umbrella::Core()->ShowPopUpInfo(nullptr), nullptr);
 }
 
+TEST_F(PopUpTest, AClosedCallbackMayDestroyThePopUpAtOnce) {
+    RegisterCoreUI();
+    PopUpInfo* popup = nullptr;
+    int count = 0;
+    popup = PopUpBase::ShowPopup<PopUpInfo>("Prefabs/Popups/PopUpPlain", [&popup, &count] {
+        ++count;
+        engine::Object::DestroyImmediate(popup->gameObject());
+    });
+    ASSERT_NE(popup, nullptr) << Errors();
+    engine::Ref<PopUpInfo> watch = popup;
+    popup->Close();
+    EXPECT_FALSE(watch);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(PopUpBase::NumPopupsActive(), 0);
+    Frame();
+}
+
 }  // namespace
 }  // namespace coreuitest

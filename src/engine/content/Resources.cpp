@@ -145,6 +145,27 @@ std::optional<std::string> Resources::LoadText(std::string_view pathWithExtensio
     return text;
 }
 
+bool Resources::ReadAssetFile(const std::filesystem::path& file, const std::string& origin,
+                              std::string& bytes, std::string& error) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || !std::filesystem::is_regular_file(file, ec)) {
+        error = fmt::format("{}: cannot be read", origin);
+        return false;
+    }
+    if (size > MAX_FILE_BYTES) {
+        error = fmt::format("{}: larger than {} bytes", origin, MAX_FILE_BYTES);
+        return false;
+    }
+    // The size is checked again on the open file (it may have grown).
+    std::string why;
+    if (!ContentPath::ReadFile(file, MAX_FILE_BYTES, bytes, why)) {
+        error = fmt::format("{}: cannot be read ({})", origin, why);
+        return false;
+    }
+    return true;
+}
+
 bool Resources::Exists(std::string_view path) {
     std::string why;
     if (!ContentPath::IsSafe(path, why)) return false;

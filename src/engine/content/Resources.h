@@ -70,6 +70,10 @@ public:
     static void RegisterLoader(std::string suffix, Loader loader);
 
     static constexpr size_t MAX_FILE_BYTES = size_t{64} << 20;
+    // For loaders: the whole of a regular file up to MAX_FILE_BYTES, read once (what was checked
+    // is what is read); false with `error` starting with `origin`.
+    static bool ReadAssetFile(const std::filesystem::path& file, const std::string& origin,
+                              std::string& bytes, std::string& error);
 
 private:
     enum class Outcome { Loaded, Missing, Failed };

@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Debug.h"
-#include "engine/content/ContentPath.h"
 #include "engine/content/Resources.h"
 
 namespace engine {
@@ -256,22 +255,8 @@ std::unique_ptr<Mesh> MeshFile::Read(const std::string& text, const std::string&
 
 std::unique_ptr<Mesh> MeshFile::ReadFile(const std::filesystem::path& file, const std::string& origin,
                                          std::string& error) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec || !std::filesystem::is_regular_file(file, ec)) {
-        error = fmt::format("{}: cannot be read", origin);
-        return nullptr;
-    }
-    if (size > Resources::MAX_FILE_BYTES) {
-        error = fmt::format("{}: larger than {} bytes", origin, Resources::MAX_FILE_BYTES);
-        return nullptr;
-    }
-    // Straight into one string, its size checked again on the open file (it may have grown).
-    std::string text, why;
-    if (!ContentPath::ReadFile(file, Resources::MAX_FILE_BYTES, text, why)) {
-        error = fmt::format("{}: cannot be read ({})", origin, why);
-        return nullptr;
-    }
+    std::string text;
+    if (!Resources::ReadAssetFile(file, origin, text, error)) return nullptr;
     return Read(text, origin, error);
 }
 

@@ -10,7 +10,6 @@
 #include <stb/stb_image.h>
 
 #include "engine/base/Debug.h"
-#include "engine/content/ContentPath.h"
 #include "engine/content/Resources.h"
 #include "engine/render/RenderWorld.h"
 
@@ -45,23 +44,9 @@ void Texture2D::Apply() {
 
 std::unique_ptr<Texture2D> Texture2D::ReadFile(const std::filesystem::path& file, const std::string& origin,
                                                std::string& error) {
-    // Read once, with a size cap: stb keeps every compressed chunk in memory, and a second opening
-    // could find another file than the one whose size was checked.
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec || !std::filesystem::is_regular_file(file, ec)) {
-        error = fmt::format("{}: cannot be read", origin);
-        return nullptr;
-    }
-    if (size > Resources::MAX_FILE_BYTES) {
-        error = fmt::format("{}: larger than {} bytes", origin, Resources::MAX_FILE_BYTES);
-        return nullptr;
-    }
-    std::string bytes, why;
-    if (!ContentPath::ReadFile(file, Resources::MAX_FILE_BYTES, bytes, why)) {
-        error = fmt::format("{}: cannot be read ({})", origin, why);
-        return nullptr;
-    }
+    // Read once, with a size cap: stb keeps every compressed chunk in memory.
+    std::string bytes;
+    if (!Resources::ReadAssetFile(file, origin, bytes, error)) return nullptr;
     const auto* encoded = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;

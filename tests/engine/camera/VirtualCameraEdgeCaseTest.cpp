@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "../render/RenderFixture.h"
+#include "VirtualCameraFixture.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/MultiChannelPerlin.h"
 #include "engine/camera/VirtualCamera.h"
@@ -31,25 +31,8 @@ bool Unit(const Quaternion& q) {
     return std::isfinite(n) && std::fabs(n - 1) < 1e-4f;
 }
 
-class VirtualCameraEdgeTest : public RenderTest {
+class VirtualCameraEdgeTest : public VirtualCameraFixture {
 protected:
-    CameraBrain* MakeBrain(Style style, float seconds) {
-        m_camera = MakeCamera();
-        auto* brain = m_camera->gameObject()->AddComponent<CameraBrain>();
-        CameraBlendDefinition blend;
-        blend.m_Style = style;
-        blend.m_Time = seconds;
-        brain->SetDefaultBlend(blend);
-        return brain;
-    }
-    VirtualCamera* MakeVcam(const char* name, int priority, const Vector3& position) {
-        engine::GameObject* o = engine::GameObject::Create(name);
-        o->transform()->SetPosition(position);
-        auto* v = o->AddComponent<VirtualCamera>();
-        v->SetPriority(priority);
-        return v;
-    }
-    Vector3 CameraAt() const { return m_camera->transform()->position(); }
     // The camera's pose is sound: finite, unit rotation, a lens that projects.
     void ExpectSound(const char* what) const {
         const engine::Transform* t = m_camera->transform();
@@ -60,7 +43,6 @@ protected:
         for (float m : m_camera->ViewProjection()) finite = finite && std::isfinite(m);
         EXPECT_TRUE(finite) << what;
     }
-    engine::Camera* m_camera = nullptr;
 };
 
 TEST_F(VirtualCameraEdgeTest, TargetsThatLeaveTheNumbersNeverMoveTheCameraThere) {

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../render/RenderFixture.h"
+#include "VirtualCameraFixture.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/MultiChannelPerlin.h"
 #include "engine/camera/VirtualCamera.h"
@@ -18,28 +18,7 @@ using Style = engine::CameraBlendDefinition::Style;
 
 constexpr float DT = 0.1f;
 
-class VirtualCameraTest : public RenderTest {
-protected:
-    CameraBrain* MakeBrain(Style style, float seconds) {
-        m_camera = MakeCamera();
-        auto* brain = m_camera->gameObject()->AddComponent<CameraBrain>();
-        CameraBlendDefinition blend;
-        blend.m_Style = style;
-        blend.m_Time = seconds;
-        brain->SetDefaultBlend(blend);
-        return brain;
-    }
-    VirtualCamera* MakeVcam(const char* name, int priority, const Vector3& position, float fov = 60) {
-        engine::GameObject* o = engine::GameObject::Create(name);
-        o->transform()->SetPosition(position);
-        auto* v = o->AddComponent<VirtualCamera>();
-        v->SetPriority(priority);
-        v->SetFieldOfView(fov);
-        return v;
-    }
-    Vector3 CameraAt() const { return m_camera->transform()->position(); }
-    engine::Camera* m_camera = nullptr;
-};
+using VirtualCameraTest = VirtualCameraFixture;
 
 TEST_F(VirtualCameraTest, PrioritiesSelectTheLiveCamera) {
     CameraBrain* brain = MakeBrain(Style::Cut, 0);

@@ -6,11 +6,11 @@
 
 #include <imgui.h>
 
+#include "OverlayFixture.h"
 #include "engine/input/Input.h"
 #include "engine/overlay/GUI.h"
 #include "engine/overlay/ImmediateOverlay.h"
 #include "engine/scene/Behaviour.h"
-#include "render/RenderFixture.h"
 
 namespace enginetest {
 namespace {
@@ -63,35 +63,14 @@ protected:
     }
 };
 
-class OverlayEdgeTest : public RenderTest {
+class OverlayEdgeTest : public OverlayFixture {
 protected:
-    void SetUp() override {
-        RenderTest::SetUp();
-        Input::Install();
-        Input::Reset();
-        Input::SetSource(&m_script);
-        engine::ImmediateOverlay::Install();
-    }
-    void TearDown() override {
-        engine::ImmediateOverlay::Uninstall();
-        Input::SetSource(nullptr);
-        Input::Reset();
-        RenderTest::TearDown();
-    }
     Vandal* MakeVandal(Vandal::Act act, Record* record) {
         auto* v = engine::GameObject::Create("GUI")->AddComponent<Vandal>();
         v->act = act;
         v->record = record;
         return v;
     }
-    void Pointer(PointerEventType type, float x, float y) {
-        PointerEvent e;
-        e.type = type;
-        e.position = {x, y};
-        e.time = engine::Time::unscaledTimeAsDouble() + 1.0 / 60.0;
-        m_script.Add(e);
-    }
-    engine::ScriptedPointerSource m_script;
 };
 
 TEST_F(OverlayEdgeTest, OnGuiThatDestroysDuringThePass) {

@@ -4,11 +4,11 @@
 
 #include <imgui.h>
 
+#include "OverlayFixture.h"
 #include "engine/input/Input.h"
 #include "engine/overlay/GUI.h"
 #include "engine/overlay/ImmediateOverlay.h"
 #include "engine/scene/Behaviour.h"
-#include "render/RenderFixture.h"
 
 namespace enginetest {
 namespace {
@@ -33,36 +33,13 @@ protected:
     }
 };
 
-class OverlayTest : public RenderTest {
+class OverlayTest : public OverlayFixture {
 protected:
-    void SetUp() override {
-        RenderTest::SetUp();
-        Input::Install();
-        Input::Reset();
-        Input::SetSource(&m_script);
-        engine::ImmediateOverlay::Install();
-    }
-    void TearDown() override {
-        engine::ImmediateOverlay::Uninstall();
-        Input::SetSource(nullptr);
-        Input::Reset();
-        RenderTest::TearDown();
-    }
     Drawer* MakeDrawer(std::function<void()> draw) {
         auto* d = engine::GameObject::Create("GUI")->AddComponent<Drawer>();
         d->draw = std::move(draw);
         return d;
     }
-    // Pointer events due at the next frame's input step (positions y up).
-    void Pointer(PointerEventType type, float x, float y) {
-        PointerEvent e;
-        e.type = type;
-        e.position = {x, y};
-        e.time = engine::Time::unscaledTimeAsDouble() + 1.0 / 60.0;
-        m_script.Add(e);
-    }
-
-    engine::ScriptedPointerSource m_script;
 };
 
 bool IsColor(const std::array<int, 4>& px, int r, int g, int b) {

@@ -192,6 +192,9 @@ bool GlBackend::InitShadows(const std::string& header, std::string& error) {
     if (!m_shadowProgram) return false;
     m_uShadowPassModel = glGetUniformLocation(m_shadowProgram, "uModel");
     m_uShadowPassViewProj = glGetUniformLocation(m_shadowProgram, "uViewProj");
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    m_maxTextureSize = std::max(static_cast<int>(most), 1);
     glUseProgram(m_program);
     return true;
 }
@@ -467,9 +470,7 @@ void GlBackend::BeginView(const PixelRect& viewport, bool clearColor, const Colo
 }
 
 void GlBackend::EnsureShadowMap(int resolution) {
-    GLint most = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
-    resolution = std::clamp(resolution, 1, std::max(static_cast<int>(most), 1));
+    resolution = std::clamp(resolution, 1, m_maxTextureSize);
     if (m_shadowMap && resolution == m_shadowResolution) return;
     if (!m_shadowMap) {
         glGenTextures(1, &m_shadowMap);

@@ -88,6 +88,7 @@ private:
     unsigned m_shadowProgram = 0, m_shadowFbo = 0, m_shadowMap = 0;
     int m_uShadowPassModel = -1, m_uShadowPassViewProj = -1;
     int m_shadowResolution = 0;
+    int m_maxTextureSize = 1;                             // the context's, read once
     ShadowFilter m_shadowMapFilter = ShadowFilter::None;  // the map's sampling, set with its filter
     ShadowFilter m_viewShadows = ShadowFilter::None;      // the current view's
     int m_shadowMode = -1;                                // last set on the program

@@ -123,13 +123,14 @@ void BM_EventRaiseEngineObjectsAgainstFunctionLoop(benchmark::State& state) {
 BENCHMARK(BM_EventRaiseEngineObjectsAgainstFunctionLoop)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // N distinct listeners subscribe to one event within one frame (nothing is reclaimed until the
-// frame ends), then unsubscribe in the same order; peak memory is what the event held beyond the
-// listeners themselves.
+// frame ends), then unsubscribe in the same order, then the frame's end reclaims the retired
+// lists: frame_ms is all three, the cost a game meets. Peak memory is what the event held beyond
+// the listeners themselves.
 void BM_EventSubscribeManyInOneFrame(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     std::vector<Listener> listeners(static_cast<size_t>(count));
     using Clock = std::chrono::steady_clock;
-    double subscribeNs = 0, unsubscribeNs = 0, peakBytes = 0;
+    double subscribeNs = 0, unsubscribeNs = 0, reclaimNs = 0, peakBytes = 0;
     for (auto _ : state) {
         engine::Event<void()> event;
         const long long before = bench::LiveBytes();
@@ -139,15 +140,19 @@ void BM_EventSubscribeManyInOneFrame(benchmark::State& state) {
         auto t1 = Clock::now();
         for (auto& l : listeners) event.Unsubscribe(BIND(&l, OnEvent));
         auto t2 = Clock::now();
+        engine::ReclaimRetiredEventLists();  // the frame's end
+        auto t3 = Clock::now();
         peakBytes = std::max(peakBytes, static_cast<double>(bench::PeakBytes() - before));
         if (event.HasListeners()) state.SkipWithError("listeners left over");
-        engine::ReclaimRetiredEventLists();  // the frame's end
         subscribeNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
         unsubscribeNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        reclaimNs += std::chrono::duration<double, std::nano>(t3 - t2).count();
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["subscribe_ms"] = subscribeNs / 1e6 / n;
     state.counters["unsubscribe_ms"] = unsubscribeNs / 1e6 / n;
+    state.counters["reclaim_ms"] = reclaimNs / 1e6 / n;
+    state.counters["frame_ms"] = (subscribeNs + unsubscribeNs + reclaimNs) / 1e6 / n;
     state.counters["peak_extra_MB"] = peakBytes / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_EventSubscribeManyInOneFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

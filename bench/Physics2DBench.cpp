@@ -1,9 +1,10 @@
 // The 2-D world's fixed step: our layer (syncs, Box2D's step, pair comparison and callbacks)
-// against Box2D's bare step of the same bodies, and allocations per step.
+// against Box2D's bare step of the same bodies, timed in the same loop, and allocations per step.
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -44,23 +45,14 @@ float KinematicY(long long step, int i) {
     return -3.0f + 0.1f * std::sin(0.05f * static_cast<float>(step) + static_cast<float>(i));
 }
 
-void BM_Physics2DStep(benchmark::State& state) {
-    engine::ManualClock clock;
-    engine::Time::SetClock(&clock);
-    engine::Runtime::Reset();
-    engine::SceneManager::CreateScene("Bench");
-    const bool ours = state.range(0) == 1;
-
-    // Our layer.
+// Our layer: a kinematic runner along a row of triggers, static boxes beside it, swaying movers.
+struct OurScene {
     engine::Rigidbody2D* runner = nullptr;
     EntryCounter* counter = nullptr;
     std::vector<engine::Rigidbody2D*> movers;
-    // Box2D alone.
-    b2World bare(b2Vec2(0.0f, -9.81f));
-    b2Body* bareRunner = nullptr;
-    std::vector<b2Body*> bareMovers;
+    long long step = 0;
 
-    if (ours) {
+    OurScene() {
         engine::GameObject* r = engine::GameObject::Create("Runner");
         runner = r->AddComponent<engine::Rigidbody2D>();
         runner->SetIsKinematic(true);
@@ -84,15 +76,33 @@ void BM_Physics2DStep(benchmark::State& state) {
             o->AddComponent<engine::BoxCollider2D>();
             movers.push_back(body);
         }
-    } else {
+    }
+    void Step() {
+        ++step;
+        runner->MovePosition(engine::Vector2(RunnerX(step), 0.0f));
+        for (int i = 0; i < KINEMATIC; ++i)
+            movers[static_cast<size_t>(i)]->MovePosition(
+                engine::Vector2(10.0f * static_cast<float>(i), KinematicY(step, i)));
+        engine::Physics2DWorld::Get().Step(DT);
+    }
+};
+
+// The same bodies in a Box2D world of their own, given the same moves directly.
+struct BareScene {
+    b2World world{b2Vec2(0.0f, -9.81f)};
+    b2Body* runner = nullptr;
+    std::vector<b2Body*> movers;
+    long long step = 0;
+
+    BareScene() {
         b2PolygonShape box;
         box.SetAsBox(0.5f, 0.5f);
         b2CircleShape circle;
         circle.m_radius = 0.5f;
         b2BodyDef def;
         def.type = b2_kinematicBody;
-        bareRunner = bare.CreateBody(&def);
-        bareRunner->CreateFixture(&circle, 1.0f);
+        runner = world.CreateBody(&def);
+        runner->CreateFixture(&circle, 1.0f);
         for (int i = 0; i < STATIC_BOXES + TRIGGERS; ++i) {
             b2BodyDef s;
             s.position =
@@ -100,56 +110,69 @@ void BM_Physics2DStep(benchmark::State& state) {
             b2FixtureDef f;
             f.shape = &box;
             f.isSensor = i >= STATIC_BOXES;
-            bare.CreateBody(&s)->CreateFixture(&f);
+            world.CreateBody(&s)->CreateFixture(&f);
         }
         for (int i = 0; i < KINEMATIC; ++i) {
             b2BodyDef k;
             k.type = b2_kinematicBody;
             k.position = b2Vec2(10.0f * static_cast<float>(i), -3.0f);
-            b2Body* body = bare.CreateBody(&k);
+            b2Body* body = world.CreateBody(&k);
             body->CreateFixture(&box, 1.0f);
-            bareMovers.push_back(body);
+            movers.push_back(body);
         }
     }
-
-    engine::Physics2DWorld* world = ours ? &engine::Physics2DWorld::Get() : nullptr;
-    long long step = 0;
-    auto one = [&] {
+    void Step() {
         ++step;
-        if (ours) {
-            runner->MovePosition(engine::Vector2(RunnerX(step), 0.0f));
-            for (int i = 0; i < KINEMATIC; ++i)
-                movers[static_cast<size_t>(i)]->MovePosition(
-                    engine::Vector2(10.0f * static_cast<float>(i), KinematicY(step, i)));
-            world->Step(DT);
-        } else {
-            // The same moves, as velocities for the step, the way a kinematic body is driven.
-            const b2Vec2 p = bareRunner->GetPosition();
-            bareRunner->SetLinearVelocity(b2Vec2((RunnerX(step) - p.x) / DT, -p.y / DT));
-            for (int i = 0; i < KINEMATIC; ++i) {
-                b2Body* b = bareMovers[static_cast<size_t>(i)];
-                b->SetLinearVelocity(b2Vec2(0.0f, (KinematicY(step, i) - b->GetPosition().y) / DT));
-            }
-            bare.Step(DT, 8, 3);
+        // The same moves, as velocities for the step, the way a kinematic body is driven.
+        const b2Vec2 p = runner->GetPosition();
+        runner->SetLinearVelocity(b2Vec2((RunnerX(step) - p.x) / DT, -p.y / DT));
+        for (int i = 0; i < KINEMATIC; ++i) {
+            b2Body* b = movers[static_cast<size_t>(i)];
+            b->SetLinearVelocity(b2Vec2(0.0f, (KinematicY(step, i) - b->GetPosition().y) / DT));
         }
-    };
-    for (int i = 0; i < 600; ++i) one();  // every pair seen once, lists at their size
-
-    const long long before = bench::Allocations();
-    long long steps = 0;
-    for (auto _ : state) {
-        one();
-        ++steps;
+        world.Step(DT, 8, 3);
     }
-    state.counters["us_per_step"] = benchmark::Counter(
-        static_cast<double>(steps) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocations_per_step"] =
-        static_cast<double>(bench::Allocations() - before) / static_cast<double>(steps);
-    if (ours) state.counters["trigger_entries"] = static_cast<double>(counter->entries);
+};
+
+// Both worlds live side by side and are timed in alternating blocks of the same loop, so the
+// ratio compares them under the same machine state.
+void BM_Physics2DStepAgainstBareBox2D(benchmark::State& state) {
+    engine::ManualClock clock;
+    engine::Time::SetClock(&clock);
+    engine::Runtime::Reset();
+    engine::SceneManager::CreateScene("Bench");
+    OurScene ours;
+    BareScene bare;
+    for (int i = 0; i < 600; ++i) {  // every pair seen once, lists at their size
+        ours.Step();
+        bare.Step();
+    }
+    using Clock = std::chrono::steady_clock;
+    double oursUs = 0, bareUs = 0;
+    long long steps = 0, allocations = 0;
+    constexpr int BLOCK = 100;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const long long before = bench::Allocations();
+        for (int i = 0; i < BLOCK; ++i) ours.Step();
+        allocations += bench::Allocations() - before;
+        const auto t1 = Clock::now();
+        for (int i = 0; i < BLOCK; ++i) bare.Step();
+        const auto t2 = Clock::now();
+        oursUs += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        bareUs += std::chrono::duration<double, std::micro>(t2 - t1).count();
+        steps += BLOCK;
+    }
+    if (ours.counter->entries == 0) state.SkipWithError("the runner never entered a trigger");
+    state.counters["our_step_us"] = oursUs / static_cast<double>(steps);
+    state.counters["bare_step_us"] = bareUs / static_cast<double>(steps);
+    state.counters["ratio"] = oursUs / bareUs;
+    state.counters["allocations_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
+    state.counters["trigger_entries"] = static_cast<double>(ours.counter->entries);
     engine::Runtime::Reset();
     engine::Time::SetClock(nullptr);
 }
-BENCHMARK(BM_Physics2DStep)->Arg(0)->Arg(1)->ArgNames({"ours"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Physics2DStepAgainstBareBox2D)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

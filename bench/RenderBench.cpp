@@ -117,6 +117,7 @@ void RunScene(benchmark::State& state, bool runner, Look look = {}) {
         clock.Advance(dt);
         engine::Runtime::Frame(dt);
     }
+    glFinish();  // the settle frames' raster work must not land in the first timed frame
     double submitSeconds = 0;
     long long allocations = 0;
     int64_t frames = 0;

@@ -466,15 +466,17 @@ void PhysicsWorld::PlaceTriggers(Rigidbody* b) {
 
 void PhysicsWorld::SyncTransforms() {
     for (Collider* c : m_own) {
-        if (c->gameObject()->layer() != c->m_layer) {
+        // Most colliders are static and unchanged: one object read for both checks.
+        const GameObject* object = c->gameObject();
+        if (object->layer() != c->m_layer) {
             // Paired again under its new layer; the pairs it has stay until they end.
-            c->m_layer = c->gameObject()->layer();
+            c->m_layer = object->layer();
             m_world->removeCollisionObject(c->m_object.get());
             m_world->addCollisionObject(c->m_object.get(), btBroadphaseProxy::DefaultFilter,
                                         btBroadphaseProxy::AllFilter);
             c->m_object->forceActivationState(ISLAND_SLEEPING);
         }
-        const uint32_t v = c->transform()->worldVersion();
+        const uint32_t v = object->transform()->worldVersion();
         if (v == c->m_syncedVersion) continue;
         c->m_syncedVersion = v;
         btCollisionObject* o = c->m_object.get();

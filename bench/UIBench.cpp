@@ -1,7 +1,7 @@
-// A canvas of 300 elements (100 rows of a background image, a label and an icon in a masked
-// vertical layout, the size of a debug menu): CPU time of the UI pass when nothing changed and
-// after one label's text changed, and heap allocations per unchanged frame. The null back end
-// counts the draws, so the figures are the UI's own CPU work, not the rasteriser's.
+// A canvas of 300 or 3,000 elements (100 or 1,000 rows of a background image, a label and an icon
+// in a masked vertical layout; 300 is the size of a debug menu): CPU time of the UI pass when
+// nothing changed and after one label's text changed, and heap allocations per unchanged frame. The null back
+// end counts the draws, so the figures are the UI's own CPU work, not the rasteriser's.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -31,7 +31,7 @@ struct Menu {
     engine::Text* firstLabel = nullptr;
     int elements = 0;
 
-    Menu() {
+    explicit Menu(int rows) {
         engine::Time::SetClock(&clock);
         engine::Runtime::Reset();
         engine::SceneManager::CreateScene("Bench");
@@ -53,7 +53,7 @@ struct Menu {
         layout->SetSpacing(2);
         layout->SetChildControlHeight(false);
         layout->SetChildForceExpandHeight(false);
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < rows; ++i) {
             auto* row = Element(list->gameObject(), "Row");
             row->SetSizeDelta({0, 40});
             row->gameObject()->AddComponent<engine::Image>()->SetColor(engine::Color(0.2f, 0.2f, 0.2f, 0.8f));
@@ -94,8 +94,8 @@ struct Menu {
     }
 };
 
-void BM_UnchangedCanvasOf300(benchmark::State& state) {
-    Menu menu;
+void BM_UnchangedCanvas(benchmark::State& state) {
+    Menu menu(static_cast<int>(state.range(0)));
     double seconds = 0;
     long long allocations = 0;
     int64_t frames = 0;
@@ -112,10 +112,10 @@ void BM_UnchangedCanvasOf300(benchmark::State& state) {
     state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     if (allocations != 0) state.SkipWithError("an unchanged UI frame allocated");
 }
-BENCHMARK(BM_UnchangedCanvasOf300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnchangedCanvas)->Arg(100)->Arg(1000)->ArgNames({"rows"})->Unit(benchmark::kMicrosecond);
 
-void BM_OneTextChangedOf300(benchmark::State& state) {
-    Menu menu;
+void BM_OneTextChanged(benchmark::State& state) {
+    Menu menu(static_cast<int>(state.range(0)));
     double seconds = 0;
     int64_t frames = 0;
     const std::string texts[2] = {"Setting number 0 <b>on</b>", "Setting number 0 <b>off</b>"};
@@ -125,9 +125,10 @@ void BM_OneTextChangedOf300(benchmark::State& state) {
         seconds += engine::UIRenderer::secondsLastFrame();
         ++frames;
     }
+    state.counters["elements"] = menu.elements;
     state.counters["ui_ms"] = seconds * 1000.0 / static_cast<double>(frames);
 }
-BENCHMARK(BM_OneTextChangedOf300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneTextChanged)->Arg(100)->Arg(1000)->ArgNames({"rows"})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -130,6 +130,38 @@ TEST_F(DebuggerTest, AStartTurnsTheLastLogIntoThePreviousOneAndBeginsAnEmptyLog)
         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+TEST_F(DebuggerTest, ALogThatCannotBeRotatedIsKeptAndAppendedTo) {
+    std::filesystem::create_directories(m_data / Debugger::PREVIOUS_SAVE_FILE / "in the way");
+    std::ofstream(m_data / Debugger::SAVE_FILE) << "last run\n";
+    EXPECT_FALSE(InitWithSharedSystems());
+    auto console = TakeConsole();
+    ASSERT_EQ(console.size(), 1u);
+    EXPECT_EQ(console[0].type, engine::LogType::Error);
+    EXPECT_NE(console[0].text.find(Debugger::PREVIOUS_SAVE_FILE), std::string::npos);
+    Debugger::Error("still logged");
+    const auto lines = Lines(LogFile());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "last run");
+    EXPECT_NE(lines[1].find(" :: ERROR :: DEFAULT :: still logged"), std::string::npos);
+    EXPECT_NE(Debugger::GetAssertManager(), nullptr) << "the rest of Init went on";
+}
+
+TEST_F(DebuggerTest, WithoutAUsableDataFolderThereIsNoFileAndEverythingElseWorks) {
+    std::filesystem::create_directories(m_root);
+    std::ofstream(m_root / "file") << "not a folder";
+    engine::Application::SetPersistentDataPath(m_root / "file" / "data");
+    EXPECT_FALSE(InitWithSharedSystems());
+    EXPECT_FALSE(Debugger::IsFileOpen());
+    EXPECT_EQ(Debugger::Systems().size(), 92u);
+    EXPECT_NE(Debugger::GetAssertManager(), nullptr);
+    TakeConsole();
+    Debugger::Error("nowhere to write");
+    Debugger::Flush();
+    const auto console = TakeConsole();
+    ASSERT_EQ(console.size(), 1u);
+    EXPECT_EQ(console[0].text, "\nERROR :: nowhere to write");
+}
+
 TEST_F(DebuggerTest, AnIndexPastTheTableIsRefusedAndLogsNothing) {
     ASSERT_TRUE(InitWithSharedSystems());
     ASSERT_EQ(Debugger::Systems().size(), 92u);

@@ -285,16 +285,37 @@ void Debugger::Log(std::string_view log, Severity severity, int system) {
         case WARNING:
             engine::Debug::LogWarning(fmt::format("\n{} :: {}", record->name, log));
             break;
-        case ERROR: {
-            // Skips this function's own frame, so an error site has one trace whichever entry it used.
-            const std::string trace = engine::CurrentStackTrace(2);
-            if (trace.empty() || !s_ignoreDebug.contains(trace))
+        case ERROR:
+            if (!IsIgnoredTrace(CallerStackTrace(__builtin_return_address(0))))
                 engine::Debug::LogError(fmt::format("\nERROR :: {}", log));
             break;
-        }
         default:
             break;
     }
+}
+
+std::string Debugger::CallerStackTrace(const void* returnAddress) {
+    // Cut at the caller's own frame, found by its address: how many frames lie above it here
+    // (sanitizer interceptors, inlining) differs between builds.
+    std::string trace = engine::CurrentStackTrace(1);
+    const std::string mark = fmt::format("[{}]", returnAddress);
+    const size_t at = trace.find(mark);
+    if (at == std::string::npos) return trace;
+    const size_t lineStart = trace.rfind('\n', at);
+    return trace.substr(lineStart == std::string::npos ? 0 : lineStart + 1);
+}
+
+bool Debugger::IsIgnoredTrace(const std::string& trace) {
+    // No trace on this platform: ignoring one would silence every error.
+    if (trace.empty()) return false;
+    // A trace taken deeper in the same call (the console's, which the debug logger shows) ends with
+    // this one, line for line.
+    for (const std::string& ignored : s_ignoreDebug) {
+        if (!ignored.ends_with(trace)) continue;
+        const size_t start = ignored.size() - trace.size();
+        if (start == 0 || ignored[start - 1] == '\n') return true;
+    }
+    return false;
 }
 
 void Debugger::Log(std::string_view log, int system) {

@@ -63,6 +63,9 @@ public:
     static bool SetLoggingEnabled(bool enabled, int system);
     static void EnableAllSystems(bool enable = true);
     static void SetLoggingLevel(int level);
+    // Errors logged from the call path of `stackTrace` are no longer shown on the console (they
+    // still reach the file). The text is a trace as the engine's log-message event reports it for
+    // such an error, or the trace of the code that called Log.
     static void IgnoreStackTrace(const std::string& stackTrace);
     static void CloseFileStream();
     // Hands buffered lines to the operating system.
@@ -110,6 +113,10 @@ private:
     static const System* RecordFor(int system);
     static bool IsSwitchedOff(int system);
     static void WriteLine(const System& record, int severity, std::string_view log);
+    // The stack as text from the frame that returns to `returnAddress` outwards.
+    static std::string CallerStackTrace(const void* returnAddress);
+    // `trace` is the stack from Log's caller outwards.
+    static bool IsIgnoredTrace(const std::string& trace);
 
     static int s_loggingLevel;
     static System s_defaultSystem;

@@ -229,6 +229,35 @@ TEST_F(DebuggerTest, AProcessKilledRightAfterAnErrorLeavesTheErrorInTheFile) {
     EXPECT_NE(lines[1].find(" :: ERROR :: DEFAULT :: last words"), std::string::npos);
 }
 
+// One call site for the ignored-trace test, so both passes have the same stack.
+[[gnu::noinline]] void FailFromOneSite(std::string_view text) {
+    Debugger::Error(text);
+}
+
+TEST_F(DebuggerTest, AnErrorFromAnIgnoredStackTraceIsKeptOffTheConsoleButNotOutOfTheFile) {
+    ASSERT_TRUE(InitWithSharedSystems());
+    std::string trace;
+    engine::Delegate<engine::Debug::LogMessageHandler> keepTrace{
+        [&](const std::string&, const std::string& stackTrace, engine::LogType) { trace = stackTrace; }};
+    engine::Debug::logMessageReceived().Subscribe(keepTrace);
+    for (int pass = 0; pass < 2; ++pass) {
+        TakeConsole();
+        FailFromOneSite("from the loop");
+        if (pass == 0) {
+            EXPECT_EQ(TakeConsole().size(), 1u);
+            if (trace.empty()) break;  // no stack traces on this platform: nothing can be ignored
+            Debugger::IgnoreStackTrace(trace);
+        } else {
+            EXPECT_TRUE(TakeConsole().empty());
+        }
+    }
+    engine::Debug::logMessageReceived().Unsubscribe(keepTrace);
+    FailFromOneSite("from another site");
+    EXPECT_EQ(TakeConsole().size(), 1u) << "another call path still shows";
+    const auto lines = Lines(LogFile());
+    EXPECT_EQ(lines.size(), trace.empty() ? 2u : 3u) << LogFile();
+}
+
 TEST_F(DebuggerTest, BeforeInitOnlyWarningsAndErrorsShowAndNoFileIsMade) {
     Debugger::Log("early", 3);
     Debugger::Warning("early warning", 3);

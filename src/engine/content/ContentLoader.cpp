@@ -520,7 +520,9 @@ bool ContentLoader::ReadObjects(std::string_view text, const std::string& fileNa
                                 std::vector<std::unique_ptr<GameObject>>& roots) {
     ReadContext context(fileName);
     std::vector<std::unique_ptr<GameObject>> read;
-    if (!ReadObjectsFrom(text, context, false, read)) {
+    // A scene's lighting settings are checked here too, though only a loaded scene keeps them.
+    LightingSettings lighting;
+    if (!ReadSceneFrom(text, context, read, lighting)) {
         Debug::LogError(context.error());
         return false;
     }

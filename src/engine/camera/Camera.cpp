@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <fmt/format.h>
 #include <glm/glm.hpp>
@@ -29,6 +30,12 @@ float MinFar(float nearPlane) {
     return nearPlane + std::max(0.01f, nearPlane * 1e-4f);
 }
 
+std::string GradientColors(const std::vector<Color>& colors) {
+    return colors.empty() || colors.size() == 2 || colors.size() == 3
+               ? std::string()
+               : "must be 2 or 3 colours, top first (or none)";
+}
+
 // Rotations are stored as set; a quaternion of the wrong length still means its rotation.
 Quaternion Facing(const Transform* t) {
     return t->rotation().normalized();
@@ -39,8 +46,10 @@ void Camera::Describe(TypeBuilder<Camera>& type) {
     type.Base<Behaviour>();
     type.Enum<CameraClearFlags>({{"SolidColor", CameraClearFlags::SolidColor},
                                  {"Depth", CameraClearFlags::Depth},
-                                 {"Nothing", CameraClearFlags::Nothing}});
+                                 {"Nothing", CameraClearFlags::Nothing},
+                                 {"Gradient", CameraClearFlags::Gradient}});
     type.Field("m_BackgroundColor", &Camera::m_BackgroundColor);
+    type.Field("m_BackgroundGradient", &Camera::m_BackgroundGradient, &GradientColors);
     type.Field("m_ClearFlags", &Camera::m_ClearFlags);
     type.Field("m_FieldOfView", &Camera::m_FieldOfView);
     type.Field("m_NearClipPlane", &Camera::m_NearClipPlane);
@@ -79,6 +88,15 @@ void Camera::Validate() {
     SetNearClipPlane(nearPlane);
     SetFarClipPlane(farPlane);
     SetRect(m_Rect);
+}
+
+void Camera::SetBackgroundGradient(const std::vector<Color>& colors) {
+    if (const std::string why = GradientColors(colors); !why.empty()) {
+        Debug::LogError(fmt::format("Camera: a background gradient of {} colours is refused; it {}.",
+                                    colors.size(), why));
+        return;
+    }
+    m_BackgroundGradient = colors;
 }
 
 void Camera::SetFieldOfView(float degrees) {

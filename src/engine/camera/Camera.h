@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/base/Color.h"
 #include "engine/base/Ray.h"
@@ -13,7 +14,10 @@ namespace engine {
 template <class T>
 class TypeBuilder;
 
-enum class CameraClearFlags { SolidColor, Depth, Nothing };
+// Gradient: the view is filled with m_BackgroundGradient, a vertical gradient of 2 or 3 colours (top
+// first; with 3 the middle one is half way up), for a sky that fades into the horizon; without one
+// it clears to the background colour as SolidColor does.
+enum class CameraClearFlags { SolidColor, Depth, Nothing, Gradient };
 
 // A perspective camera looking along its object's forward axis (+z), drawing into the part of the
 // target its normalised viewport rect covers, after cameras of lower depth. Viewport points are
@@ -31,6 +35,9 @@ public:
 
     Color backgroundColor() const { return m_BackgroundColor; }
     void SetBackgroundColor(const Color& c) { m_BackgroundColor = c; }
+    // Top first; 2 or 3 colours, or none. Any other count is refused with an error.
+    const std::vector<Color>& backgroundGradient() const { return m_BackgroundGradient; }
+    void SetBackgroundGradient(const std::vector<Color>& colors);
     CameraClearFlags clearFlags() const { return m_ClearFlags; }
     void SetClearFlags(CameraClearFlags f) { m_ClearFlags = f; }
     float fieldOfView() const { return m_FieldOfView; }  // vertical, degrees
@@ -73,6 +80,7 @@ private:
     friend class RenderWorld;
     void Validate();
     Color m_BackgroundColor{0.19215687f, 0.3019608f, 0.4745098f, 0.0f};
+    std::vector<Color> m_BackgroundGradient;
     CameraClearFlags m_ClearFlags = CameraClearFlags::SolidColor;
     float m_FieldOfView = 60.0f;
     float m_NearClipPlane = 0.3f;

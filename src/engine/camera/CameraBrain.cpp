@@ -101,11 +101,15 @@ void CameraBrain::ManualUpdate(float dt) {
             // From a camera that is simply live, follow it; from a blend under way (or a camera that
             // is gone), start from the picture as it is now.
             if (m_blending || !current) {
+                // A blend round one target is still aimed at it wherever it was stopped.
+                Transform* shared = m_blending && current ? current->lookAt() : nullptr;
+                m_fromLookAt = shared && m_fromLookAt.Get() == shared ? shared : nullptr;
                 m_from = nullptr;
                 m_fromState = m_output;
             } else {
                 m_from = current;
                 m_fromState = current->state();
+                m_fromLookAt = current->lookAt();
             }
             m_blend = m_DefaultBlend;
             m_duration = m_blend.m_Time;
@@ -114,6 +118,7 @@ void CameraBrain::ManualUpdate(float dt) {
         } else {
             m_blending = false;
             m_from = nullptr;
+            m_fromLookAt = nullptr;
         }
         m_live = next;
     } else if (m_blending) {
@@ -132,9 +137,42 @@ void CameraBrain::ManualUpdate(float dt) {
     if (m_blending) {
         if (VirtualCamera* from = m_from.Get(); from && from->isActiveAndEnabled())
             m_fromState = from->state();
-        out = CameraState::Lerp(m_fromState, out, m_blend.Weight(m_elapsed / m_duration));
+        out = Blend(*next, m_blend.Weight(m_elapsed / m_duration));
     }
     Apply(out);
+}
+
+CameraState CameraBrain::Blend(VirtualCamera& to, float weight) const {
+    const CameraState& a = m_fromState;
+    const CameraState& b = to.state();
+    Transform* target = to.lookAt();
+    VirtualCamera* from = m_from.Get();
+    Transform* fromTarget = from && from->isActiveAndEnabled() ? from->lookAt() : m_fromLookAt.Get();
+    if (!target || target != fromTarget) return CameraState::Lerp(a, b, weight);
+    // Round the target: the direction from it turns along the short arc while the distance blends.
+    const Vector3 centre = target->position();
+    const Vector3 ra = a.position - centre, rb = b.position - centre;
+    const float la = ra.magnitude(), lb = rb.magnitude();
+    if (!std::isfinite(la) || !std::isfinite(lb) || la < 1e-4f || lb < 1e-4f)
+        return CameraState::Lerp(a, b, weight);
+    const Vector3 da = ra / la, db = rb / lb;
+    const Vector3 direction =
+        (Quaternion::Slerp(Quaternion::identity(), Quaternion::FromToRotation(da, db), weight) * da)
+            .normalized();
+    // Looking straight down or up at the target has no heading to aim with.
+    const float level = 0.9999f;
+    if (std::fabs(da.y) > level || std::fabs(db.y) > level || std::fabs(direction.y) > level)
+        return CameraState::Lerp(a, b, weight);
+    CameraState out;
+    out.position = centre + direction * (la + (lb - la) * weight);
+    // Each camera's aim as a turn away from looking straight at the target, blended and applied to
+    // the look from the blended position.
+    const Quaternion lookA = Quaternion::LookRotation(-da), lookB = Quaternion::LookRotation(-db);
+    const Quaternion offA = Quaternion::Inverse(lookA) * a.rotation.normalized();
+    const Quaternion offB = Quaternion::Inverse(lookB) * b.rotation.normalized();
+    out.rotation = Quaternion::LookRotation(-direction) * Quaternion::Slerp(offA, offB, weight);
+    out.fieldOfView = a.fieldOfView + (b.fieldOfView - a.fieldOfView) * weight;
+    return out;
 }
 
 void CameraBrain::Apply(const CameraState& wanted) {

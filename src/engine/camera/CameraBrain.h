@@ -10,6 +10,7 @@ namespace engine {
 
 template <class T>
 class TypeBuilder;
+class Transform;
 class VirtualCamera;
 
 // Sits on the real camera and films through the live virtual camera: the highest priority among
@@ -18,7 +19,10 @@ class VirtualCamera;
 // of view of a Camera on the same object, where the live camera says.
 //
 // A change of live camera blends position, rotation and field of view with m_DefaultBlend over
-// its time, counted in scaled frame time (unscaled with m_IgnoreTimeScale). The camera being left
+// its time, counted in scaled frame time (unscaled with m_IgnoreTimeScale). When both cameras look
+// at the same target, the position swings round that target (direction and distance from it
+// blended, not a straight line through the scene) and each camera's aim relative to the target is
+// blended, so a target both keep in frame stays in frame all through. The camera being left
 // keeps moving during the blend while it is still enabled; a change during a blend starts a new
 // one from where the camera is at that moment, so the picture never jumps. The first live camera,
 // and any change with a cut, takes over at once. With no live camera the transform is left alone.
@@ -59,6 +63,7 @@ protected:
 private:
     static VirtualCamera* ChooseLive();
     void Apply(const CameraState& state);
+    CameraState Blend(VirtualCamera& to, float weight) const;
 
     CameraBlendDefinition m_DefaultBlend;
     bool m_IgnoreTimeScale = false;
@@ -66,6 +71,7 @@ private:
     Ref<VirtualCamera> m_live;
     Ref<VirtualCamera> m_from;  // the camera blended from, while it lives; else m_fromState
     CameraState m_fromState;
+    Ref<Transform> m_fromLookAt;  // what the picture blended from is aimed at; null: not one target
     bool m_fromSnapshot = false;
     CameraState m_output;
     bool m_hasOutput = false;

@@ -67,11 +67,16 @@ float DampFactor(float damping, float dt) {
 
 void VirtualCamera::Describe(TypeBuilder<VirtualCamera>& type) {
     type.Base<Behaviour>();
+    type.Enum<BindingMode>({{"WorldSpace", BindingMode::WorldSpace},
+                            {"LockToTargetWithWorldUp", BindingMode::LockToTargetWithWorldUp},
+                            {"LockToTarget", BindingMode::LockToTarget}});
+    type.Field("m_BindingMode", &VirtualCamera::m_BindingMode);
     type.Field("m_Priority", &VirtualCamera::m_Priority);
     type.Field("m_Follow", &VirtualCamera::m_Follow);
     type.Field("m_LookAt", &VirtualCamera::m_LookAt);
     type.Field("m_FollowOffset", &VirtualCamera::m_FollowOffset, &FiniteVector);
     type.Field("m_Damping", &VirtualCamera::m_Damping, &Seconds);
+    type.Field("m_YawDamping", &VirtualCamera::m_YawDamping, &Second);
     type.Field("m_RotationDamping", &VirtualCamera::m_RotationDamping, &Second);
     type.Field("m_FieldOfView", &VirtualCamera::m_FieldOfView, &FieldOfView);
     type.Method("SetPriority", &VirtualCamera::SetPriority);
@@ -108,6 +113,20 @@ void VirtualCamera::SetDamping(const Vector3& seconds) {
         return;
     }
     m_Damping = Vector3::Max(seconds, Vector3::zero());
+}
+
+void VirtualCamera::SetBindingMode(BindingMode mode) {
+    if (mode == m_BindingMode) return;
+    m_BindingMode = mode;
+    m_snapNext = true;
+}
+
+void VirtualCamera::SetYawDamping(float seconds) {
+    if (!std::isfinite(seconds)) {
+        Debug::LogError("VirtualCamera: the yaw damping must be finite.");
+        return;
+    }
+    m_YawDamping = std::max(seconds, 0.0f);
 }
 
 void VirtualCamera::SetRotationDamping(float seconds) {
@@ -153,6 +172,36 @@ void VirtualCamera::OnDisable() {
     IndexedList::Remove(Live(), this, &VirtualCamera::m_liveIndex);
 }
 
+// The target's frame the binding asks for: identity in world space, its heading level with world up,
+// or its whole rotation.
+Quaternion VirtualCamera::TargetFrame(const Transform& target) const {
+    if (m_BindingMode == BindingMode::WorldSpace) return Quaternion::identity();
+    const Quaternion rotation = target.rotation().normalized();
+    if (!IsFinite(rotation)) return m_frame;
+    if (m_BindingMode == BindingMode::LockToTarget) return rotation;
+    const Vector3 forward = rotation * Vector3::forward();
+    // Straight up or down has no heading: the last one holds.
+    if (std::fabs(forward.x) + std::fabs(forward.z) < 1e-4f) return m_frame;
+    return Quaternion::LookRotation(Vector3(forward.x, 0.0f, forward.z), Vector3::up());
+}
+
+// Where the camera goes this step: the offset in the (damped) frame from the target, with the
+// remaining gap closed per axis of that frame. Not finite when the target or the sum is not.
+Vector3 VirtualCamera::FollowStep(const Vector3& targetPosition, const Quaternion& targetFrame,
+                                  const Vector3& position, bool snap, float dt) {
+    if (!IsFinite(targetPosition)) return Vector3::positiveInfinity();
+    if (snap || m_BindingMode == BindingMode::WorldSpace)
+        m_frame = targetFrame;
+    else
+        m_frame = Quaternion::Slerp(m_frame, targetFrame, DampFactor(m_YawDamping, dt)).normalized();
+    const Vector3 wanted = targetPosition + m_frame * m_FollowOffset;
+    if (snap || !IsFinite(wanted)) return wanted;
+    const Vector3 gap = Quaternion::Inverse(m_frame) * (wanted - position);
+    const Vector3 step(gap.x * DampFactor(m_Damping.x, dt), gap.y * DampFactor(m_Damping.y, dt),
+                       gap.z * DampFactor(m_Damping.z, dt));
+    return position + m_frame * step;
+}
+
 void VirtualCamera::UpdateCameraState(float dt) {
     const int frame = Time::frameCount();
     if (frame == m_lastFrame) return;
@@ -169,21 +218,11 @@ void VirtualCamera::UpdateCameraState(float dt) {
     bool lost = false;
 
     if (Transform* target = m_Follow.Get()) {
-        const Vector3 wanted = target->position() + m_FollowOffset;
-        if (!IsFinite(wanted)) {
+        const Vector3 next = FollowStep(target->position(), TargetFrame(*target), position, snap, dt);
+        if (IsFinite(next))
+            position = next;
+        else
             lost = true;
-        } else if (snap) {
-            position = wanted;
-        } else {
-            const Vector3 gap = wanted - position;
-            const Vector3 next =
-                position + Vector3(gap.x * DampFactor(m_Damping.x, dt), gap.y * DampFactor(m_Damping.y, dt),
-                                   gap.z * DampFactor(m_Damping.z, dt));
-            if (IsFinite(next))
-                position = next;
-            else
-                lost = true;
-        }
     }
     if (Transform* target = m_LookAt.Get()) {
         // A target on top of the camera gives no direction: keep the current one.

@@ -18,7 +18,10 @@
 #include "engine/content/ContentPath.h"
 #include "engine/content/DataAsset.h"
 #include "engine/content/ReadContext.h"
+#include "engine/content/TypeBuilder.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/render/LightingSettings.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -190,7 +193,10 @@ public:
     bool Read(const json& doc, bool isTemplate, std::vector<std::unique_ptr<GameObject>>& roots) {
         if (!doc.is_object())
             return m_context.Fail(fmt::format("expected {{\"objects\": [...]}}, got {}", V(doc).KindName()));
-        if (!CheckKeys(doc, {"objects"}, "the file", m_context)) return false;
+        // A scene may also give its lighting settings, read by ReadSceneFrom.
+        if (!(isTemplate ? CheckKeys(doc, {"objects"}, "the file", m_context)
+                         : CheckKeys(doc, {"objects", "lighting"}, "the file", m_context)))
+            return false;
         auto objects = doc.find("objects");
         if (objects == doc.end() || !objects->is_array())
             return m_context.Fail("expected {\"objects\": [...]}: a list of objects");
@@ -448,6 +454,23 @@ bool ReadObjectsFrom(std::string_view text, ReadContext& context, bool isTemplat
     return reader.Read(doc, isTemplate, roots);
 }
 
+// A scene file: its objects, and its lighting settings (the defaults when it gives none).
+bool ReadSceneFrom(std::string_view text, ReadContext& context,
+                   std::vector<std::unique_ptr<GameObject>>& roots, LightingSettings& lighting) {
+    json doc;
+    if (!Parse(text, context, doc)) return false;
+    if (auto it = doc.is_object() ? doc.find("lighting") : doc.end(); it != doc.end()) {
+        context.SetLocation("the lighting settings");
+        auto scope = context.Field("lighting");
+        if (!it->is_object())
+            return context.Fail(fmt::format("expected an object of settings, got {}", V(*it).KindName()));
+        if (!detail::StructType<LightingSettings>().ReadFields(&lighting, V(*it), context)) return false;
+        if (const std::string problem = lighting.Problem(); !problem.empty()) return context.Fail(problem);
+    }
+    ObjectsReader reader(context);
+    return reader.Read(doc, false, roots);
+}
+
 bool ReadFileText(const std::filesystem::path& file, const std::string& displayName, std::string& text) {
     std::string why;
     if (ContentPath::ReadFile(file, ContentLoader::MAX_FILE_BYTES, text, why)) return true;
@@ -481,7 +504,14 @@ bool ContentLoader::LoadScene(Scene& scene, const std::string& name) {
     std::string text;
     if (!ReadFileText(file, display, text)) return false;
     std::vector<std::unique_ptr<GameObject>> roots;
-    if (!ReadObjects(text, display, roots)) return false;
+    LightingSettings lighting;
+    ReadContext context(display);
+    if (!ReadSceneFrom(text, context, roots, lighting)) {
+        Debug::LogError(context.error());
+        return false;
+    }
+    // Before the objects wake, so their Awake already sees the scene's settings.
+    RenderWorld::SetLightingSettings(&scene, lighting);
     for (auto& root : roots) scene.AddRoot(std::move(root));
     return true;
 }
@@ -490,7 +520,9 @@ bool ContentLoader::ReadObjects(std::string_view text, const std::string& fileNa
                                 std::vector<std::unique_ptr<GameObject>>& roots) {
     ReadContext context(fileName);
     std::vector<std::unique_ptr<GameObject>> read;
-    if (!ReadObjectsFrom(text, context, false, read)) {
+    // A scene's lighting settings are checked here too, though only a loaded scene keeps them.
+    LightingSettings lighting;
+    if (!ReadSceneFrom(text, context, read, lighting)) {
         Debug::LogError(context.error());
         return false;
     }

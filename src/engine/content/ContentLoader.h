@@ -22,7 +22,8 @@ public:
     static bool LoadScene(Scene& scene, const std::string& name);
     static std::filesystem::path ScenesFolder();
 
-    // The objects of a scene or template text, roots in file order, detached and asleep.
+    // The objects of a scene or template text, roots in file order, detached and asleep. A scene's
+    // lighting settings are checked but not kept (LoadScene hands them to the render world).
     static bool ReadObjects(std::string_view text, const std::string& fileName,
                             std::vector<std::unique_ptr<GameObject>>& roots);
     // A template's root: its first object without a parent (it must be the only one).

@@ -17,6 +17,7 @@
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
+#include "engine/render/DebugGizmos.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
@@ -100,6 +101,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<ParticleSystem>();
     TypeRegistry::Register<LineRenderer>();
     TypeRegistry::Register<TrackRibbon>();
+    TypeRegistry::Register<DebugGizmos>();
     TypeRegistry::Register<Sprite>();
     TypeRegistry::Register<SpriteRenderer>();
     // Virtual cameras

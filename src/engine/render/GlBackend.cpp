@@ -28,10 +28,12 @@ uniform float uShadowNormalOffset;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vShadowPos;
+out vec3 vWorld;
 void main() {
     vNormal = transpose(inverse(mat3(uModel))) * aNormal;
     vUV = aUV;
     vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
     // Looked up a little off the surface, so it does not shadow itself between map texels.
     vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
     vShadowPos = uShadowMatrix * (world + vec4(n * uShadowNormalOffset, 0.0));
@@ -40,10 +42,16 @@ void main() {
 )";
 
 // uShadowMode: 0 no shadow, 1 one comparison, 2 four filtered ones (soft edges).
+// uFogMode: 0 none, 1 linear, 2 exponential, 3 exponential squared; uFog is start, end, density.
 constexpr const char* FRAGMENT_SHADER = R"(
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vShadowPos;
+in vec3 vWorld;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFog;
+uniform vec3 uEye;
 uniform vec4 uColor;
 uniform int uLit;
 uniform vec3 uLightDir;
@@ -69,6 +77,13 @@ float LightReaching() {
     }
     return mix(1.0, lit, uShadowStrength);
 }
+// The share of the surface's own colour left at its distance from the eye.
+float FogVisibility() {
+    float d = distance(vWorld, uEye);
+    if (uFogMode == 1) return clamp((uFog.y - d) / (uFog.y - uFog.x), 0.0, 1.0);
+    float k = uFog.z * d;
+    return uFogMode == 2 ? exp(-k) : exp(-k * k);
+}
 void main() {
     vec4 base = uColor * texture(uTex, vUV);
     if (uLit != 0) {
@@ -76,6 +91,7 @@ void main() {
         if (uShadowMode != 0 && diffuse > 0.0) diffuse *= LightReaching();
         base.rgb *= uAmbient + uLightColor * diffuse;
     }
+    if (uFogMode != 0) base.rgb = mix(uFogColor, base.rgb, FogVisibility());
     fragColor = base;
 }
 )";
@@ -112,6 +128,29 @@ in vec4 vColor;
 out vec4 fragColor;
 void main() {
     fragColor = vColor;
+}
+)";
+
+// The camera's background gradient: one triangle over the whole view, coloured by height in it.
+constexpr const char* GRADIENT_VERTEX_SHADER = R"(
+out float vHeight;
+void main() {
+    // Clockwise, as front faces wind.
+    vec2 corner = vec2(float((gl_VertexID & 2) * 2 - 1), float((gl_VertexID & 1) * 4 - 1));
+    vHeight = corner.y * 0.5 + 0.5;
+    gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+constexpr const char* GRADIENT_FRAGMENT_SHADER = R"(
+in float vHeight;
+uniform vec4 uTop;
+uniform vec4 uMiddle;
+uniform vec4 uBottom;
+out vec4 fragColor;
+void main() {
+    float t = clamp(vHeight, 0.0, 1.0);
+    fragColor = t < 0.5 ? mix(uBottom, uMiddle, t * 2.0) : mix(uMiddle, uTop, t * 2.0 - 1.0);
 }
 )";
 
@@ -153,6 +192,10 @@ bool GlBackend::Init(std::string& error) {
     m_uShadowStrength = glGetUniformLocation(m_program, "uShadowStrength");
     m_uShadowTexel = glGetUniformLocation(m_program, "uShadowTexel");
     m_uShadowNormalOffset = glGetUniformLocation(m_program, "uShadowNormalOffset");
+    m_uFogMode = glGetUniformLocation(m_program, "uFogMode");
+    m_uFogColor = glGetUniformLocation(m_program, "uFogColor");
+    m_uFog = glGetUniformLocation(m_program, "uFog");
+    m_uEye = glGetUniformLocation(m_program, "uEye");
     glUseProgram(m_program);
     glUniform1i(m_uTex, 0);
     glUniform1i(glGetUniformLocation(m_program, "uShadowMap"), 1);
@@ -184,7 +227,20 @@ bool GlBackend::Init(std::string& error) {
     glEnable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    return InitLines(header, error) && InitShadows(header, error);
+    return InitLines(header, error) && InitShadows(header, error) && InitGradient(header, error);
+}
+
+bool GlBackend::InitGradient(const std::string& header, std::string& error) {
+    m_gradientProgram = GlProgram::Build(header, GRADIENT_VERTEX_SHADER, GRADIENT_FRAGMENT_SHADER,
+                                         "background gradient", error);
+    if (!m_gradientProgram) return false;
+    m_uGradientTop = glGetUniformLocation(m_gradientProgram, "uTop");
+    m_uGradientMiddle = glGetUniformLocation(m_gradientProgram, "uMiddle");
+    m_uGradientBottom = glGetUniformLocation(m_gradientProgram, "uBottom");
+    // A core context draws nothing without a vertex array, even one with no buffers.
+    glGenVertexArrays(1, &m_gradientVao);
+    glUseProgram(m_program);
+    return true;
 }
 
 bool GlBackend::InitShadows(const std::string& header, std::string& error) {
@@ -234,6 +290,8 @@ GlBackend::~GlBackend() {
     if (m_lineVao) glDeleteVertexArrays(1, &m_lineVao);
     if (m_lineVbo) glDeleteBuffers(1, &m_lineVbo);
     if (m_lineProgram) glDeleteProgram(m_lineProgram);
+    if (m_gradientVao) glDeleteVertexArrays(1, &m_gradientVao);
+    if (m_gradientProgram) glDeleteProgram(m_gradientProgram);
     if (m_shadowProgram) glDeleteProgram(m_shadowProgram);
     if (m_shadowFbo) glDeleteFramebuffers(1, &m_shadowFbo);
     if (m_shadowMap) glDeleteTextures(1, &m_shadowMap);
@@ -454,6 +512,7 @@ void GlBackend::BeginView(const PixelRect& viewport, bool clearColor, const Colo
                 lighting.directionToLight.z);
     glUniform3f(m_uLightColor, lighting.lightColor.r, lighting.lightColor.g, lighting.lightColor.b);
     glUniform3f(m_uAmbient, lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
+    SetFog(lighting);
     // Shadows only where this frame's caster pass made a map.
     m_viewShadows = m_shadowMap ? lighting.shadows : ShadowFilter::None;
     if (m_viewShadows != ShadowFilter::None) {
@@ -467,6 +526,47 @@ void GlBackend::BeginView(const PixelRect& viewport, bool clearColor, const Colo
         const float row = std::sqrt(m[0] * m[0] + m[4] * m[4] + m[8] * m[8]);
         glUniform1f(m_uShadowNormalOffset, row > 0 ? 1.5f * 2.0f * texel / row : 0.0f);
     }
+}
+
+void GlBackend::SetFog(const Lighting& lighting) {
+    int mode = 0;
+    if (lighting.fog) {
+        switch (lighting.fogMode) {
+            case FogMode::Linear:
+                // Start and end apart, or the shader would divide by zero.
+                mode = lighting.fogEnd > lighting.fogStart ? 1 : 0;
+                break;
+            case FogMode::Exponential:
+                mode = 2;
+                break;
+            case FogMode::ExponentialSquared:
+                mode = 3;
+                break;
+        }
+    }
+    glUniform1i(m_uFogMode, mode);
+    if (mode == 0) return;
+    glUniform3f(m_uFogColor, lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b);
+    glUniform3f(m_uFog, lighting.fogStart, lighting.fogEnd, lighting.fogDensity);
+    glUniform3f(m_uEye, lighting.eye.x, lighting.eye.y, lighting.eye.z);
+}
+
+void GlBackend::DrawBackgroundGradient(const Color& top, const Color& middle, const Color& bottom) {
+    if (!m_gradientProgram) return;
+    m_resolved = false;
+    glUseProgram(m_gradientProgram);
+    glUniform4f(m_uGradientTop, top.r, top.g, top.b, top.a);
+    glUniform4f(m_uGradientMiddle, middle.r, middle.g, middle.b, middle.a);
+    glUniform4f(m_uGradientBottom, bottom.r, bottom.g, bottom.b, bottom.a);
+    // Behind everything: no depth test or write, no blending (it is what there is behind).
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(m_gradientVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_DEPTH_TEST);
+    m_blend = -1;
+    glUseProgram(m_program);
 }
 
 void GlBackend::EnsureShadowMap(int resolution) {

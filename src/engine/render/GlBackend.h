@@ -31,6 +31,7 @@ public:
     void BeginFrame(int width, int height) override;
     void BeginView(const PixelRect& viewport, bool clearColor, const Color& clear, bool clearDepth,
                    const Lighting& lighting) override;
+    void DrawBackgroundGradient(const Color& top, const Color& middle, const Color& bottom) override;
     void Draw(const DrawItem& item) override;
     void DrawOverlay(const std::vector<OverlayVertex>& vertices, const std::vector<uint16_t>& indices,
                      const std::vector<OverlayCommand>& commands) override;
@@ -57,6 +58,8 @@ private:
     bool Init(std::string& error);
     bool InitLines(const std::string& header, std::string& error);
     bool InitShadows(const std::string& header, std::string& error);
+    bool InitGradient(const std::string& header, std::string& error);
+    void SetFog(const Lighting& lighting);
     void EnsureShadowMap(int resolution);
     void SetShadowFilter(ShadowFilter filter);
     void Upload(GpuMesh& gpu, const Mesh& mesh);
@@ -69,7 +72,10 @@ private:
     unsigned m_program = 0;
     int m_uModel = -1, m_uViewProj = -1, m_uColor = -1, m_uLit = -1, m_uLightDir = -1, m_uLightColor = -1,
         m_uAmbient = -1, m_uTex = -1, m_uShadowMode = -1, m_uShadowMatrix = -1, m_uShadowStrength = -1,
-        m_uShadowTexel = -1, m_uShadowNormalOffset = -1;
+        m_uShadowTexel = -1, m_uShadowNormalOffset = -1, m_uFogMode = -1, m_uFogColor = -1, m_uFog = -1,
+        m_uEye = -1;
+    unsigned m_gradientProgram = 0, m_gradientVao = 0;
+    int m_uGradientTop = -1, m_uGradientMiddle = -1, m_uGradientBottom = -1;
     unsigned m_whiteTexture = 0;
     unsigned m_lineProgram = 0, m_lineVao = 0, m_lineVbo = 0;
     int m_uLineViewProj = -1;

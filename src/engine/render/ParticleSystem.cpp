@@ -10,6 +10,7 @@
 #include "engine/base/Mathf.h"
 #include "engine/camera/Camera.h"
 #include "engine/content/TypeBuilder.h"
+#include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
@@ -66,6 +67,36 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& type) {
     type.Field("m_MaxParticles", &ParticleSystem::m_MaxParticles, &MaxParticles);
     type.Field("m_Seed", &ParticleSystem::m_Seed);
     type.Field("m_PlayOnAwake", &ParticleSystem::m_PlayOnAwake);
+    type.Field("m_Texture", &ParticleSystem::m_Texture);
+}
+
+Texture2D* ParticleSystem::SoftCircle() {
+    // Never destroyed: systems may draw with it until the very end.
+    static Texture2D* texture = [] {
+        constexpr int SIDE = 64;
+        std::vector<uint8_t> rgba(SIDE * SIDE * 4, 255);
+        for (int y = 0; y < SIDE; ++y) {
+            for (int x = 0; x < SIDE; ++x) {
+                // Distance from the centre, 1 at the rim; alpha eases from 1 to 0 with no hard edge.
+                const float dx = (static_cast<float>(x) + 0.5f) / (SIDE / 2.0f) - 1.0f;
+                const float dy = (static_cast<float>(y) + 0.5f) / (SIDE / 2.0f) - 1.0f;
+                const float r2 = std::min(dx * dx + dy * dy, 1.0f);
+                const float a = (1.0f - r2) * (1.0f - r2);
+                rgba[static_cast<size_t>((y * SIDE + x) * 4 + 3)] =
+                    static_cast<uint8_t>(std::lround(a * 255.0f));
+            }
+        }
+        auto* t = new Texture2D(SIDE, SIDE, std::move(rgba));
+        t->name = "Default-Particle";
+        return t;
+    }();
+    return texture;
+}
+
+Texture2D* ParticleSystem::DrawTexture(const Material& material) const {
+    if (Texture2D* t = m_Texture.Get()) return t;
+    if (Texture2D* t = material.mainTexture()) return t;
+    return SoftCircle();
 }
 
 void ParticleSystem::Awake() {

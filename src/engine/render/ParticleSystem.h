@@ -5,9 +5,11 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Random.h"
+#include "engine/base/Ref.h"
 #include "engine/base/Vector3.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 
@@ -21,7 +23,9 @@ namespace engine {
 //
 // Stop ends emission (particles alive live out their lifetime); Clear removes them at once. At most
 // `maxParticles` live; the buffers are made for that many once, so a steady system allocates
-// nothing per frame. Without a material it uses an unlit transparent white one.
+// nothing per frame. Without a material it uses an unlit transparent white one. Each particle is a
+// sprite of `texture` (m_Texture), else of the material's main texture, else a built-in soft round
+// dot (white, alpha falling smoothly to 0 at the rim), so particles are never flat squares.
 class ParticleSystem final : public Renderer {
 public:
     static void Describe(TypeBuilder<ParticleSystem>& type);
@@ -55,6 +59,11 @@ public:
     uint32_t seed() const { return m_Seed; }
     // Restarts the random sequence.
     void SetSeed(uint32_t seed);
+    // The particles' sprite; null: the material's texture or the soft dot.
+    Texture2D* texture() const { return m_Texture.Get(); }
+    void SetTexture(Texture2D* texture) { m_Texture = texture; }
+    // The built-in soft round dot, made once and kept for the whole run.
+    static Texture2D* SoftCircle();
     bool playOnAwake() const { return m_PlayOnAwake; }
     void SetPlayOnAwake(bool play) { m_PlayOnAwake = play; }
 
@@ -70,6 +79,7 @@ public:
     Mesh* RenderMesh() override;
     bool MeshInWorldSpace() const override { return true; }
     Color DrawColor(const Material& material) const override;
+    Texture2D* DrawTexture(const Material& material) const override;
     bool DrawTransparent(const Material&) const override { return true; }
 
 protected:
@@ -91,6 +101,7 @@ private:
     int m_MaxParticles = 1000;
     uint32_t m_Seed = 1;
     bool m_PlayOnAwake = true;
+    Ref<Texture2D> m_Texture;
 
     bool m_playing = false;
     float m_emitDebt = 0;  // particles owed to the emission rate, carried between frames

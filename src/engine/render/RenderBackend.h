@@ -5,6 +5,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Vector3.h"
+#include "engine/render/LightingSettings.h"
 
 namespace engine {
 
@@ -63,6 +64,12 @@ struct Lighting {
     ShadowFilter shadows = ShadowFilter::None;
     Mat4 shadowViewProjection{};
     float shadowStrength = 1.0f;
+    // The view's fog (the active scene's), by distance from `eye`; off for the UI.
+    bool fog = false;
+    FogMode fogMode = FogMode::Linear;
+    Color fogColor;
+    float fogStart = 0, fogEnd = 1, fogDensity = 0;
+    Vector3 eye;
 };
 
 // What the render world draws through: GL, or nothing at all. Every call comes from the main
@@ -90,6 +97,13 @@ public:
     virtual void BeginFrame(int width, int height) = 0;
     virtual void BeginView(const PixelRect& viewport, bool clearColor, const Color& clear, bool clearDepth,
                            const Lighting& lighting) = 0;
+    // Fills the view set by BeginView with a vertical gradient, top to bottom through `middle`
+    // half way, behind everything (depth untouched). A back end without it leaves the clear colour.
+    virtual void DrawBackgroundGradient(const Color& top, const Color& middle, const Color& bottom) {
+        (void)top;
+        (void)middle;
+        (void)bottom;
+    }
     virtual void Draw(const DrawItem& item) = 0;
     // The overlay, over everything drawn so far in the frame; indices are into `vertices`.
     // Overlay commands are not counted among the frame's draw calls.

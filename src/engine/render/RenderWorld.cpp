@@ -18,6 +18,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ShadowProjection.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -45,6 +47,7 @@ struct World {
     int width = 540;
     int height = 960;
     Color ambient{0.25f, 0.25f, 0.3f, 1.0f};
+    std::unordered_map<int, LightingSettings> sceneLighting;  // by scene handle
     bool hooked = false;
     std::vector<Renderer*> renderers;
     std::vector<Camera*> cameras;
@@ -183,6 +186,7 @@ void RenderCamera(World& w, Camera& camera, const Lighting& frameLighting) {
                                                               QualitySettings::shadowDistance(), mapSize);
     const Mat4 vp = camera.ViewProjection();
     const Vector3 eye = camera.transform()->position(), forward = camera.transform()->forward();
+    lighting.eye = eye;
     w.draws.clear();
     w.depths.clear();
     w.opaque.clear();
@@ -241,8 +245,14 @@ void RenderCamera(World& w, Camera& camera, const Lighting& frameLighting) {
         w.backend->EndShadowPass();
     }
     const CameraClearFlags flags = camera.clearFlags();
-    w.backend->BeginView(viewport, flags == CameraClearFlags::SolidColor, camera.backgroundColor(),
-                         flags != CameraClearFlags::Nothing, lighting);
+    const bool gradient = flags == CameraClearFlags::Gradient && camera.backgroundGradient().size() >= 2;
+    w.backend->BeginView(viewport, flags == CameraClearFlags::SolidColor || gradient,
+                         camera.backgroundColor(), flags != CameraClearFlags::Nothing, lighting);
+    if (gradient) {
+        const std::vector<Color>& g = camera.backgroundGradient();
+        const Color middle = g.size() >= 3 ? g[1] : Color::Lerp(g.front(), g.back(), 0.5f);
+        w.backend->DrawBackgroundGradient(g.front(), middle, g.back());
+    }
     std::sort(w.opaque.begin(), w.opaque.end(), byKey);
     std::sort(w.transparent.begin(), w.transparent.end(), byKey);
     for (const Sorted& s : w.opaque) w.backend->Draw(w.draws[s.index]);
@@ -306,6 +316,45 @@ void RenderWorld::SetAmbientLight(const Color& color) {
     W().ambient = color;
 }
 
+namespace {
+const LightingSettings& DefaultLighting() {
+    static const LightingSettings none;
+    return none;
+}
+}  // namespace
+
+const LightingSettings& RenderWorld::lightingSettings(const Scene* scene) {
+    if (!scene) return DefaultLighting();
+    const World& w = W();
+    auto it = w.sceneLighting.find(scene->handle());
+    return it == w.sceneLighting.end() ? DefaultLighting() : it->second;
+}
+
+bool RenderWorld::SetLightingSettings(const Scene* scene, const LightingSettings& settings) {
+    if (!scene) {
+        Debug::LogError("RenderWorld: lighting settings need a scene.");
+        return false;
+    }
+    if (const std::string problem = settings.Problem(); !problem.empty()) {
+        Debug::LogError(
+            fmt::format("Scene \"{}\": the lighting settings are refused: {}.", scene->name(), problem));
+        return false;
+    }
+    World& w = W();
+    // Handles are never reused, so settings of unloaded scenes are only dropped here, to stay small.
+    const std::vector<Scene*> loaded = SceneManager::AllLoadedScenes();
+    std::erase_if(w.sceneLighting, [&](const auto& entry) {
+        return std::none_of(loaded.begin(), loaded.end(),
+                            [&](Scene* s) { return s->handle() == entry.first; });
+    });
+    w.sceneLighting[scene->handle()] = settings;
+    return true;
+}
+
+const LightingSettings& RenderWorld::lightingSettings() {
+    return lightingSettings(SceneManager::GetActiveScene());
+}
+
 void RenderWorld::SetFrameListener(FrameListener listener) {
     W().listener = listener;
 }
@@ -345,9 +394,17 @@ void RenderWorld::RenderFrame() {
         w.backend->BeginView(PixelRect{0, 0, w.width, w.height}, true, w.cameraOrder[0]->backgroundColor(),
                              true, lighting);
     w.debugLines = DebugDraw::enabled() ? &DebugDraw::TakeFrame(w.debugDepthTested) : nullptr;
-    // Each camera fits its own shadow map; the clear above and the UI draw without shadows.
+    // Each camera fits its own shadow map; the clear above and the UI draw without shadows or fog.
     Lighting viewLighting = lighting;
     viewLighting.shadows = shadows;
+    if (const LightingSettings& settings = lightingSettings(); settings.m_Fog) {
+        viewLighting.fog = true;
+        viewLighting.fogMode = settings.m_FogMode;
+        viewLighting.fogColor = settings.m_FogColor;
+        viewLighting.fogStart = settings.m_FogStartDistance;
+        viewLighting.fogEnd = settings.m_FogEndDistance;
+        viewLighting.fogDensity = settings.m_FogDensity;
+    }
     for (Camera* camera : w.cameraOrder) RenderCamera(w, *camera, viewLighting);
     w.debugLines = nullptr;
     if (w.uiPass) w.uiPass(*w.backend, lighting);

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "engine/base/Color.h"
+#include "engine/render/LightingSettings.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine {
 
 class Camera;
+class Scene;
 class Light;
 class Renderer;
 class Mesh;
@@ -39,6 +41,14 @@ public:
 
     static Color ambientLight();
     static void SetAmbientLight(const Color& color);
+
+    // The lighting settings of a scene (its fog), read from its file when it loads; the active
+    // scene's are drawn. A scene that gave none has the defaults (no fog). Settings that cannot be
+    // drawn (LightingSettings::Problem) are refused with an error and the old ones kept.
+    static const LightingSettings& lightingSettings(const Scene* scene);
+    static bool SetLightingSettings(const Scene* scene, const LightingSettings& settings);
+    // The active scene's.
+    static const LightingSettings& lightingSettings();
 
     // The render step; called by the frame.
     static void RenderFrame();

@@ -54,7 +54,8 @@ TEST_F(VirtualCameraContentTest, AuthoredCamerasComeUpAndFilm) {
     WriteScene("Rig",
                R"({"m_Priority": 12, "m_Follow": {"ref": 2, "component": "Transform"},
                    "m_LookAt": {"ref": 2, "component": "Transform"}, "m_FollowOffset": [0, 4, -8],
-                   "m_Damping": [0.5, 0.5, 0.5], "m_RotationDamping": 0, "m_FieldOfView": 50})",
+                   "m_Damping": [0.5, 0.5, 0.5], "m_RotationDamping": 0, "m_FieldOfView": 50,
+                   "m_BindingMode": "LockToTargetWithWorldUp", "m_YawDamping": 0.3})",
                R"({"m_DefaultBlend": {"m_Style": "Linear", "m_Time": 0.75}, "m_IgnoreTimeScale": true})");
     ErrorLog log;
     ASSERT_TRUE(engine::SceneManager::LoadScene("Rig"));
@@ -66,6 +67,8 @@ TEST_F(VirtualCameraContentTest, AuthoredCamerasComeUpAndFilm) {
     EXPECT_EQ(v->follow()->gameObject()->name, "Runner");
     EXPECT_EQ(v->lookAt(), v->follow());
     EXPECT_EQ(v->damping(), Vector3(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(v->bindingMode(), engine::VirtualCamera::BindingMode::LockToTargetWithWorldUp);
+    EXPECT_EQ(v->yawDamping(), 0.3f);
     ASSERT_NE(v->noise(), nullptr);
     EXPECT_EQ(v->noise()->frequency(), 3);
     ASSERT_EQ(engine::CameraBrain::allLive().size(), 1u);
@@ -92,6 +95,8 @@ TEST_F(VirtualCameraContentTest, BadValuesAreLoadErrorsNamingFileObjectAndField)
         {R"({"m_Damping": [1, -1, 1]})", "{}", "VC Player", "m_Damping"},
         {R"({"m_RotationDamping": -0.5})", "{}", "VC Player", "m_RotationDamping"},
         {R"({"m_Priority": "high"})", "{}", "VC Player", "m_Priority"},
+        {R"({"m_BindingMode": "Sideways"})", "{}", "VC Player", "m_BindingMode"},
+        {R"({"m_YawDamping": -1})", "{}", "VC Player", "m_YawDamping"},
         {"{}", R"({"m_DefaultBlend": {"m_Time": -1}})", "Main Camera", "m_Time"},
         {"{}", R"({"m_DefaultBlend": {"m_Style": "Wobble"}})", "Main Camera", "m_Style"},
     };

@@ -5,10 +5,13 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/content/Resources.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TrackRibbon.h"
 #include "engine/scene/Objects.h"
+#include "engine/spline/TrackSpline.h"
 
 namespace enginetest {
 namespace {
@@ -21,6 +24,7 @@ protected:
         engine::ContentLoader::InstallSceneLoader();
     }
     void TearDown() override {
+        engine::DebugDraw::SetEnabled(false);
         RenderTest::TearDown();
         engine::Resources::UnloadAll();
         engine::SceneManager::SetSceneLoader(nullptr);
@@ -59,6 +63,51 @@ TEST_F(RenderDemoSceneTest, PlaysEveryPartOfTheShowcase) {
     EXPECT_EQ(brain->activeVirtualCamera(), vcam);
     EXPECT_GT((engine::Camera::main()->transform()->position() - cameraBefore).magnitude(), 0.5f);
     EXPECT_TRUE(log.errors.empty());
+
+    // The scene fades into fog under a gradient sky.
+    EXPECT_TRUE(engine::RenderWorld::lightingSettings().m_Fog);
+    EXPECT_EQ(engine::Camera::main()->clearFlags(), engine::CameraClearFlags::Gradient);
+    EXPECT_EQ(sparks->DrawTexture(*sparks->sharedMaterials()[0]), engine::ParticleSystem::SoftCircle());
+}
+
+TEST_F(RenderDemoSceneTest, DebugDrawingShowsTheTrackAndTheTriggerVolume) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("RenderDemo"));
+    Frame();
+    auto* backend = static_cast<engine::NullBackend*>(engine::RenderWorld::backend());
+    EXPECT_EQ(backend->lineVerticesLastFrame(), 0u) << "nothing without --debug-draw";
+
+    engine::DebugDraw::SetEnabled(true);
+    Frame();
+    EXPECT_GT(backend->lineVerticesLastFrame(), 24u) << "drawn when asked";
+    // Without a back end the frame's lines stay stored, to be read here.
+    engine::RenderWorld::Shutdown();
+    Frame();
+    size_t depthTested = 0;
+    const std::vector<engine::LineVertex>& lines = engine::DebugDraw::TakeFrame(depthTested);
+    EXPECT_EQ(depthTested, 0u) << "they show through the scene";
+
+    auto* spline = engine::FindObjectOfType<engine::TrackSpline>();
+    auto* trigger = engine::FindObjectOfType<engine::BoxCollider>();
+    ASSERT_TRUE(spline && trigger && trigger->isTrigger());
+    const engine::Vector3 centre = trigger->transform()->TransformPoint(trigger->center());
+    const engine::Vector3 half = trigger->size() * 0.5f;
+    size_t onTrack = 0, onBox = 0;
+    for (const engine::LineVertex& v : lines) {
+        const engine::Vector3 local = spline->transform()->InverseTransformPoint(v.position);
+        const engine::Vector3 nearest = spline->EvaluatePosition(spline->GetNearestParameter(local));
+        const engine::Vector3 d = v.position - centre;
+        const bool corner = std::abs(std::abs(d.x) - half.x) < 1e-4f &&
+                            std::abs(std::abs(d.y) - half.y) < 1e-4f &&
+                            std::abs(std::abs(d.z) - half.z) < 1e-4f;
+        if ((nearest - local).magnitude() < 1e-2f)
+            ++onTrack;
+        else if (corner)
+            ++onBox;
+        else
+            ADD_FAILURE() << "a line end off the track and off the trigger: " << v.position;
+    }
+    EXPECT_EQ(onBox, 24u) << "the trigger's twelve edges";
+    EXPECT_GE(onTrack, static_cast<size_t>(2 * spline->Length())) << "the track, twice a metre";
 }
 
 }  // namespace

@@ -67,8 +67,6 @@ void PumpWindow() {
     s_window->DrawableSize(w, h);
     engine::WindowEvents::SetDrawable(w, h, s_window->PixelsPerPoint());
     engine::RenderWorld::SetTargetSize(w, h);
-    // A minimised window's swap does not wait for vsync; a paused game should not spin a core.
-    if (engine::Application::isPaused()) std::this_thread::sleep_for(std::chrono::milliseconds(16));
 }
 
 // Sets up the back end the options ask for; false (reason printed) when it cannot be had.
@@ -89,7 +87,7 @@ bool StartRendering(const LaunchOptions& options, bool& window) {
                 static bool hooked = false;
                 if (!hooked) {
                     hooked = true;
-                    engine::Runtime::Hook(engine::FrameHook::Input).Subscribe([] { PumpWindow(); });
+                    engine::Runtime::Hook(engine::FrameHook::Platform).Subscribe([] { PumpWindow(); });
                 }
                 int w = 0, h = 0;
                 raw->DrawableSize(w, h);
@@ -265,6 +263,9 @@ int Launch(const LaunchOptions& options) {
     run.firstScene = options.scene.empty() ? engine::ProjectSettings::firstScene() : options.scene;
     run.pointerSource = script ? &*script : nullptr;
     run.realtime = options.realtime;
+    // A window plays on the wall clock and waits for events while minimised.
+    run.wallClock = window;
+    run.waitForEvents = window ? &engine::WindowEvents::Wait : nullptr;
 
     engine::HeadlessPlayer player;
     if (!series.dir.empty()) player.SetFrameCallback(&TakeSeriesShot, &series);

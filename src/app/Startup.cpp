@@ -176,6 +176,18 @@ int Launch(const LaunchOptions& options) {
     const fs::path assets = engine::Application::dataPath();
     if (!engine::ProjectSettings::Load(assets / "ProjectSettings.json")) return kExitRunError;
     if (!engine::QualitySettings::Load(assets / "ProjectSettings.json")) return kExitRunError;
+    if (!options.quality.empty()) {
+        const int level = engine::QualitySettings::IndexOf(options.quality);
+        if (level < 0) {
+            std::string known;
+            for (const std::string& name : engine::QualitySettings::names())
+                known += (known.empty() ? "" : ", ") + name;
+            std::fprintf(stderr, "tessel-runner: --quality: the project has no level \"%s\" (it has %s).\n",
+                         options.quality.c_str(), known.c_str());
+            return kExitUsage;
+        }
+        engine::QualitySettings::SetQualityLevel(level);
+    }
     engine::Time::SetFixedDeltaTime(engine::ProjectSettings::fixedTimestep());
 
     // Read before the data folder is touched: a bad option changes nothing.

@@ -28,6 +28,7 @@ struct LaunchOptions {
     bool realtime = false;
     bool debugDraw = false;         // draw Debug::DrawLine and the wire shapes
     bool simulateNotch = false;     // a notched phone's safe area on the desktop
+    std::string quality;            // a quality level's name; empty keeps the project's default
     double clockOffsetSeconds = 0;  // shifts the calendar clock (daily rewards, streaks) for testing
     engine::NetworkReachability internet = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
 };

@@ -8,6 +8,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/FramePacer.h"
 #include "engine/platform/Sdl.h"
+#include "engine/platform/WindowSystemErrors.h"
 
 namespace engine {
 
@@ -41,12 +42,18 @@ std::unique_ptr<SdlWindowContext> SdlWindowContext::Open(const std::string& titl
     }
     SDL_GL_MakeCurrent(self->m_window, self->m_context);
     self->m_vsync = SDL_GL_SetSwapInterval(1) == 0;  // vsync paces a window run
+    WindowSystemErrors::Install(self->m_window);
     return self;
 }
 
 SdlWindowContext::~SdlWindowContext() {
+    // With the display gone, closing anything on it would end the process: the window, the context
+    // and SDL's video stay as they are until the process ends.
+    if (WindowSystemErrors::DisplayLost()) return;
+    void* display = WindowSystemErrors::DisplayOf(m_window);
     if (m_context) SDL_GL_DeleteContext(m_context);
     if (m_window) SDL_DestroyWindow(m_window);
+    WindowSystemErrors::Sync(display);
     Sdl::Release(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 

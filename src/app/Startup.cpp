@@ -80,7 +80,7 @@ bool StartRendering(const LaunchOptions& options, bool& window) {
     std::string error;
     if (!options.headless && HasDisplay()) {
         if (auto context = engine::SdlWindowContext::Open(engine::Application::productName(), options.width,
-                                                          options.height, error)) {
+                                                          options.height, error, !options.sizeGiven)) {
             engine::SdlWindowContext* raw = context.get();
             if (auto backend = engine::GlBackend::Create(std::move(context), error)) {
                 s_window = raw;

@@ -23,6 +23,7 @@ struct LaunchOptions {
     bool headless = false;  // render offscreen even where a display exists
     int width = 540;
     int height = 960;
+    bool sizeGiven = false;  // --width or --height: the window takes the size as given
     std::string screenshotDir;     // PNGs at the first frame, every screenshotEvery s, and the last
     double screenshotEvery = 1.0;  // seconds of game time
     bool realtime = false;

@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
         ->option_text("none|carrier|lan");
     try {
         cli.parse(argc, argv);
+        options.sizeGiven = cli.count("--width") + cli.count("--height") > 0;
         if (options.noRender && options.headless)
             throw CLI::ValidationError("--headless",
                                        "renders offscreen; --no-render renders nothing: choose one");

@@ -278,6 +278,8 @@ TEST_F(Runner, UsageErrorsExitWithTwoAndOneShortLine) {
         {"height not a number", {"--height", "tall"}, "--height"},
         {"screenshot interval nan", {"--screenshot-every", "nan"}, "positive number of seconds"},
         {"screenshot interval not positive", {"--screenshot-every", "0"}, "positive number of seconds"},
+        {"unknown quality level", {"--data-dir", data, "--quality", "Ultra"}, "has no level \"Ultra\""},
+        {"empty quality level", {"--quality", ""}, "--quality"},
     };
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #                                      restoring resumes
 #   window-runs.sh RUNNER close        the window fits the screen; destroyed from outside, the run
 #                                      saves and exits 0
+#   window-runs.sh RUNNER lost         the X server goes away: the run saves and exits 0
 # Exits 77 (skipped) when a tool is missing.
 set -euo pipefail
 runner=$1
@@ -25,7 +26,8 @@ fail() { echo "FAIL: $*"; echo "--- runner output:"; cat "$work/out" "$work/err"
 
 # A laptop-sized screen on a free display number.
 Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
+xvfb_pid=$!
+pids+=("$xvfb_pid")
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || fail "the X server did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
@@ -112,6 +114,13 @@ case "$what" in
     for _ in $(seq 100); do [ -n "$(ls "$work/shots" 2>/dev/null)" ] && break; sleep 0.1; done
     xdotool windowclose "$window"
     finish
+    ;;
+  lost)
+    start --scene UIDemo
+    for _ in $(seq 100); do [ -n "$(ls "$work/shots" 2>/dev/null)" ] && break; sleep 0.1; done
+    kill "$xvfb_pid"
+    finish
+    grep -q "connection to the display was lost" "$work/err" || fail "the loss was not reported"
     ;;
   *)
     echo "unknown case $what"

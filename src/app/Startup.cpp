@@ -67,8 +67,6 @@ void PumpWindow() {
     s_window->DrawableSize(w, h);
     engine::WindowEvents::SetDrawable(w, h, s_window->PixelsPerPoint());
     engine::RenderWorld::SetTargetSize(w, h);
-    // A minimised window's swap does not wait for vsync; a paused game should not spin a core.
-    if (engine::Application::isPaused()) std::this_thread::sleep_for(std::chrono::milliseconds(16));
 }
 
 // Sets up the back end the options ask for; false (reason printed) when it cannot be had.
@@ -82,14 +80,14 @@ bool StartRendering(const LaunchOptions& options, bool& window) {
     std::string error;
     if (!options.headless && HasDisplay()) {
         if (auto context = engine::SdlWindowContext::Open(engine::Application::productName(), options.width,
-                                                          options.height, error)) {
+                                                          options.height, error, !options.sizeGiven)) {
             engine::SdlWindowContext* raw = context.get();
             if (auto backend = engine::GlBackend::Create(std::move(context), error)) {
                 s_window = raw;
                 static bool hooked = false;
                 if (!hooked) {
                     hooked = true;
-                    engine::Runtime::Hook(engine::FrameHook::Input).Subscribe([] { PumpWindow(); });
+                    engine::Runtime::Hook(engine::FrameHook::Platform).Subscribe([] { PumpWindow(); });
                 }
                 int w = 0, h = 0;
                 raw->DrawableSize(w, h);
@@ -178,6 +176,18 @@ int Launch(const LaunchOptions& options) {
     const fs::path assets = engine::Application::dataPath();
     if (!engine::ProjectSettings::Load(assets / "ProjectSettings.json")) return kExitRunError;
     if (!engine::QualitySettings::Load(assets / "ProjectSettings.json")) return kExitRunError;
+    if (!options.quality.empty()) {
+        const int level = engine::QualitySettings::IndexOf(options.quality);
+        if (level < 0) {
+            std::string known;
+            for (const std::string& name : engine::QualitySettings::names())
+                known += (known.empty() ? "" : ", ") + name;
+            std::fprintf(stderr, "tessel-runner: --quality: the project has no level \"%s\" (it has %s).\n",
+                         options.quality.c_str(), known.c_str());
+            return kExitUsage;
+        }
+        engine::QualitySettings::SetQualityLevel(level);
+    }
     engine::Time::SetFixedDeltaTime(engine::ProjectSettings::fixedTimestep());
 
     // Read before the data folder is touched: a bad option changes nothing.
@@ -265,6 +275,9 @@ int Launch(const LaunchOptions& options) {
     run.firstScene = options.scene.empty() ? engine::ProjectSettings::firstScene() : options.scene;
     run.pointerSource = script ? &*script : nullptr;
     run.realtime = options.realtime;
+    // A window plays on the wall clock and waits for events while minimised.
+    run.wallClock = window;
+    run.waitForEvents = window ? &engine::WindowEvents::Wait : nullptr;
 
     engine::HeadlessPlayer player;
     if (!series.dir.empty()) player.SetFrameCallback(&TakeSeriesShot, &series);

@@ -23,11 +23,13 @@ struct LaunchOptions {
     bool headless = false;  // render offscreen even where a display exists
     int width = 540;
     int height = 960;
+    bool sizeGiven = false;  // --width or --height: the window takes the size as given
     std::string screenshotDir;     // PNGs at the first frame, every screenshotEvery s, and the last
     double screenshotEvery = 1.0;  // seconds of game time
     bool realtime = false;
     bool debugDraw = false;         // draw Debug::DrawLine and the wire shapes
     bool simulateNotch = false;     // a notched phone's safe area on the desktop
+    std::string quality;            // a quality level's name; empty keeps the project's default
     double clockOffsetSeconds = 0;  // shifts the calendar clock (daily rewards, streaks) for testing
     engine::NetworkReachability internet = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
 };

@@ -84,6 +84,10 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     cli.add_option("--fps", options.framesPerSecond, "Frames per second of the fixed clock")
         ->check(CLI::Range(1, 1000));
+    cli.add_option("--quality", options.quality,
+                   "Quality level to render at, one of the project's (Low, Medium, High); default: the "
+                   "project's own")
+        ->check(CLI::Validator(NotEmpty, "LEVEL"));
     cli.add_option("--clock-offset", options.clockOffsetSeconds,
                    "Shift the calendar clock by S seconds (negative: into the past), e.g. 86400 for tomorrow")
         ->check(CLI::Validator(AnySeconds, "S"));
@@ -97,6 +101,7 @@ int main(int argc, char** argv) {
         ->option_text("none|carrier|lan");
     try {
         cli.parse(argc, argv);
+        options.sizeGiven = cli.count("--width") + cli.count("--height") > 0;
         if (options.noRender && options.headless)
             throw CLI::ValidationError("--headless",
                                        "renders offscreen; --no-render renders nothing: choose one");

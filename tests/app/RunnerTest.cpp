@@ -278,6 +278,8 @@ TEST_F(Runner, UsageErrorsExitWithTwoAndOneShortLine) {
         {"height not a number", {"--height", "tall"}, "--height"},
         {"screenshot interval nan", {"--screenshot-every", "nan"}, "positive number of seconds"},
         {"screenshot interval not positive", {"--screenshot-every", "0"}, "positive number of seconds"},
+        {"unknown quality level", {"--data-dir", data, "--quality", "Ultra"}, "has no level \"Ultra\""},
+        {"empty quality level", {"--quality", ""}, "--quality"},
     };
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -374,9 +376,10 @@ TEST_F(Runner, WindowRunUnderAVirtualXServerShowsTheScene) {
         headless.err.find("offscreen rendering is not available") != std::string::npos)
         GTEST_SKIP() << headless.err;
     ASSERT_EQ(headless.status, 0) << headless.out << headless.err;
-    // The PNG bytes agree: same pixels, same encoder.
-    const std::string a = ReadBytes(shots / "window" / "shot-0001-last-0.50s.png");
-    const std::string b = ReadBytes(shots / "headless" / "shot-0001-last-0.50s.png");
+    // The PNG bytes agree: same pixels, same encoder. The first frame, the one both clocks give the
+    // same step (later ones follow the wall clock in the window).
+    const std::string a = ReadBytes(shots / "window" / "shot-0000-0.02s.png");
+    const std::string b = ReadBytes(shots / "headless" / "shot-0000-0.02s.png");
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a, b);
 }

@@ -15,6 +15,15 @@ struct PlayerOptions {
     // Paces the fixed clock to the wall clock: each frame waits until it is due, so a run lasts as long
     // as the game time it plays. Off, frames run as fast as they can.
     bool realtime = false;
+
+    // A window run. The game clock is the wall clock (`wall`, null for the steady one): each
+    // frame's delta is the real time since the last frame began (Time caps the scaled part at
+    // maximumDeltaTime), the first one and the first after a pause take frameSeconds. While the
+    // application is paused no frame runs and no game time passes: the loop calls
+    // `waitForEvents`, which blocks until the platform has news (at most `seconds`).
+    bool wallClock = false;
+    const Clock* wall = nullptr;
+    void (*waitForEvents)(double seconds) = nullptr;
 };
 
 struct PlayerSummary {
@@ -32,8 +41,9 @@ struct PlayerSummary {
     bool dataSaved = false;  // what the quit path's save answered
 };
 
-// The main loop without a window: a manual clock advanced by a fixed step, so every run is the
-// same run. Ends through the application's quit path, whatever ends it.
+// The main loop. Without a window: a manual clock advanced by a fixed step, so every run is the
+// same run. In a window: the wall clock, and no frames while paused. Ends through the
+// application's quit path, whatever ends it.
 class HeadlessPlayer {
 public:
     // Called after every frame, e.g. to take screenshots or drive a bot.
@@ -46,6 +56,9 @@ public:
     PlayerSummary Run(const PlayerOptions& options);
 
 private:
+    void RunOnFixedClock(const PlayerOptions& options, PlayerSummary& summary);
+    void RunOnWallClock(const PlayerOptions& options, PlayerSummary& summary);
+    void RunFrame(double dt, PlayerSummary& summary);
     ManualClock m_clock;
     FrameCallback m_callback = nullptr;
     void* m_context = nullptr;

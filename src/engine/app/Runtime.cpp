@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <vector>
 
 #include "engine/routine/Coroutine.h"
@@ -139,56 +140,113 @@ void Runtime::ProcessDestroyQueue() {
     }
 }
 
-void Runtime::Frame(double unscaledDelta) {
-    s_inFrame = true;
-    Time::BeginFrame(unscaledDelta);
+namespace {
+Runtime::HookObserver s_hookObserver = nullptr;
 
-    // Start comes before a behaviour's first FixedUpdate, Update and LateUpdate; one that becomes
-    // live from here on waits for the next frame.
-    RunStarts();
+void Raise(FrameHook hook) {
+    Event<void()>& e = s_hooks[static_cast<size_t>(hook)];
+    if (s_hookObserver && e.HasListeners()) s_hookObserver(hook);
+    e.Raise();
+}
+template <FrameHook H>
+void RaiseHook() {
+    Raise(H);
+}
 
-    Hook(FrameHook::Input).Raise();
+struct Step {
+    const char* name;
+    void (*run)();
+};
+}  // namespace
 
+const char* Runtime::HookName(FrameHook hook) {
+    static constexpr const char* NAMES[] = {
+        "Platform",    "Input",  "Haptics", "PhysicsStep", "Physics2DStep", "UIEvents", "Animators",
+        "CameraBrain", "Render", "Audio",   "GUIBegin",    "GUIEnd",        "Present"};
+    static_assert(std::size(NAMES) == static_cast<size_t>(FrameHook::COUNT));
+    const auto i = static_cast<size_t>(hook);
+    return i < std::size(NAMES) ? NAMES[i] : "?";
+}
+
+void Runtime::SetHookObserver(HookObserver observer) {
+    s_hookObserver = observer;
+}
+
+void Runtime::RunFixedSteps() {
+    // One fixed step, in order; run while the scaled time owes a whole step.
+    static constexpr Step FIXED_STEP[] = {
+        {"FixedUpdate",
+         [] {
+             ForEachLive([](Behaviour* b) {
+                 if (b->m_started) b->FixedUpdate();
+             });
+         }},
+        {"3-D physics", RaiseHook<FrameHook::PhysicsStep>},
+        {"2-D physics", RaiseHook<FrameHook::Physics2DStep>},
+        {"fixed-step routines", RoutineScheduler::ResumeFixedWaits},
+    };
     const double fixedStep = Time::fixedDeltaTime();
     while (Time::fixedTimeAsDouble() + fixedStep <= Time::timeAsDouble() + FIXED_EPSILON) {
         Time::BeginFixedStep();
-        ForEachLive([](Behaviour* b) {
-            if (b->m_started) b->FixedUpdate();
-        });
-        Hook(FrameHook::PhysicsStep).Raise();
-        RoutineScheduler::ResumeFixedWaits();
+        for (const Step& step : FIXED_STEP) step.run();
         Time::EndFixedStep();
     }
+}
 
-    Hook(FrameHook::UIEvents).Raise();
-
+void Runtime::RunUpdates() {
     ForEachLive([](Behaviour* b) {
         if (b->m_started) b->Update();
     });
+}
 
-    RoutineScheduler::ResumeFrameWaits();
-    Hook(FrameHook::Animators).Raise();
-
+void Runtime::RunLateUpdates() {
     ForEachLive([](Behaviour* b) {
         if (b->m_started) b->LateUpdate();
     });
-    Hook(FrameHook::CameraBrain).Raise();
+}
 
-    Hook(FrameHook::Render).Raise();
-    if (s_immediateMode) {
-        Hook(FrameHook::GUIBegin).Raise();
-        ForEachLive([](Behaviour* b) { b->OnGUI(); });
-        Hook(FrameHook::GUIEnd).Raise();
-    }
-    Hook(FrameHook::Present).Raise();
+void Runtime::RunImmediateMode() {
+    if (!s_immediateMode) return;
+    Raise(FrameHook::GUIBegin);
+    ForEachLive([](Behaviour* b) { b->OnGUI(); });
+    Raise(FrameHook::GUIEnd);
+}
 
-    RoutineScheduler::ResumeEndOfFrame();
+void Runtime::RunEndOfFrame() {
     ProcessTimedDestroys();
     ProcessDestroyQueue();
     SceneManager::ProcessPending();
     ProcessDestroyQueue();
     CompactLive();
     ReclaimRetiredEventLists();
+}
+
+void Runtime::Frame(double unscaledDelta) {
+    // The frame, in order: the one place that says what runs when.
+    static constexpr Step FRAME[] = {
+        // Start comes before a behaviour's first FixedUpdate, Update and LateUpdate; one that
+        // becomes live from here on waits for the next frame.
+        {"Start", RunStarts},
+        {"platform events", RaiseHook<FrameHook::Platform>},
+        {"input", RaiseHook<FrameHook::Input>},
+        {"haptics", RaiseHook<FrameHook::Haptics>},
+        {"fixed steps", RunFixedSteps},
+        {"UI events", RaiseHook<FrameHook::UIEvents>},
+        {"Update", RunUpdates},
+        {"routines", RoutineScheduler::ResumeFrameWaits},
+        {"animators", RaiseHook<FrameHook::Animators>},
+        {"LateUpdate", RunLateUpdates},
+        {"camera brain", RaiseHook<FrameHook::CameraBrain>},
+        {"render", RaiseHook<FrameHook::Render>},
+        {"audio", RaiseHook<FrameHook::Audio>},
+        {"OnGUI", RunImmediateMode},
+        {"present", RaiseHook<FrameHook::Present>},
+        {"end-of-frame routines", RoutineScheduler::ResumeEndOfFrame},
+        {"deferred destruction and scene changes", RunEndOfFrame},
+    };
+    s_inFrame = true;
+    Time::BeginFrame(unscaledDelta);
+    for (const Step& step : FRAME) step.run();
     s_inFrame = false;
 }
 

@@ -232,7 +232,7 @@ bool AudioSystem::Start(AudioOutput output, const char* driver) {
     state->scratch.assign(NULL_CHUNK * 2, 0.0f);
     if (output != AudioOutput::Null && OpenDevice(*state, driver)) state->output = AudioOutput::Device;
     state->hook = Delegate<void()>([] { AudioSystem::Update(); });
-    Runtime::Hook(FrameHook::Render).Subscribe(state->hook);
+    Runtime::Hook(FrameHook::Audio).Subscribe(state->hook);
     Current() = std::move(state);
     SyncGroups(*Current());
     return output != AudioOutput::Device || Current()->output == AudioOutput::Device;
@@ -241,7 +241,7 @@ bool AudioSystem::Start(AudioOutput output, const char* driver) {
 void AudioSystem::Shutdown() {
     std::unique_ptr<State>& state = Current();
     if (!state) return;
-    Runtime::Hook(FrameHook::Render).Unsubscribe(state->hook);
+    Runtime::Hook(FrameHook::Audio).Unsubscribe(state->hook);
     std::vector<Ref<AudioSource>> temporary = std::move(state->temporary);
     state.reset();
     for (const Ref<AudioSource>& source : temporary)

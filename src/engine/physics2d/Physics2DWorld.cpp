@@ -129,7 +129,7 @@ Physics2DWorld& Physics2DWorld::Get() {
     if (!s_world) {
         // Lives for the whole run: components come and go, the world and its hook stay.
         s_world = new Physics2DWorld();
-        Runtime::Hook(FrameHook::PhysicsStep).Subscribe(Delegate<void()>([] {
+        Runtime::Hook(FrameHook::Physics2DStep).Subscribe(Delegate<void()>([] {
             if (s_world) s_world->Step(Time::fixedDeltaTime());
         }));
     }

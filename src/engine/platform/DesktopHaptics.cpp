@@ -92,7 +92,7 @@ bool EnsureController() {
     }
     if (s.controller && !s.hooked) {
         s.hooked = true;
-        Runtime::Hook(FrameHook::Input).Subscribe([] { ServicePending(); });
+        Runtime::Hook(FrameHook::Haptics).Subscribe([] { ServicePending(); });
     }
     return s.controller != nullptr;
 }

@@ -69,6 +69,12 @@ void WindowEvents::Pump() {
     while (SDL_PollEvent(&event)) Handle(event);
 }
 
+void WindowEvents::Wait(double seconds) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(seconds * 1000.0)) == 1) Handle(event);
+    Pump();
+}
+
 void WindowEvents::Handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:

@@ -13,6 +13,9 @@ class WindowEvents {
 public:
     // Drains SDL's queue (the video or events subsystem must be started).
     static void Pump();
+    // Blocks until an event comes (at most `seconds`), then drains the queue like Pump: what a
+    // paused window run does instead of frames.
+    static void Wait(double seconds);
     static void Handle(const SDL_Event& event);
     // The drawable's size in pixels and how many of them one window unit is (high-DPI screens).
     static void SetDrawable(int width, int height, float pixelsPerPoint);

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 // <EGL/egl.h> next to epoxy's GL header clashes; epoxy's own EGL header does not.
 #include <epoxy/egl.h>
+#include <epoxy/gl.h>
 
 namespace engine {
 
@@ -85,6 +86,10 @@ EglContext::~EglContext() {
 
 void EglContext::MakeCurrent() {
     eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context);
+}
+
+void EglContext::Present() {
+    glFinish();
 }
 
 void EglContext::DrawableSize(int& width, int& height) const {

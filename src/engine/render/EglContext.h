@@ -21,7 +21,9 @@ public:
     bool IsGles() const override { return m_gles; }
     bool IsOffscreen() const override { return true; }
     void MakeCurrent() override;
-    void Present() override {}
+    // Finishes the frame: with no swap to wait on, a software driver would queue every frame
+    // drawn and grow without bound.
+    void Present() override;
     void DrawableSize(int& width, int& height) const override;
 
 private:

@@ -12,9 +12,11 @@ namespace engine {
 // the platform has), shown with vsync. Starts SDL's video subsystem and gives it back when closed.
 class SdlWindowContext final : public GlContext {
 public:
-    // Null with the reason when there is no display or no fitting context.
+    // Null with the reason when there is no display or no fitting context. With `fitToDisplay` a
+    // size that does not fit the display's usable area shrinks, keeping its shape, and the window is
+    // placed wholly on it (WindowPlacement); without, the size is taken as given, centred.
     static std::unique_ptr<SdlWindowContext> Open(const std::string& title, int width, int height,
-                                                  std::string& error);
+                                                  std::string& error, bool fitToDisplay = false);
     ~SdlWindowContext() override;
 
     bool IsGles() const override { return m_gles; }

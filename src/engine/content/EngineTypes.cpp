@@ -47,6 +47,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
@@ -129,6 +130,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<HorizontalLayoutGroup>();
     TypeRegistry::Register<GridLayoutGroup>();
     TypeRegistry::Register<ContentSizeFitter>();
+    TypeRegistry::Register<SafeArea>();
     TypeRegistry::Register<Graphic>();
     TypeRegistry::Register<Image>();
     TypeRegistry::Register<Text>();

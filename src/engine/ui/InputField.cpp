@@ -105,6 +105,7 @@ struct InputField::Edit {
     std::string pending;    // accepted characters waiting to go in at the caret, in one insert
     size_t codepoints = 0;  // of text and pending
     bool hasDot = false;
+    int dotOutsideSelection = -1;  // found on first need: -1 not yet looked, else 0 or 1
     bool ended = false;
 
     void Flush() {
@@ -124,6 +125,7 @@ struct InputField::Edit {
     }
     bool DeleteSelection() {
         if (caret == anchor) return false;
+        dotOutsideSelection = -1;
         Erase(std::min(caret, anchor), std::max(caret, anchor));
         return true;
     }
@@ -406,10 +408,24 @@ void InputField::DeactivateInputField() {
 }
 
 void InputField::Type(Edit& e, uint32_t c) const {
+    // Judged as if the selection were gone already; a character refused leaves it in place.
+    const size_t lo = std::min(e.caret, e.anchor), hi = std::max(e.caret, e.anchor);
+    size_t codepoints = e.codepoints;
+    bool hasDot = e.hasDot;
+    if (lo != hi) {
+        const std::string_view text = e.text;
+        if (m_CharacterLimit > 0) codepoints -= CountCodepoints(text.substr(lo, hi - lo));
+        if (c == '.' && e.hasDot) {
+            if (e.dotOutsideSelection < 0)
+                e.dotOutsideSelection = text.substr(0, lo).find('.') != std::string_view::npos ||
+                                        text.substr(hi).find('.') != std::string_view::npos;
+            hasDot = e.dotOutsideSelection > 0;
+        }
+    }
+    const bool atStart = lo == 0 && e.pending.empty();
+    const bool signAfter = hi < e.text.size() && e.text[hi] == '-';
+    if (!Accepts(atStart, signAfter, codepoints, hasDot, c)) return;
     e.DeleteSelection();
-    const bool atStart = e.caret == 0 && e.pending.empty();
-    const bool signAfter = e.caret < e.text.size() && e.text[e.caret] == '-';
-    if (!Accepts(atStart, signAfter, e.codepoints, e.hasDot, c)) return;
     AppendUtf8(e.pending, c);
     ++e.codepoints;
     e.hasDot = e.hasDot || c == '.';

@@ -174,6 +174,13 @@ TEST_F(InputFieldTest, NumberFieldsKeepTheirFormWhereverTheCaretIs) {
                   [] { Key(SDLK_LEFT), Key(SDLK_BACKSPACE, KMOD_NONE), Type("."); }, "1.5"},
              Case{engine::InputContentType::DecimalNumber, "1.5", [] { Key(SDLK_a, KMOD_LCTRL), Type(".2"); },
                   ".2"},
+             // A character refused leaves the selection for the next one.
+             Case{engine::InputContentType::IntegerNumber, "123", [] { Key(SDLK_a, KMOD_LCTRL), Type("x"); },
+                  "123"},
+             Case{engine::InputContentType::IntegerNumber, "123", [] { Key(SDLK_a, KMOD_LCTRL), Type("x4"); },
+                  "4"},
+             Case{engine::InputContentType::DecimalNumber, "1.5",
+                  [] { Key(SDLK_LEFT, KMOD_LSHIFT), Type("."); }, "1.5"},
          }) {
         SCOPED_TRACE(c.before);
         m_field->SetContentType(c.type);

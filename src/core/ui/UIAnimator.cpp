@@ -79,12 +79,7 @@ void UIAnimator::Update() {
     const engine::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(m_layer);
     m_currentClipTime = info.normalizedTime;
     if (m_incomingUIAnimState >= 0) {
-        if (info.valid && info.shortNameHash == m_animStates[m_incomingUIAnimState].NameHash()) {
-            m_activeUIAnimState = m_incomingUIAnimState;
-            m_incomingUIAnimState = -1;
-            m_activeAnimHasFinished = false;
-            m_animStarted = true;
-        }
+        TakeIncomingWhenPlaying(info);
         return;
     }
     if (m_activeUIAnimState >= 0 && m_animStarted && !m_activeAnimHasFinished) {
@@ -105,8 +100,26 @@ void UIAnimator::Update() {
     }
 }
 
+void UIAnimator::TakeIncomingWhenPlaying(const engine::AnimatorStateInfo& info) {
+    if (!info.valid || info.shortNameHash != m_animStates[m_incomingUIAnimState].NameHash()) return;
+    m_activeUIAnimState = m_incomingUIAnimState;
+    m_incomingUIAnimState = -1;
+    m_activeAnimHasFinished = false;
+    m_animStarted = true;
+}
+
 void UIAnimator::LateUpdate() {
-    if (!m_animator || !m_animator->enabled() || !m_animStarted) return;
+    engine::Animator* animator = m_animator.Get();
+    if (!animator || !animator->enabled()) return;
+    // Played after this frame's Update (from a routine or a later Update): the animator has
+    // already posed the new state, so it counts as started now, or this frame would show the raw
+    // clip position.
+    if (m_incomingUIAnimState >= 0 && m_layer < animator->layerCount()) {
+        const engine::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(m_layer);
+        m_currentClipTime = info.normalizedTime;
+        TakeIncomingWhenPlaying(info);
+    }
+    if (!m_animStarted) return;
     engine::Transform* t = transform();
     if (m_isRelativePosition) {
         // Only axes the animator wrote this frame are offset: one it leaves alone still holds what

@@ -11,7 +11,8 @@
 
 namespace engine {
 class Animator;
-}
+struct AnimatorStateInfo;
+}  // namespace engine
 
 namespace TSCore::UI {
 
@@ -60,6 +61,8 @@ private:
     int IndexOf(std::string_view name) const;
     int IndexOfHash(int hash);
     bool IsActiveHash(int hash);
+    // The incoming state becomes the active, started one once the animator plays it.
+    void TakeIncomingWhenPlaying(const engine::AnimatorStateInfo& info);
 
     std::vector<UIAnimState> m_animStates;
     engine::Ref<engine::Animator> m_animator;

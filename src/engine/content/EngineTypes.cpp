@@ -48,6 +48,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
@@ -131,6 +132,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<HorizontalLayoutGroup>();
     TypeRegistry::Register<GridLayoutGroup>();
     TypeRegistry::Register<ContentSizeFitter>();
+    TypeRegistry::Register<SafeArea>();
     TypeRegistry::Register<Graphic>();
     TypeRegistry::Register<Image>();
     TypeRegistry::Register<Text>();

@@ -40,6 +40,7 @@ struct InputState {
     std::vector<PointerEvent> gameEvents;
     Vector2 queuedScroll, scroll;
     std::string queuedText, text;
+    std::vector<KeyEvent> queuedKeys, keys;
 };
 InputState s;
 
@@ -201,7 +202,19 @@ const std::string& Input::inputString() {
     return s.text;
 }
 void Input::QueueText(std::string_view text) {
+    if (text.empty()) return;
     s.queuedText += text;
+    if (s.queuedKeys.empty() || s.queuedKeys.back().key != KeyCode::None) s.queuedKeys.push_back({});
+    s.queuedKeys.back().text += text;
+}
+const std::vector<KeyEvent>& Input::keyEvents() {
+    return s.keys;
+}
+void Input::QueueKey(KeyCode key, bool shift, bool control) {
+    if (key == KeyCode::None) return;
+    if (key == KeyCode::Backspace) s.queuedText += '\b';
+    if (key == KeyCode::Return) s.queuedText += '\n';
+    s.queuedKeys.push_back({key, {}, shift, control});
 }
 
 int Input::touchCount() {
@@ -275,6 +288,8 @@ void Input::BeginFrame() {
     s.queuedScroll = {};
     s.text.swap(s.queuedText);
     s.queuedText.clear();
+    s.keys.swap(s.queuedKeys);
+    s.queuedKeys.clear();
     if (s.source) s.source->Poll(Time::unscaledTimeAsDouble(), s.frameEvents);
     for (const PointerEvent& e : s.frameEvents) {
         // A claimed gesture stays with the claimer up to its release, wherever it moves.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Vector2.h"
+#include "engine/input/KeyEvent.h"
 
 namespace engine {
 
@@ -87,6 +88,12 @@ public:
     // Text typed this frame, UTF-8; a backspace is '\b' and return is '\n'. The window queues it.
     static const std::string& inputString();
     static void QueueText(std::string_view text);
+    // This frame's keyboard in the order it came: typed text and editing keys, so a text box can
+    // apply "ab", Left, "c" as "acb". Text queued in a row stays one entry.
+    static const std::vector<KeyEvent>& keyEvents();
+    // An editing key (the window queues them); Backspace and Return also reach inputString as
+    // '\b' and '\n'.
+    static void QueueKey(KeyCode key, bool shift = false, bool control = false);
 
     // The source polled at the start of every frame; null for none. Not owned.
     static void SetSource(PointerSource* source);

@@ -153,13 +153,43 @@ void WindowEvents::Handle(const SDL_Event& event) {
         case SDL_TEXTINPUT:
             Input::QueueText(event.text.text);
             break;
-        // Editing keys reach text boxes as the characters they stand for.
-        case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_BACKSPACE)
-                Input::QueueText("\b");
-            else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
-                Input::QueueText("\n");
+        // Editing keys reach text boxes in order with the typed text (held keys repeat).
+        case SDL_KEYDOWN: {
+            const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+            const bool control = (event.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+            KeyCode key = KeyCode::None;
+            switch (event.key.keysym.sym) {
+                case SDLK_BACKSPACE:
+                    key = KeyCode::Backspace;
+                    break;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                    key = KeyCode::Return;
+                    break;
+                case SDLK_DELETE:
+                    key = KeyCode::Delete;
+                    break;
+                case SDLK_LEFT:
+                    key = KeyCode::LeftArrow;
+                    break;
+                case SDLK_RIGHT:
+                    key = KeyCode::RightArrow;
+                    break;
+                case SDLK_HOME:
+                    key = KeyCode::Home;
+                    break;
+                case SDLK_END:
+                    key = KeyCode::End;
+                    break;
+                case SDLK_a:
+                    key = control ? KeyCode::A : KeyCode::None;
+                    break;
+                default:
+                    break;
+            }
+            Input::QueueKey(key, shift, control);
             break;
+        }
         default:
             break;
     }

@@ -66,6 +66,8 @@ void ScrollRect::Describe(TypeBuilder<ScrollRect>& type) {
     type.Field("m_Vertical", &ScrollRect::m_Vertical);
     type.Field("m_MovementType", &ScrollRect::m_MovementType);
     type.Field("m_Elasticity", &ScrollRect::m_Elasticity);
+    type.Field("m_Inertia", &ScrollRect::m_Inertia);
+    type.Field("m_DecelerationRate", &ScrollRect::m_DecelerationRate);
     type.Field("m_ScrollSensitivity", &ScrollRect::m_ScrollSensitivity);
     type.Field("m_HorizontalScrollbar", &ScrollRect::m_HorizontalScrollbar);
     type.Field("m_VerticalScrollbar", &ScrollRect::m_VerticalScrollbar);
@@ -76,6 +78,9 @@ void ScrollRect::Describe(TypeBuilder<ScrollRect>& type) {
 void ScrollRect::Validate() {
     if (!std::isfinite(m_Elasticity) || m_Elasticity < 0) m_Elasticity = 0.1f;
     if (!std::isfinite(m_ScrollSensitivity)) m_ScrollSensitivity = 1.0f;
+    // Above 1 a fling would speed up for ever.
+    if (!std::isfinite(m_DecelerationRate)) m_DecelerationRate = 0.135f;
+    m_DecelerationRate = std::clamp(m_DecelerationRate, 0.0f, 1.0f);
 }
 
 RectTransform* ScrollRect::content() const {
@@ -93,6 +98,13 @@ void ScrollRect::SetViewport(RectTransform* viewport) {
 }
 void ScrollRect::SetElasticity(float seconds) {
     if (std::isfinite(seconds) && seconds >= 0) m_Elasticity = seconds;
+}
+void ScrollRect::SetInertia(bool v) {
+    m_Inertia = v;
+    if (!v && !m_dragging) m_velocity = {};
+}
+void ScrollRect::SetDecelerationRate(float rate) {
+    if (std::isfinite(rate)) m_DecelerationRate = std::clamp(rate, 0.0f, 1.0f);
 }
 void ScrollRect::SetScrollSensitivity(float v) {
     if (std::isfinite(v)) m_ScrollSensitivity = v;
@@ -202,6 +214,7 @@ void ScrollRect::OnBeginDrag(const PointerEventData& data) {
     m_velocity = {};
     m_pointerStart = data.position;
     m_contentStart = content()->anchoredPosition();
+    m_previousPosition = m_contentStart;
 }
 
 void ScrollRect::OnDrag(const PointerEventData& data) {
@@ -250,23 +263,50 @@ void ScrollRect::OnScroll(const PointerEventData& data) {
 
 void ScrollRect::LateUpdate() {
     if (!Ready()) return;
+    float dt = Time::unscaledDeltaTime();
+    if (!std::isfinite(dt) || dt < 0) dt = 0;
     const Vector2 offset = CalculateOffset({});
-    if (!m_dragging && offset != Vector2{}) {
-        Vector2 position = content()->anchoredPosition();
-        if (m_MovementType == ScrollMovementType::Elastic) {
-            const float dt = Time::unscaledDeltaTime();
-            for (int axis = 0; axis < 2; ++axis) {
-                float& p = Axis(position, axis);
+    if (!m_dragging && (offset != Vector2{} || m_velocity != Vector2{})) {
+        const Vector2 before = content()->anchoredPosition();
+        Vector2 position = before;
+        for (int axis = 0; axis < 2; ++axis) {
+            float& p = Axis(position, axis);
+            float& v = Axis(m_velocity, axis);
+            if (!std::isfinite(v)) v = 0;
+            if (m_MovementType == ScrollMovementType::Elastic && Axis(offset, axis) != 0) {
+                // Past an edge the spring pulls it back, starting from the speed it had.
                 const float target = p + Axis(offset, axis);
-                p = SmoothDamp(p, target, Axis(m_velocity, axis), m_Elasticity, dt);
-                if (std::fabs(target - p) < 0.01f) p = target, Axis(m_velocity, axis) = 0;
+                p = SmoothDamp(p, target, v, m_Elasticity, dt);
+                if (std::fabs(target - p) < 0.01f) p = target, v = 0;
+            } else if (m_MovementType == ScrollMovementType::Clamped && Axis(offset, axis) != 0) {
+                // Clamped content that grew or shrank is put back at once.
+                p += Axis(offset, axis);
+                v = 0;
+            } else if (m_Inertia && v != 0) {
+                v *= std::pow(m_DecelerationRate, dt);
+                if (std::fabs(v) < 1.0f) v = 0;
+                p += v * dt;
+            } else {
+                v = 0;
             }
-        } else {
-            // Clamped content that grew or shrank is put back at once.
-            position += offset;
+        }
+        if (m_MovementType == ScrollMovementType::Clamped) {
+            // A glide stops at the edge.
+            const Vector2 back = CalculateOffset(position - before);
+            for (int axis = 0; axis < 2; ++axis)
+                if (Axis(back, axis) != 0)
+                    Axis(position, axis) += Axis(back, axis), Axis(m_velocity, axis) = 0;
         }
         SetContentPosition(position);
     }
+    if (m_dragging && m_Inertia && dt > 0) {
+        // The speed of the drag, smoothed over about a tenth of a second: what a release leaves.
+        const Vector2 moved = content()->anchoredPosition() - m_previousPosition;
+        const float k = std::min(dt * 10.0f, 1.0f);
+        m_velocity = m_velocity + (moved / dt - m_velocity) * k;
+        if (!std::isfinite(m_velocity.x) || !std::isfinite(m_velocity.y)) m_velocity = {};
+    }
+    m_previousPosition = content()->anchoredPosition();
     UpdateScrollbars();
 }
 
@@ -303,6 +343,8 @@ void ScrollRect::SetNormalized(int axis, float value) {
         (Axis(content.max, axis) - Axis(content.min, axis)) - (Axis(view.max, axis) - Axis(view.min, axis));
     const float wantMin = Axis(view.min, axis) - value * std::max(hidden, 0.0f);
     const float shift = (wantMin - Axis(content.min, axis)) / Axis(WorldPerUnit(), axis);
+    // A place set by code or a scrollbar ends a glide along that axis.
+    Axis(m_velocity, axis) = 0;
     Vector2 position = this->content()->anchoredPosition();
     Axis(position, axis) += shift;
     // The axis may be switched off for dragging; a set position still applies.

@@ -19,6 +19,9 @@ enum class ScrollMovementType { Unrestricted, Elastic, Clamped };
 
 // Moves its content inside its viewport by drag and wheel. Elastic content may be pulled past its
 // edges and springs back in about `elasticity` seconds; clamped content never leaves the view.
+// With inertia, content let go while moving glides on: its speed is multiplied by
+// `decelerationRate` every second (in real time) until it is under one unit per second; past an
+// elastic edge the spring takes over and brings it back.
 class ScrollRect final : public Behaviour,
                          public IBeginDragHandler,
                          public IDragHandler,
@@ -40,6 +43,13 @@ public:
     void SetMovementType(ScrollMovementType t) { m_MovementType = t; }
     float elasticity() const { return m_Elasticity; }
     void SetElasticity(float seconds);
+    bool inertia() const { return m_Inertia; }
+    void SetInertia(bool v);
+    // Share of the speed kept after one second, 0 (stops at once) to 1 (never slows).
+    float decelerationRate() const { return m_DecelerationRate; }
+    void SetDecelerationRate(float rate);
+    // Units (the content's anchored units) per second.
+    Vector2 velocity() const { return m_velocity; }
     float scrollSensitivity() const { return m_ScrollSensitivity; }
     void SetScrollSensitivity(float v);
     Scrollbar* horizontalScrollbar() const;
@@ -89,6 +99,8 @@ private:
     bool m_Vertical = true;
     ScrollMovementType m_MovementType = ScrollMovementType::Elastic;
     float m_Elasticity = 0.1f;
+    bool m_Inertia = true;
+    float m_DecelerationRate = 0.135f;
     float m_ScrollSensitivity = 1.0f;
     Ref<Scrollbar> m_HorizontalScrollbar;
     Ref<Scrollbar> m_VerticalScrollbar;
@@ -98,6 +110,7 @@ private:
     Vector2 m_pointerStart;
     Vector2 m_contentStart;
     Vector2 m_velocity;
+    Vector2 m_previousPosition;  // the content's place at the last LateUpdate
     bool m_updatingBars = false;
     Vector2 m_lastPosition;
 };

@@ -172,6 +172,23 @@ int Text::fontSizeUsedForBestFit() {
     return m_usedSize;
 }
 
+const TextGenerator& Text::cachedTextGenerator() {
+    Generate();
+    return m_generator;
+}
+
+const TextGenerator& Text::LayoutString(std::string_view text) {
+    TextSettings s = Settings(m_FontSize, false);
+    s.truncate = false;
+    m_measure.Populate(text, s, Rect());
+    return m_measure;
+}
+
+void Text::SetMarks(std::vector<Mark> marks) {
+    m_marks = std::move(marks);
+    SetVerticesDirty();
+}
+
 float Text::preferredWidth() {
     if (m_preferredDirty) {
         TextSettings s = Settings(m_FontSize, false);
@@ -217,8 +234,16 @@ void Text::Populate(UIMeshBuilder& builder) {
     Font* font = Font::Get(m_Font);
     if (!font) return;
     Texture2D* atlas = font->atlas();
+    // An effect's copies (an outline) are of the glyphs only.
+    const Rect whole(0, 0, 1, 1);
+    if (!builder.effect())
+        for (const Mark& m : m_marks)
+            if (!m.overGlyphs) builder.AddQuad(m.rect, whole, nullptr, m.color);
     for (const TextGenerator::Quad& q : m_generator.quads())
         builder.AddQuad(q.position, q.uv, atlas, q.color);
+    if (!builder.effect())
+        for (const Mark& m : m_marks)
+            if (m.overGlyphs) builder.AddQuad(m.rect, whole, nullptr, m.color);
 }
 
 }  // namespace engine

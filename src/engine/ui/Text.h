@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextAnchor.h"
@@ -55,6 +57,20 @@ public:
     float preferredHeight();
     // The size the last layout used (the best fit's pick when it is on).
     int fontSizeUsedForBestFit();
+    // The layout that draws, brought up to date: where each character and line sits in the rect.
+    const TextGenerator& cachedTextGenerator();
+    // Any string laid out unwrapped as MeasureString does; valid until the next measure.
+    const TextGenerator& LayoutString(std::string_view text);
+
+    // Rectangles drawn with the text, in its rect's units: a text box's selection under the
+    // glyphs and its caret over them. Run-time only (not saved, not copied).
+    struct Mark {
+        Rect rect;
+        Color color;
+        bool overGlyphs = false;
+    };
+    void SetMarks(std::vector<Mark> marks);
+    const std::vector<Mark>& marks() const { return m_marks; }
 
     void Populate(UIMeshBuilder& builder) override;
 
@@ -90,6 +106,7 @@ private:
     float m_preferredWidth = 0, m_preferredHeight = 0;
     float m_preferredHeightFor = -1;
     float m_lastWidth = -1;
+    std::vector<Mark> m_marks;
 };
 
 }  // namespace engine

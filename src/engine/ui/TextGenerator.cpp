@@ -134,10 +134,16 @@ void TextGenerator::Break(const TextSettings& s, float boxWidth) {
 bool TextGenerator::Populate(std::string_view text, const TextSettings& s, const Rect& box) {
     m_quads.clear();
     m_lines.clear();
+    m_placed.clear();
+    m_charX.clear();
     m_width = m_height = 0;
-    if (!s.font) return false;
+    if (!s.font) {
+        m_chars.clear();
+        return false;
+    }
     Parse(text, s);
     Break(s, box.width);
+    m_charX.assign(m_chars.size(), 0.0f);
     const FontStyle lineStyle = s.fontStyle;
     for (const Line& line : m_lines) {
         m_width = std::max(m_width, line.width);
@@ -158,8 +164,10 @@ bool TextGenerator::Populate(std::string_view text, const TextSettings& s, const
         const float baseline = top + lh - s.font->Ascender(line.maxSize, lineStyle);
         if (s.truncate && top < box.yMin() - 0.5f) break;
         float x = box.xMin() + (box.width - line.width) * ax;
+        m_placed.push_back({line.begin, line.end, x, top, lh});
         for (size_t k = line.begin; k < line.end; ++k) {
             const Char& c = m_chars[k];
+            m_charX[k] = x;
             if (c.codepoint != ' ') {
                 if (const Font::Glyph* g = s.font->GetGlyph(c.codepoint, c.size, c.style);
                     g && g->width > 0) {

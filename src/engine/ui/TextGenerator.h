@@ -36,6 +36,14 @@ public:
         Color color;
     };
 
+    // Where a laid-out line sits in the box: its characters [begin, end) (indices into the text's
+    // characters, one per code point outside rich-text tags), the pen's start and the line's band.
+    struct LinePlacement {
+        size_t begin, end;
+        float x;
+        float bottom, height;
+    };
+
     // False when there is no font. The box's width matters only when wrapping.
     bool Populate(std::string_view text, const TextSettings& settings, const Rect& box);
 
@@ -44,6 +52,12 @@ public:
     float width() const { return m_width; }
     float height() const { return m_height; }
     int lineCount() const { return static_cast<int>(m_lines.size()); }
+    // The characters laid out (line breaks included), and the lines placed in the box (those a
+    // truncation left out are not); a character's pen position on its line and its advance.
+    size_t characterCount() const { return m_chars.size(); }
+    float characterX(size_t i) const { return m_charX[i]; }
+    float characterAdvance(size_t i) const { return m_chars[i].advance; }
+    const std::vector<LinePlacement>& placedLines() const { return m_placed; }
 
 private:
     struct Char {
@@ -64,6 +78,8 @@ private:
     std::vector<Char> m_chars;
     std::vector<Line> m_lines;
     std::vector<Quad> m_quads;
+    std::vector<float> m_charX;
+    std::vector<LinePlacement> m_placed;
     // Open rich-text tags while parsing.
     std::vector<int> m_sizeStack;
     std::vector<Color> m_colorStack;

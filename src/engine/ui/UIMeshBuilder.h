@@ -44,6 +44,7 @@ public:
     void SetEffect(bool on, const Vector2& offset, const Color& color) {
         m_effect = on, m_effectOffset = offset, m_effectColor = color;
     }
+    bool effect() const { return m_effect; }
 
     // An axis-aligned quad in the element's local units, with its texture coordinates.
     void AddQuad(const Rect& local, const Rect& uv, Texture2D* texture, const Color& color);

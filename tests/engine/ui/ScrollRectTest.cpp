@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "UIFixture.h"
+#include "engine/app/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -77,6 +78,7 @@ protected:
 
 TEST_F(ScrollView, ClampedContentFollowsTheDragAndStopsAtItsEdges) {
     m_scroll->SetMovementType(ScrollMovementType::Clamped);
+    m_scroll->SetInertia(false);  // where the drag left it, no glide after
     struct Case {
         const char* name;
         float pull;
@@ -110,8 +112,84 @@ TEST_F(ScrollView, ElasticContentGivesLessThanThePullAndSpringsBack) {
     Frame();
     EXPECT_FALSE(m_scroll->dragging());
     EXPECT_LT(ContentY(), 0);
-    Frames(30);  // half a second, five times the elasticity
+    // Two thirds of a second, over six times the elasticity: the spring starts from the speed
+    // of the pull, still away from the edge.
+    Frames(40);
     EXPECT_NEAR(ContentY(), 0, 1e-3f);
+}
+
+// A fling: pressed, then pulled up by `step` in each of `frames` frames, and let go.
+void Fling(float step, int frames, float x = 50, float y = 20) {
+    Input::QueueEvent({0, PointerEventType::Down, {x, y}, 0});
+    engine::Runtime::Frame(1.0 / 60.0);
+    for (int i = 1; i <= frames; ++i) {
+        Input::QueueEvent({0, PointerEventType::Move, {x, y + step * static_cast<float>(i)}, 0});
+        engine::Runtime::Frame(1.0 / 60.0);
+    }
+    Input::QueueEvent({0, PointerEventType::Up, {x, y + step * static_cast<float>(frames)}, 0});
+}
+
+TEST_F(ScrollView, AFlungListGlidesOnAndSlowsByTheDecelerationRateEachSecond) {
+    EXPECT_TRUE(m_scroll->inertia());
+    EXPECT_FLOAT_EQ(m_scroll->decelerationRate(), 0.135f);
+    Fling(5, 6);
+    Frame();  // the release
+    EXPECT_FALSE(m_scroll->dragging());
+    const float released = ContentY();
+    const float speed = m_scroll->velocity().y;
+    EXPECT_GT(speed, 100) << "the drag's speed carries over";
+    // Each frame it moves by its speed, which keeps rate^dt of itself.
+    const float perFrame = std::pow(0.135f, 1.0f / 60.0f);
+    float last = ContentY();
+    float lastStep = 0;
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+        const float step = ContentY() - last;
+        EXPECT_GT(step, 0) << "frame " << i;
+        if (i > 0) {
+            EXPECT_NEAR(step / lastStep, perFrame, 1e-3f) << "frame " << i;
+        }
+        last = ContentY(), lastStep = step;
+    }
+    EXPECT_NEAR(m_scroll->velocity().y, speed * std::pow(0.135f, 30.0f / 60.0f), speed * 1e-3f);
+    Frames(300);
+    EXPECT_EQ(m_scroll->velocity().y, 0) << "it comes to rest";
+    // Nearly all of the glide's distance, speed / ln(1 / rate), was covered.
+    EXPECT_NEAR(ContentY() - released, speed * perFrame / (60.0f * (1.0f - perFrame)), 2.0f);
+    EXPECT_LT(ContentY(), 200);
+
+    // Without inertia a fling stops dead where it was let go.
+    m_content->SetAnchoredPosition({0, 0});
+    m_scroll->SetInertia(false);
+    Frame();
+    Fling(5, 6);
+    Frame();
+    const float stopped = ContentY();
+    Frames(10);
+    EXPECT_FLOAT_EQ(ContentY(), stopped);
+}
+
+TEST_F(ScrollView, AGlidePastAnEdgeSpringsBackElasticOrStopsClamped) {
+    for (const ScrollMovementType type : {ScrollMovementType::Elastic, ScrollMovementType::Clamped}) {
+        SCOPED_TRACE(type == ScrollMovementType::Elastic ? "elastic" : "clamped");
+        m_scroll->SetMovementType(type);
+        m_content->SetAnchoredPosition({0, 150});
+        Frame();
+        Fling(8, 5);  // about 40 units from the bottom edge at 150 and more per second
+        Frame();
+        float highest = ContentY();
+        for (int i = 0; i < 60; ++i) {
+            Frame();
+            highest = std::max(highest, ContentY());
+        }
+        if (type == ScrollMovementType::Elastic) {
+            EXPECT_GT(highest, 200) << "it went past the edge";
+        } else {
+            EXPECT_FLOAT_EQ(highest, 200);
+        }
+        EXPECT_NEAR(ContentY(), 200, 1e-3f) << "and is back at it";
+        EXPECT_EQ(m_scroll->velocity().y, 0);
+    }
 }
 
 TEST_F(ScrollView, TheWheelScrollsTheViewUnderTheMouse) {

@@ -3,6 +3,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRenderer.h"
@@ -52,6 +53,45 @@ TEST_F(UIPixelTest, ImagePaintsItsColourInItsRectOverTheScene) {
     Frame();
     f = Read();
     EXPECT_TRUE(Near(f.At(17, 25), 128, 0, 127));
+}
+
+TEST_F(UIPixelTest, AFocusedInputFieldDrawsItsCaretAndItsSelection) {
+    REQUIRE_OFFSCREEN();
+    MakeCamera(Color::black());
+    auto* canvas = MakeCanvas(W, H);
+    auto* box = MakeElement(canvas, "Field");
+    box->SetAnchorMin({0, 0});
+    box->SetAnchorMax({0, 0});
+    box->SetPivot({0, 0});
+    box->SetAnchoredPosition({4, 30});
+    box->SetSizeDelta({56, 30});
+    auto* field = box->gameObject()->AddComponent<engine::InputField>();
+    auto* area = MakeElement(box, "Text");
+    area->SetAnchorMin({0, 0});
+    area->SetAnchorMax({1, 1});
+    area->SetSizeDelta({0, 0});
+    auto* text = area->gameObject()->AddComponent<engine::Text>();
+    text->SetFontSize(20);
+    text->SetAlignment(engine::TextAnchor::MiddleLeft);
+    field->SetTextComponent(text);
+    field->SetCaretWidth(2);
+    field->SetSelectionColor(Color::red());
+    field->ActivateInputField();
+    Frame();
+    auto f = Read();
+    // The caret: the text's colour across the line at its start.
+    EXPECT_TRUE(Near(f.At(4, 45), 255, 255, 255));
+    EXPECT_TRUE(Near(f.At(4, 40), 255, 255, 255));
+    EXPECT_TRUE(Near(f.At(12, 45), 0, 0, 0));
+    // Spaces selected: their band in the selection colour, and no caret.
+    field->SetText("    ");
+    field->SelectAll();
+    Frame();
+    f = Read();
+    EXPECT_TRUE(Near(f.At(6, 45), 255, 0, 0));
+    EXPECT_TRUE(Near(f.At(14, 45), 255, 0, 0));
+    EXPECT_TRUE(Near(f.At(50, 45), 0, 0, 0));
+    EXPECT_TRUE(Near(f.At(6, 32), 0, 0, 0)) << "only the line's band";
 }
 
 TEST_F(UIPixelTest, HigherSortingOrderDrawsOnTopAndChildrenOverParents) {

@@ -211,7 +211,8 @@ void Bootstrap::SwitchOnSceneObjects() {
 
 void Bootstrap::SaveAndFlush() {
     if (m_saveDataManager) m_saveDataManager->SaveToDisk();
-    engine::StoredSettings::Save();
+    // A store that could not be opened said so when it was; it has nowhere to write.
+    if (engine::StoredSettings::IsOpen()) engine::StoredSettings::Save();
     FlushLog();
 }
 

@@ -43,6 +43,7 @@ bool ObjectMessage::Send(std::string_view objectName, std::string_view methodNam
     std::vector<Ref<Component>> components;
     for (const auto& component : target->components()) components.emplace_back(component.get());
     bool delivered = false;
+    bool misfit = false;  // said already, as its own error
     for (const Ref<Component>& component : components) {
         if (!component || component->IsDestroyRequested()) continue;
         const TypeInfo* type = TypeRegistry::FindFor(*component);
@@ -53,12 +54,13 @@ bool ObjectMessage::Send(std::string_view objectName, std::string_view methodNam
                                         methodName, objectName, type->name(), methodName,
                                         CallArgumentKindName(method->parameter),
                                         CallArgumentKindName(wanted)));
+            misfit = true;
             continue;
         }
         method->access->Invoke(component.Get(), call);
         delivered = true;
     }
-    if (!delivered && required)
+    if (!delivered && !misfit && required)
         Debug::LogError(fmt::format("SendMessage {} has no receiver on \"{}\"", methodName, objectName));
     return delivered;
 }

@@ -26,7 +26,11 @@
 
 #include <fmt/format.h>
 
+#include "core/savedata/BucketUseStats.h"
+#include "core/savedata/SaveDataManager.h"
 #include "engine/prefs/DataFolderLock.h"
+#include "engine/prefs/StoredSettings.h"
+#include "engine/time/WallClock.h"
 
 namespace {
 
@@ -575,6 +579,92 @@ TEST_F(Runner, AFolderThatCannotBeMadeOrAFileThatCannotBeReadFailsTheSave) {
         EXPECT_EQ(run.ErrLines().size(), c.errorLines) << run.err;
     }
     EXPECT_TRUE(fs::is_directory(m_dir / "data" / "stored_settings.json" / "inside"));
+}
+
+// The play statistics a finished run left in its data folder, read by this process as the next
+// launch would read them.
+struct PlayStats {
+    int64_t installTime = 0;
+    int bootCount = 0;
+    int bootCountThisVersion = 0;
+    std::string currentVersion;
+    std::string originalVersion;
+    int64_t sessionFinished = 0;
+    int64_t accumulated = 0;
+};
+
+class FrameworkBucketsOnly final : public TSCore::SaveData::SaveDataManager::IDelegate {
+public:
+    void CreateProjectBuckets(TSCore::SaveData::BucketList&) override {}
+};
+
+PlayStats ReadPlayStats(const fs::path& folder) {
+    using Keys = TSCore::SaveData::BucketUseStats;
+    engine::StoredSettings::Open(folder);
+    FrameworkBucketsOnly framework;
+    TSCore::SaveData::SaveDataManager store;
+    store.Initialise(&framework);
+    PlayStats stats;
+    stats.installTime = store.GetLong(Keys::INSTALL_TIME, "", 0);
+    stats.bootCount = store.GetInt(Keys::BOOT_COUNT, "", 0);
+    stats.bootCountThisVersion = store.GetInt(Keys::BOOT_COUNT_THIS_VERSION, "", -1);
+    stats.currentVersion = store.GetString(Keys::CURRENT_INSTALL_VERSION, "", std::string()).value_or("");
+    stats.originalVersion = store.GetString(Keys::ORIGINAL_INSTALL_VERSION, "", std::string()).value_or("");
+    stats.sessionFinished = store.GetLong(Keys::SESSION_FINISHED_TIME_STAMP, "", 0);
+    stats.accumulated = store.GetLong(Keys::ACCUMULATIVE_SESSION_TIME, "", -1);
+    engine::StoredSettings::Close();
+    return stats;
+}
+
+TEST_F(Runner, PlayStatisticsCountEachLaunchOnOneDataFolder) {
+    const int64_t before = engine::WallClock::NowMilliseconds();
+    RunResult first = RunRunner({"--no-render", "--data-dir", m_dir.string(), "--max-seconds", "0.3"});
+    const int64_t after = engine::WallClock::NowMilliseconds();
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    const PlayStats one = ReadPlayStats(m_dir);
+    EXPECT_GE(one.installTime, before);
+    EXPECT_LE(one.installTime, after);
+    EXPECT_EQ(one.bootCount, 1);
+    EXPECT_EQ(one.bootCountThisVersion, 0);  // the first boot of a version counts none of it
+    EXPECT_EQ(one.currentVersion, "0.0.1.0");
+    EXPECT_EQ(one.originalVersion, "0.0.1.0");
+    // Quitting ended the session: its end and its length are stored.
+    EXPECT_GE(one.sessionFinished, one.installTime);
+    EXPECT_LE(one.sessionFinished, after);
+    EXPECT_GE(one.accumulated, 0);
+    EXPECT_LE(one.accumulated, after - before);
+
+    RunResult second = RunRunner({"--no-render", "--data-dir", m_dir.string(), "--max-seconds", "0.3"});
+    const int64_t end = engine::WallClock::NowMilliseconds();
+    ASSERT_EQ(second.status, 0) << second.out << second.err;
+    const PlayStats two = ReadPlayStats(m_dir);
+    EXPECT_EQ(two.installTime, one.installTime);
+    EXPECT_EQ(two.bootCount, 2);
+    EXPECT_EQ(two.bootCountThisVersion, 1);
+    EXPECT_GE(two.sessionFinished, after);
+    EXPECT_LE(two.sessionFinished, end);
+    EXPECT_GE(two.accumulated, one.accumulated);
+    EXPECT_LE(two.accumulated - one.accumulated, end - after);
+}
+
+TEST_F(Runner, SigtermInARealtimeRunWritesTheBucketsChangedAtQuit) {
+    int64_t signalled = 0;
+    const int64_t started = engine::WallClock::NowMilliseconds();
+    RunResult run = RunRunner(
+        {"--no-render", "--realtime", "--data-dir", m_dir.string(), "--max-seconds", "30"}, [&](pid_t pid) {
+            WaitFor([&] { return engine::DataFolderLock::IsInUse(m_dir); }, 20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            signalled = engine::WallClock::NowMilliseconds();
+            ::kill(pid, SIGTERM);
+        });
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("a signal asked it to quit"), std::string::npos) << run.out;
+    // Changed in memory only as the quit began, so on disk only if the quit path wrote the buckets.
+    const PlayStats stats = ReadPlayStats(m_dir);
+    EXPECT_EQ(stats.bootCount, 1);
+    EXPECT_GE(stats.sessionFinished, signalled);
+    EXPECT_GT(stats.accumulated, 0);
+    EXPECT_LE(stats.accumulated, engine::WallClock::NowMilliseconds() - started);
 }
 
 TEST(RunnerLauncher, AProgramThatCannotBeStartedSaysWhy) {

@@ -667,6 +667,36 @@ TEST_F(Runner, SigtermInARealtimeRunWritesTheBucketsChangedAtQuit) {
     EXPECT_LE(stats.accumulated, engine::WallClock::NowMilliseconds() - started);
 }
 
+TEST_F(Runner, MinimisingTheRealWindowSavesAndQuittingWhileMinimisedCountsTheSessionOnce) {
+    if (!LauncherWords().empty()) GTEST_SKIP() << "the window run is checked on the build machine only";
+    if (std::system("command -v xvfb-run && command -v openbox && command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xvfb-run, openbox or xdotool here";
+    // A window manager minimises the window; while it is down the saved file is copied aside, then
+    // the run is ended by a signal while still down.
+    const std::string script = std::string(
+        "openbox >/dev/null 2>&1 & wm=$!; "
+        "\"$0\" --realtime --max-seconds 30 --width 90 --height 160 --data-dir \"$1\" & runner=$!; "
+        "for i in $(seq 200); do w=$(xdotool search --name Tessel 2>/dev/null | head -1); "
+        "[ -n \"$w\" ] && break; sleep 0.1; done; "
+        "sleep 0.5; xdotool windowminimize --sync \"$w\"; sleep 0.5; "
+        "mkdir -p \"$2\" && cp \"$1/stored_settings.json\" \"$2/\"; "
+        "kill -TERM $runner; wait $runner; status=$?; kill $wm; exit $status");
+    RunResult run =
+        RunProgram("xvfb-run", {"-a", "-s", "-screen 0 640x480x24", "env",
+                                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "sh", "-c", script,
+                                TESSEL_RUNNER, (m_dir / "data").string(), (m_dir / "paused").string()});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Rendered in a window"), std::string::npos) << run.out;
+    const PlayStats paused = ReadPlayStats(m_dir / "paused");
+    const PlayStats closed = ReadPlayStats(m_dir / "data");
+    EXPECT_EQ(paused.bootCount, 1);
+    EXPECT_GT(paused.sessionFinished, 0);  // written by the minimise, before any quit
+    EXPECT_GT(paused.accumulated, 0);
+    // The session ended when the window went down; closing the minimised game adds nothing.
+    EXPECT_EQ(closed.sessionFinished, paused.sessionFinished);
+    EXPECT_EQ(closed.accumulated, paused.accumulated);
+}
+
 TEST(RunnerLauncher, AProgramThatCannotBeStartedSaysWhy) {
     // Without a launcher, so the failing exec is this test's own and not an emulator's.
     const char* launcher = std::getenv("TESSEL_TEST_LAUNCHER");

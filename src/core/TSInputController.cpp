@@ -53,9 +53,11 @@ void TSInputController::LateUpdate() {
 
 void TSInputController::CoreEvents_PopupShown(UI::PopUpBase* popup) {
     if (!popup) return;
+    const std::type_info& shown = typeid(*popup);
     const bool listed = std::any_of(m_popUpsToStopInput.begin(), m_popUpsToStopInput.end(),
                                     [&](const engine::Ref<UI::PopUpBase>& model) {
-                                        return model && typeid(*model.Get()) == typeid(*popup);
+                                        const UI::PopUpBase* listedModel = model.Get();
+                                        return listedModel && typeid(*listedModel) == shown;
                                     });
     if (listed) m_showingPopUps.emplace_back(popup);
 }

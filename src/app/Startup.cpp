@@ -26,6 +26,7 @@
 #include "engine/base/Debug.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/overlay/ImmediateOverlay.h"
+#include "engine/platform/DesktopAppBroadcast.h"
 #include "engine/platform/WindowEvents.h"
 #include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/StoredSettings.h"
@@ -40,7 +41,9 @@
 #include "engine/time/Time.h"
 #include "engine/time/WallClock.h"
 #include "engine/ui/Screen.h"
+#include "facade/Bootstrap.h"
 #include "game/GameTypes.h"
+#include "gameplay/motion/RoutineRunner.h"
 
 namespace app {
 
@@ -158,6 +161,8 @@ void StartSound(bool window) {
 }
 
 void StopDevices() {
+    engine::platform::DesktopAppBroadcast::Uninstall();
+    TSCore::Bootstrap::SetRoutineRunnerSource(nullptr);
     engine::ImmediateOverlay::Uninstall();
     engine::AudioSystem::Shutdown();
     engine::RenderWorld::Shutdown();
@@ -261,6 +266,11 @@ int Launch(const LaunchOptions& options) {
 
     RegisterGameTypes();
     engine::ContentLoader::InstallSceneLoader();
+    // The audio service's fades run on the framework's persistent routine runner; the platform's
+    // application messages (low memory, background, foreground) reach the message listener.
+    TSCore::Bootstrap::SetRoutineRunnerSource(
+        []() -> engine::Behaviour* { return TSGameplay::RoutineRunner::Instance(); });
+    engine::platform::DesktopAppBroadcast::Install();
 
     bool window = false;
     if (!StartRendering(options, window)) return kExitRunError;

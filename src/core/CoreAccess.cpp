@@ -1,7 +1,12 @@
 #include "core/CoreAccess.h"
 
+#include "core/DeviceSettingsManager.h"
+#include "core/LocalPushNotification.h"
+#include "core/NetworkSettingsManager.h"
+#include "core/TSInputController.h"
 #include "core/ui/CoreUI.h"
 #include "core/ui/PopUpInfo.h"
+#include "engine/app/Application.h"
 #include "engine/base/Debug.h"
 #include "engine/prefs/StoredSettings.h"
 
@@ -64,6 +69,38 @@ void CoreAccess::SaveBucketData() {
     if (!m_saveDataManager) return;
     m_saveDataManager->SaveToDisk();
     engine::StoredSettings::Save();
+}
+
+std::optional<std::string> CoreAccess::DeviceGetLanguageCode() const {
+    return m_deviceSettingsManager ? m_deviceSettingsManager->GetLanguageCode() : std::nullopt;
+}
+std::optional<std::string> CoreAccess::DeviceGetRegion() const {
+    return m_deviceSettingsManager ? m_deviceSettingsManager->GetRegion() : std::nullopt;
+}
+
+int CoreAccess::CreateLocalPushNotification(int64_t inMilisecons, const std::string& title,
+                                            const std::string& messageBody, const std::string& cancelKey) {
+    if (!m_localPushNotification) return LocalPushNotification::NOT_SCHEDULED;
+    return m_localPushNotification->SendLocalPushNotification(inMilisecons, title, messageBody, cancelKey);
+}
+
+bool CoreAccess::CheckForConnectionToPlay(engine::Delegate<void()> closedCallback) {
+    if (m_networkSettingsManager) m_networkSettingsManager->CheckCanPlay(std::move(closedCallback));
+    return true;
+}
+
+bool CoreAccess::IsAirplaneMode() const {
+    return engine::Application::internetReachability() == engine::NetworkReachability::NotReachable;
+}
+
+bool CoreAccess::GetMouseButtonDown(int fingerIndex) const {
+    return m_inputController && m_inputController->GetMouseButtonDown(fingerIndex);
+}
+bool CoreAccess::GetMouseButtonUp(int fingerIndex) const {
+    return m_inputController && m_inputController->GetMouseButtonUp(fingerIndex);
+}
+bool CoreAccess::GetMouseButton(int fingerIndex) const {
+    return m_inputController && m_inputController->GetMouseButton(fingerIndex);
 }
 
 UI::PopUpInfo* CoreAccess::ShowPopUpInfo(engine::Delegate<void()> closedCallback,

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/DeviceSettingsManager.h"
+#include "core/TSInputController.h"
 #include "core/savedata/SaveDataManager.h"
 #include "engine/base/Delegate.h"
+#include "engine/base/Ref.h"
 
 namespace engine {
 class Canvas;
@@ -19,10 +22,8 @@ class PopUpInfo;
 namespace TSCore {
 
 class UseStatsManager;
-class DeviceSettingsManager;
 class LocalPushNotification;
 class NetworkSettingsManager;
-class TSInputController;
 
 // The core services as the locator hands them out. It forwards to them and keeps no state of its
 // own. The services are owned by start-up and live until the end of the run.
@@ -38,11 +39,28 @@ public:
 
     SaveData::SaveDataManager* GetSaveDataManager() const { return m_saveDataManager; }
     UseStatsManager* GetUseStatsManager() const { return m_useStatsManager; }
-    DeviceSettingsManager* GetDeviceSettingsManager() const { return m_deviceSettingsManager; }
+    DeviceSettingsManager* GetDeviceSettingsManager() const { return m_deviceSettingsManager.Get(); }
     LocalPushNotification* GetLocalPushNotification() const { return m_localPushNotification; }
     UI::CoreUI* GetCoreUI() const { return m_coreUI; }
-    TSInputController* GetInputController() const { return m_inputController; }
+    TSInputController* GetInputController() const { return m_inputController.Get(); }
     NetworkSettingsManager* GetNetworkSettingsManager() const { return m_networkSettingsManager; }
+
+    // Play statistics; null before start-up built them.
+    UseStatsManager* GetUseStats() const { return m_useStatsManager; }
+    // The device's language ("pt_BR", "zh_Hant") and region ("BR"); null without device settings.
+    std::optional<std::string> DeviceGetLanguageCode() const;
+    std::optional<std::string> DeviceGetRegion() const;
+    // Local notifications are not delivered: -1, nothing scheduled.
+    int CreateLocalPushNotification(int64_t inMilisecons, const std::string& title,
+                                    const std::string& messageBody, const std::string& cancelKey);
+    // Play is never refused: true, and the callback is not called.
+    bool CheckForConnectionToPlay(engine::Delegate<void()> closedCallback = nullptr);
+    // True when the engine reports the internet as not reachable.
+    bool IsAirplaneMode() const;
+    // The touch gate's answers; false without one.
+    bool GetMouseButtonDown(int fingerIndex) const;
+    bool GetMouseButtonUp(int fingerIndex) const;
+    bool GetMouseButton(int fingerIndex) const;
 
     // Pop-ups, through the core UI: null without one.
     UI::PopUpInfo* ShowPopUpInfo(engine::Delegate<void()> closedCallback,
@@ -94,10 +112,11 @@ public:
 private:
     SaveData::SaveDataManager* m_saveDataManager = nullptr;
     UseStatsManager* m_useStatsManager = nullptr;
-    DeviceSettingsManager* m_deviceSettingsManager = nullptr;
+    // Scene components, held weakly: they answer nothing once destroyed.
+    engine::Ref<DeviceSettingsManager> m_deviceSettingsManager;
     LocalPushNotification* m_localPushNotification = nullptr;
     UI::CoreUI* m_coreUI = nullptr;
-    TSInputController* m_inputController = nullptr;
+    engine::Ref<TSInputController> m_inputController;
     NetworkSettingsManager* m_networkSettingsManager = nullptr;
 };
 

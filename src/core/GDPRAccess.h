@@ -8,6 +8,9 @@ public:
     GDPRAccess() = default;
     GDPRAccess(const GDPRAccess&) = delete;
     GDPRAccess& operator=(const GDPRAccess&) = delete;
+
+    // Nothing to ask: there is no consent provider.
+    void CheckGPDR() {}
 };
 
 }  // namespace TSCore

@@ -8,6 +8,9 @@ public:
     RatingAccess() = default;
     RatingAccess(const RatingAccess&) = delete;
     RatingAccess& operator=(const RatingAccess&) = delete;
+
+    // Nothing is shown.
+    void TryShowRatingPopUp() {}
 };
 
 }  // namespace TSCore

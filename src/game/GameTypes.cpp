@@ -5,6 +5,10 @@
 #include "audio/AudioInterface.h"
 #include "audio/AudioSoundList.h"
 #include "audio/SoundToggleWidget.h"
+#include "core/AppDelegateLoudspeaker.h"
+#include "core/CoreInputInterface.h"
+#include "core/DeviceSettingsManager.h"
+#include "core/TSInputController.h"
 #include "core/ui/CoreUIInterface.h"
 #include "core/ui/PopUpInfo.h"
 #include "core/ui/ScreenManager.h"
@@ -13,6 +17,7 @@
 #include "engine/content/EngineTypes.h"
 #include "engine/content/TypeBuilder.h"
 #include "engine/content/TypeRegistry.h"
+#include "facade/Bootstrap.h"
 #include "game/ProjectSaveDataInterface.h"
 #include "gameplay/motion/RoutineRunner.h"
 #include "haptics/HapticsManager.h"
@@ -35,4 +40,10 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<TSCore::UI::PopUpInfo>();
     engine::TypeRegistry::Register<TSCore::UI::CoreUIInterface>();
     engine::TypeRegistry::Register<TSCore::UI::TesselCanvas>();
+    // Start-up and the services it puts on objects of their own.
+    engine::TypeRegistry::Register<TSCore::Bootstrap>();
+    engine::TypeRegistry::Register<TSCore::CoreInputInterface>();
+    engine::TypeRegistry::Register<TSCore::AppDelegateLoudspeaker>();
+    engine::TypeRegistry::Register<TSCore::DeviceSettingsManager>();
+    engine::TypeRegistry::Register<TSCore::TSInputController>();
 }

@@ -26,7 +26,11 @@
 
 #include <fmt/format.h>
 
+#include "core/savedata/BucketUseStats.h"
+#include "core/savedata/SaveDataManager.h"
 #include "engine/prefs/DataFolderLock.h"
+#include "engine/prefs/StoredSettings.h"
+#include "engine/time/WallClock.h"
 
 namespace {
 
@@ -578,6 +582,122 @@ TEST_F(Runner, AFolderThatCannotBeMadeOrAFileThatCannotBeReadFailsTheSave) {
         EXPECT_EQ(run.ErrLines().size(), c.errorLines) << run.err;
     }
     EXPECT_TRUE(fs::is_directory(m_dir / "data" / "stored_settings.json" / "inside"));
+}
+
+// The play statistics a finished run left in its data folder, read by this process as the next
+// launch would read them.
+struct PlayStats {
+    int64_t installTime = 0;
+    int bootCount = 0;
+    int bootCountThisVersion = 0;
+    std::string currentVersion;
+    std::string originalVersion;
+    int64_t sessionFinished = 0;
+    int64_t accumulated = 0;
+};
+
+class FrameworkBucketsOnly final : public TSCore::SaveData::SaveDataManager::IDelegate {
+public:
+    void CreateProjectBuckets(TSCore::SaveData::BucketList&) override {}
+};
+
+PlayStats ReadPlayStats(const fs::path& folder) {
+    using Keys = TSCore::SaveData::BucketUseStats;
+    engine::StoredSettings::Open(folder);
+    FrameworkBucketsOnly framework;
+    TSCore::SaveData::SaveDataManager store;
+    store.Initialise(&framework);
+    PlayStats stats;
+    stats.installTime = store.GetLong(Keys::INSTALL_TIME, "", 0);
+    stats.bootCount = store.GetInt(Keys::BOOT_COUNT, "", 0);
+    stats.bootCountThisVersion = store.GetInt(Keys::BOOT_COUNT_THIS_VERSION, "", -1);
+    stats.currentVersion = store.GetString(Keys::CURRENT_INSTALL_VERSION, "", std::string()).value_or("");
+    stats.originalVersion = store.GetString(Keys::ORIGINAL_INSTALL_VERSION, "", std::string()).value_or("");
+    stats.sessionFinished = store.GetLong(Keys::SESSION_FINISHED_TIME_STAMP, "", 0);
+    stats.accumulated = store.GetLong(Keys::ACCUMULATIVE_SESSION_TIME, "", -1);
+    engine::StoredSettings::Close();
+    return stats;
+}
+
+TEST_F(Runner, PlayStatisticsCountEachLaunchOnOneDataFolder) {
+    const int64_t before = engine::WallClock::NowMilliseconds();
+    RunResult first = RunRunner({"--no-render", "--data-dir", m_dir.string(), "--max-seconds", "0.3"});
+    const int64_t after = engine::WallClock::NowMilliseconds();
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    const PlayStats one = ReadPlayStats(m_dir);
+    EXPECT_GE(one.installTime, before);
+    EXPECT_LE(one.installTime, after);
+    EXPECT_EQ(one.bootCount, 1);
+    EXPECT_EQ(one.bootCountThisVersion, 0);  // the first boot of a version counts none of it
+    EXPECT_EQ(one.currentVersion, "0.0.1.0");
+    EXPECT_EQ(one.originalVersion, "0.0.1.0");
+    // Quitting ended the session: its end and its length are stored.
+    EXPECT_GE(one.sessionFinished, one.installTime);
+    EXPECT_LE(one.sessionFinished, after);
+    EXPECT_GE(one.accumulated, 0);
+    EXPECT_LE(one.accumulated, after - before);
+
+    RunResult second = RunRunner({"--no-render", "--data-dir", m_dir.string(), "--max-seconds", "0.3"});
+    const int64_t end = engine::WallClock::NowMilliseconds();
+    ASSERT_EQ(second.status, 0) << second.out << second.err;
+    const PlayStats two = ReadPlayStats(m_dir);
+    EXPECT_EQ(two.installTime, one.installTime);
+    EXPECT_EQ(two.bootCount, 2);
+    EXPECT_EQ(two.bootCountThisVersion, 1);
+    EXPECT_GE(two.sessionFinished, after);
+    EXPECT_LE(two.sessionFinished, end);
+    EXPECT_GE(two.accumulated, one.accumulated);
+    EXPECT_LE(two.accumulated - one.accumulated, end - after);
+}
+
+TEST_F(Runner, SigtermInARealtimeRunWritesTheBucketsChangedAtQuit) {
+    int64_t signalled = 0;
+    const int64_t started = engine::WallClock::NowMilliseconds();
+    RunResult run = RunRunner(
+        {"--no-render", "--realtime", "--data-dir", m_dir.string(), "--max-seconds", "30"}, [&](pid_t pid) {
+            WaitFor([&] { return engine::DataFolderLock::IsInUse(m_dir); }, 20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            signalled = engine::WallClock::NowMilliseconds();
+            ::kill(pid, SIGTERM);
+        });
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("a signal asked it to quit"), std::string::npos) << run.out;
+    // Changed in memory only as the quit began, so on disk only if the quit path wrote the buckets.
+    const PlayStats stats = ReadPlayStats(m_dir);
+    EXPECT_EQ(stats.bootCount, 1);
+    EXPECT_GE(stats.sessionFinished, signalled);
+    EXPECT_GT(stats.accumulated, 0);
+    EXPECT_LE(stats.accumulated, engine::WallClock::NowMilliseconds() - started);
+}
+
+TEST_F(Runner, MinimisingTheRealWindowSavesAndQuittingWhileMinimisedCountsTheSessionOnce) {
+    if (!LauncherWords().empty()) GTEST_SKIP() << "the window run is checked on the build machine only";
+    if (std::system("command -v xvfb-run && command -v openbox && command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xvfb-run, openbox or xdotool here";
+    // A window manager minimises the window; while it is down the saved file is copied aside, then
+    // the run is ended by a signal while still down.
+    const std::string script = std::string(
+        "openbox >/dev/null 2>&1 & wm=$!; "
+        "\"$0\" --realtime --max-seconds 30 --width 90 --height 160 --data-dir \"$1\" & runner=$!; "
+        "for i in $(seq 200); do w=$(xdotool search --name Tessel 2>/dev/null | head -1); "
+        "[ -n \"$w\" ] && break; sleep 0.1; done; "
+        "sleep 0.5; xdotool windowminimize --sync \"$w\"; sleep 0.5; "
+        "mkdir -p \"$2\" && cp \"$1/stored_settings.json\" \"$2/\"; "
+        "kill -TERM $runner; wait $runner; status=$?; kill $wm; exit $status");
+    RunResult run =
+        RunProgram("xvfb-run", {"-a", "-s", "-screen 0 640x480x24", "env",
+                                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "sh", "-c", script,
+                                TESSEL_RUNNER, (m_dir / "data").string(), (m_dir / "paused").string()});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Rendered in a window"), std::string::npos) << run.out;
+    const PlayStats paused = ReadPlayStats(m_dir / "paused");
+    const PlayStats closed = ReadPlayStats(m_dir / "data");
+    EXPECT_EQ(paused.bootCount, 1);
+    EXPECT_GT(paused.sessionFinished, 0);  // written by the minimise, before any quit
+    EXPECT_GT(paused.accumulated, 0);
+    // The session ended when the window went down; closing the minimised game adds nothing.
+    EXPECT_EQ(closed.sessionFinished, paused.sessionFinished);
+    EXPECT_EQ(closed.accumulated, paused.accumulated);
 }
 
 TEST(RunnerLauncher, AProgramThatCannotBeStartedSaysWhy) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/Umbrella.h"
+#include "engine/EngineFixture.h"
+#include "engine/scene/GameObject.h"
 
 namespace {
 
@@ -65,28 +67,50 @@ TEST_F(UmbrellaTest, ASecondInitialiserKeepsTheFirstGroup) {
     EXPECT_EQ(Umbrella::Rating(), rating);
 }
 
-TEST_F(UmbrellaTest, CoreGroupHoldsEachServiceInItsOwnFieldAndIsNotReplaced) {
+// The scene components among the services are held weakly, so those two are real components.
+class UmbrellaSceneTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Umbrella::ResetForTests();
+        m_deviceSettings = engine::GameObject::Create("DeviceSettingsManager")
+                               ->AddComponent<TSCore::DeviceSettingsManager>();
+        m_input = engine::GameObject::Create("TSInputController")->AddComponent<TSCore::TSInputController>();
+    }
+    void TearDown() override {
+        Umbrella::ResetForTests();
+        EngineTest::TearDown();
+    }
+    TSCore::DeviceSettingsManager* m_deviceSettings = nullptr;
+    TSCore::TSInputController* m_input = nullptr;
+};
+
+TEST_F(UmbrellaSceneTest, CoreGroupHoldsEachServiceInItsOwnFieldAndIsNotReplaced) {
     Umbrella::InitialiseCoreUmbrella(Fake<TSCore::SaveData::SaveDataManager>(0),
-                                     Fake<TSCore::UseStatsManager>(1), Fake<TSCore::DeviceSettingsManager>(2),
+                                     Fake<TSCore::UseStatsManager>(1), m_deviceSettings,
                                      Fake<TSCore::LocalPushNotification>(3), Fake<TSCore::UI::CoreUI>(4),
-                                     Fake<TSCore::NetworkSettingsManager>(5),
-                                     Fake<TSCore::TSInputController>(6));
+                                     Fake<TSCore::NetworkSettingsManager>(5), m_input);
     TSCore::CoreAccess* core = Umbrella::Core();
     ASSERT_NE(core, nullptr);
     EXPECT_EQ(core->GetSaveDataManager(), Fake<TSCore::SaveData::SaveDataManager>(0));
     EXPECT_EQ(core->GetUseStatsManager(), Fake<TSCore::UseStatsManager>(1));
-    EXPECT_EQ(core->GetDeviceSettingsManager(), Fake<TSCore::DeviceSettingsManager>(2));
+    EXPECT_EQ(core->GetDeviceSettingsManager(), m_deviceSettings);
     EXPECT_EQ(core->GetLocalPushNotification(), Fake<TSCore::LocalPushNotification>(3));
     EXPECT_EQ(core->GetCoreUI(), Fake<TSCore::UI::CoreUI>(4));
     EXPECT_EQ(core->GetNetworkSettingsManager(), Fake<TSCore::NetworkSettingsManager>(5));
-    EXPECT_EQ(core->GetInputController(), Fake<TSCore::TSInputController>(6));
+    EXPECT_EQ(core->GetInputController(), m_input);
 
     // A second registration, whatever it brings, changes nothing.
     Umbrella::InitialiseCoreUmbrella(Fake<TSCore::SaveData::SaveDataManager>(7), nullptr, nullptr, nullptr,
                                      nullptr, nullptr, nullptr);
     EXPECT_EQ(Umbrella::Core(), core);
     EXPECT_EQ(core->GetSaveDataManager(), Fake<TSCore::SaveData::SaveDataManager>(0));
-    EXPECT_EQ(core->GetInputController(), Fake<TSCore::TSInputController>(6));
+    EXPECT_EQ(core->GetInputController(), m_input);
+
+    // A destroyed component is not handed out.
+    engine::Object::DestroyImmediate(m_input->gameObject());
+    EXPECT_EQ(core->GetInputController(), nullptr);
+    EXPECT_FALSE(core->GetMouseButton(0));
 }
 
 }  // namespace

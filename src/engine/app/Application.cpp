@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 
 #include <atomic>
 
@@ -118,10 +119,16 @@ bool Application::RunQuit() {
     if (s.quitting) return s.quitSaved;
     s.quitting = true;
     s.quitRequested = true;
+    const uint64_t savesBefore = StoredSettings::SaveAttempts();
     Runtime::SendApplicationQuit();
     quitting().Raise();
+    // A quit handler (the framework's start-up) may have saved this very state already; a second try
+    // would only repeat its error line.
+    const std::optional<bool> handlerSaved = StoredSettings::SaveAttempts() != savesBefore
+                                                 ? StoredSettings::LastSaveResultIfUnchanged()
+                                                 : std::nullopt;
     if (StoredSettings::IsOpen())
-        s.quitSaved = StoredSettings::Save();
+        s.quitSaved = handlerSaved ? *handlerSaved : StoredSettings::Save();
     else
         // A folder that could not be used was reported when it was opened; nothing reached the disk.
         s.quitSaved = StoredSettings::FilePath().empty();

@@ -1,5 +1,6 @@
 #include "engine/platform/JavaClass.h"
 
+#include <cstdlib>
 #include <map>
 
 #include <fmt/format.h>
@@ -55,12 +56,62 @@ private:
     std::shared_ptr<JavaDesktopObject> m_activity = std::make_shared<ActivityStandIn>();
 };
 
+// The locale the process was started with, as POSIX picks it for messages. Read from the
+// environment: setlocale would change how every number in the process is printed.
+std::string ProcessLocaleName() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return {};
+}
+
+// "pt_BR.UTF-8@euro" -> language "pt", country "BR"; "C" and "POSIX" mean no locale.
+void SplitLocale(const std::string& locale, std::string& language, std::string& country) {
+    std::string base = locale.substr(0, locale.find_first_of(".@"));
+    if (base.empty() || base == "C" || base == "POSIX") {
+        language = "en";
+        country.clear();
+        return;
+    }
+    const size_t underscore = base.find('_');
+    language = base.substr(0, underscore);
+    country = underscore == std::string::npos ? std::string() : base.substr(underscore + 1);
+}
+
+// The device-settings plug-in: language tag and country of the device's locale.
+class DeviceLocationStandIn final : public JavaDesktopObject {
+public:
+    std::optional<JavaValue> Call(std::string_view method, std::span<const JavaValue> args,
+                                  bool& found) override {
+        found = args.empty() && (method == "GetLanguageCode" || method == "GetCountry");
+        if (!found) return std::nullopt;
+        std::string language, country;
+        SplitLocale(ProcessLocaleName(), language, country);
+        if (method == "GetCountry") return JavaValue(country);
+        return JavaValue(country.empty() ? language : language + "-" + country);
+    }
+};
+
+// The application-message plug-in. Its Start hooks the device's notifications on Android; here the
+// engine's own events are relayed by DesktopAppBroadcast, so there is nothing to start.
+class BroadcastStandIn final : public JavaDesktopObject {
+public:
+    std::optional<JavaValue> Call(std::string_view method, std::span<const JavaValue> args,
+                                  bool& found) override {
+        found = method == "Start" && args.empty();
+        return std::nullopt;
+    }
+};
+
 using Registry = std::map<std::string, std::shared_ptr<JavaDesktopObject>, std::less<>>;
 
 Registry BuiltIn() {
     Registry registry;
     registry["android.view.HapticFeedbackConstants"] = std::make_shared<HapticFeedbackConstantsStandIn>();
     registry[JavaClass::PLAYER_CLASS] = std::make_shared<PlayerStandIn>();
+    registry["com.tesselplugins.devicesettings.DeviceLocation"] = std::make_shared<DeviceLocationStandIn>();
+    registry["com.tesselplugins.apploudspeaker.Broadcast"] = std::make_shared<BroadcastStandIn>();
     return registry;
 }
 
@@ -110,6 +161,40 @@ JavaObject JavaClass::GetStaticObject(std::string_view field) const {
         return {};
     }
     return JavaObject(std::move(object), fmt::format("{}.{}", m_name, field));
+}
+
+std::optional<JavaValue> JavaClass::CallStatic(std::string_view method,
+                                               std::span<const JavaValue> args) const {
+    if (!m_statics) {
+        Debug::LogError(fmt::format("Java: static method {} of the missing class {}", method, m_name));
+        return std::nullopt;
+    }
+    bool found = false;
+    auto result = m_statics->Call(method, args, found);
+    if (!found)
+        Debug::LogError(fmt::format("Java: class {} has no static method {} taking {} argument(s)", m_name,
+                                    method, args.size()));
+    return result;
+}
+
+std::optional<std::string> JavaClass::CallStaticString(std::string_view method,
+                                                       std::span<const JavaValue> args) const {
+    if (!m_statics) {
+        Debug::LogError(fmt::format("Java: static method {} of the missing class {}", method, m_name));
+        return std::nullopt;
+    }
+    bool found = false;
+    auto result = m_statics->Call(method, args, found);
+    if (!found) {
+        Debug::LogError(fmt::format("Java: class {} has no static method {} taking {} argument(s)", m_name,
+                                    method, args.size()));
+        return std::nullopt;
+    }
+    if (!result || !std::holds_alternative<std::string>(*result)) {
+        Debug::LogError(fmt::format("Java: static method {}.{} does not answer text", m_name, method));
+        return std::nullopt;
+    }
+    return std::get<std::string>(std::move(*result));
 }
 
 void JavaClass::RegisterDesktopStandIn(const std::string& name, std::shared_ptr<JavaDesktopObject> statics) {

@@ -80,6 +80,9 @@ void WindowEvents::Handle(const SDL_Event& event) {
         case SDL_QUIT:
             Application::Quit();
             break;
+        case SDL_APP_LOWMEMORY:
+            Application::lowMemory().Raise();
+            break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:

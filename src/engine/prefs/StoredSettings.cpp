@@ -49,6 +49,11 @@ struct Store {
     // The bytes of a file some of whose entries were left out, while its copy aside is still to be made.
     std::optional<std::string> originalToCopy;
     std::string badFileReason;
+    // Counted so the quit path can tell whether a quit handler saved this very state already.
+    uint64_t changes = 0;
+    uint64_t saveAttempts = 0;
+    uint64_t changesAtLastSave = 0;
+    bool lastSaveOk = false;
 };
 
 Store& TheStore() {
@@ -90,6 +95,7 @@ void Put(const std::string& key, Value value) {
         it->second = std::move(value);
     }
     s.dirty = true;
+    ++s.changes;
 }
 
 // ---- Reading the file ----
@@ -574,6 +580,7 @@ void Load(Store& s) {
             if (parsed.droppedCount == 0) return;
             // The next save writes the file without them, so they are not reported again at every start.
             s.dirty = true;
+            ++s.changes;
             s.originalToCopy = std::move(bytes);
             fs::path copiedTo;
             std::string copyReason;
@@ -746,7 +753,9 @@ bool StoredSettings::HasKey(const std::string& key) {
 
 void StoredSettings::DeleteKey(const std::string& key) {
     Store& s = TheStore();
-    if (s.entries.erase(key) != 0) s.dirty = true;
+    if (s.entries.erase(key) == 0) return;
+    s.dirty = true;
+    ++s.changes;
 }
 
 void StoredSettings::DeleteAll() {
@@ -754,20 +763,22 @@ void StoredSettings::DeleteAll() {
     if (s.entries.empty()) return;
     s.entries.clear();
     s.dirty = true;
+    ++s.changes;
 }
 
 bool StoredSettings::IsDirty() {
     return TheStore().dirty;
 }
 
-bool StoredSettings::Save() {
+// The save itself; Save records its outcome.
+static bool SaveEntries() {
     Store& s = TheStore();
     if (!s.opened) {
         Debug::LogError(
             "Stored settings could not be saved: no folder was opened; the values stay in memory.");
         return false;
     }
-    const fs::path path = FilePath();
+    const fs::path path = StoredSettings::FilePath();
     if (!s.usable) {
         Debug::LogError(
             fmt::format("Stored settings could not be saved to {}: its folder could not be used when the "
@@ -826,6 +837,24 @@ bool StoredSettings::Save() {
     }
     s.dirty = false;
     return true;
+}
+
+bool StoredSettings::Save() {
+    Store& s = TheStore();
+    ++s.saveAttempts;
+    s.lastSaveOk = SaveEntries();
+    s.changesAtLastSave = s.changes;
+    return s.lastSaveOk;
+}
+
+uint64_t StoredSettings::SaveAttempts() {
+    return TheStore().saveAttempts;
+}
+
+std::optional<bool> StoredSettings::LastSaveResultIfUnchanged() {
+    const Store& s = TheStore();
+    if (s.saveAttempts == 0 || s.changes != s.changesAtLastSave) return std::nullopt;
+    return s.lastSaveOk;
 }
 
 }  // namespace engine

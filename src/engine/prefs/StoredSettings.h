@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -71,6 +72,11 @@ public:
     // Writes memory to the file. An unchanged store is only written when the file is missing.
     // On failure logs one error, keeps memory (still dirty) and the old file, and returns false.
     static bool Save();
+    // Saves tried since the store was opened, and the last one's result while nothing changed after
+    // it (nullopt once something did): the quit path uses them not to try, and report, a second time
+    // what a quit handler just saved.
+    static uint64_t SaveAttempts();
+    static std::optional<bool> LastSaveResultIfUnchanged();
 };
 
 }  // namespace engine

@@ -13,6 +13,8 @@
 #include "engine/content/EngineTypes.h"
 #include "engine/content/TypeBuilder.h"
 #include "engine/content/TypeRegistry.h"
+#include "facade/PopUpSettings.h"
+#include "facade/SettingsButton.h"
 #include "game/ProjectSaveDataInterface.h"
 #include "gameplay/motion/RoutineRunner.h"
 #include "haptics/HapticsManager.h"
@@ -35,4 +37,6 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<TSCore::UI::PopUpInfo>();
     engine::TypeRegistry::Register<TSCore::UI::CoreUIInterface>();
     engine::TypeRegistry::Register<TSCore::UI::TesselCanvas>();
+    engine::TypeRegistry::Register<TSCore::UI::PopUpSettings>();
+    engine::TypeRegistry::Register<TSCore::UI::SettingsButton>();
 }

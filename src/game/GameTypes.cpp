@@ -18,6 +18,9 @@
 #include "engine/content/TypeBuilder.h"
 #include "engine/content/TypeRegistry.h"
 #include "facade/Bootstrap.h"
+
+#include "facade/PopUpSettings.h"
+#include "facade/SettingsButton.h"
 #include "game/ProjectSaveDataInterface.h"
 #include "gameplay/motion/RoutineRunner.h"
 #include "haptics/HapticsManager.h"
@@ -46,4 +49,7 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<TSCore::AppDelegateLoudspeaker>();
     engine::TypeRegistry::Register<TSCore::DeviceSettingsManager>();
     engine::TypeRegistry::Register<TSCore::TSInputController>();
+
+    engine::TypeRegistry::Register<TSCore::UI::PopUpSettings>();
+    engine::TypeRegistry::Register<TSCore::UI::SettingsButton>();
 }

@@ -1,0 +1,18 @@
+#pragma once
+#include <string_view>
+
+#include "core/CallSite.h"
+
+namespace TSCore {
+
+// The one error line a call into a service that is not there gives: before start-up registered it,
+// or when start-up could not build it. Said once per call site, so a call in an Update does not
+// flood the log; the caller then answers its neutral default.
+class MissingService {
+public:
+    // `call` names the operation ("Tessel.GetInt"), `service` what was missing ("core services").
+    static void Report(std::string_view call, std::string_view service, CallSite site);
+    static void ResetForTests();
+};
+
+}  // namespace TSCore

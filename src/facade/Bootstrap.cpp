@@ -16,6 +16,8 @@
 #include "core/TSInputController.h"
 #include "core/Umbrella.h"
 #include "core/UseStatsManager.h"
+#include "core/debugging/Debugger.h"
+#include "core/debugging/SharedSystems.h"
 #include "core/savedata/SaveDataInterface.h"
 #include "core/savedata/SaveDataManager.h"
 #include "core/ui/CoreUI.h"
@@ -66,13 +68,22 @@ void Bootstrap::SetRoutineRunnerSource(RoutineRunnerSource source) {
     s_routineRunnerSource = std::move(source);
 }
 
-void Bootstrap::InitialiseLogCore() {}
+void Bootstrap::InitialiseLogCore() {
+    // The log core lives as long as the process; a first scene loaded again keeps the running one.
+    if (Debugger::initialised()) return;
+    if (!Debugger::Init(SharedSystems::Names()))
+        LogStartupError(
+            "Bootstrap: start-up step Logging: the log file could not be started; the log "
+            "goes to the console only");
+}
 
 void Bootstrap::LogStartupError(const std::string& message) {
     engine::Debug::LogError(message);
 }
 
-void Bootstrap::FlushLog() {}
+void Bootstrap::FlushLog() {
+    Debugger::Flush();
+}
 
 void Bootstrap::Awake() {
     if (s_instance) {

@@ -138,6 +138,14 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
     return files;
 }
 
+// The store's files only: the log core keeps its own beside them.
+std::map<std::string, std::string> StoreSnapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files = Snapshot(folder);
+    files.erase("tovrin_log.txt");
+    files.erase("previous_tovrin_log.txt");
+    return files;
+}
+
 bool WaitFor(const std::function<bool()>& condition, double seconds) {
     const auto until = Clock::now() + std::chrono::duration<double>(seconds);
     while (!condition()) {
@@ -222,8 +230,13 @@ TEST_F(Runner, ASecondGameOnTheSameFolderRefusesAndTouchesNothing) {
     // The first game runs until it is told to quit, however slow the machine: the second must meet it.
     RunResult first = RunRunner(
         {"--no-render", "--realtime", "--data-dir", m_dir.string(), "--max-seconds", "60"}, [&](pid_t pid) {
-            EXPECT_TRUE(
-                WaitFor([&] { return engine::DataFolderLock::IsInUse(m_dir) && !fs::exists(leftover); }, 20));
+            // The log file is started last, by the first scene's start-up.
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    return engine::DataFolderLock::IsInUse(m_dir) && !fs::exists(leftover) &&
+                           fs::exists(m_dir / "tovrin_log.txt");
+                },
+                20));
             // As if the first game were in the middle of a save.
             WriteBytes(leftover, "{\"format\": 1, \"ent");
             before = Snapshot(m_dir);
@@ -507,6 +520,15 @@ protected:
     fs::path m_data;
 };
 
+// Error lines other than the log core's own (it says once when it cannot write its file).
+size_t StoreErrLines(const RunResult& run) {
+    size_t n = 0;
+    for (const std::string& line : run.ErrLines())
+        n += line.find("Debugger:") == std::string::npos &&
+             line.find("start-up step Logging") == std::string::npos;
+    return n;
+}
+
 size_t CountLinesWith(const RunResult& run, const std::string& text) {
     size_t n = 0;
     for (const std::string& line : run.ErrLines()) n += line.find(text) != std::string::npos;
@@ -524,7 +546,7 @@ TEST_F(RunnerOnSmallDisk, AFullDiskFailsTheSaveLoudlyAndKeepsThePreviousFile) {
     ExpectSaveFailed(noRoom);
     ASSERT_EQ(noRoom.ErrLines().size(), 1u) << noRoom.err;
     EXPECT_NE(noRoom.err.find("No space left on device"), std::string::npos) << noRoom.err;
-    EXPECT_EQ(Snapshot(m_data).size(), 1u) << "only the lock file";
+    EXPECT_EQ(StoreSnapshot(m_data).size(), 1u) << "only the lock file";
 
     // A previous file the game must rewrite is left byte for byte as it was.
     fs::remove(m_mount / "filler");
@@ -536,7 +558,7 @@ TEST_F(RunnerOnSmallDisk, AFullDiskFailsTheSaveLoudlyAndKeepsThePreviousFile) {
     EXPECT_EQ(CountLinesWith(rewrite, "left out entry \"broken\""), 1u) << rewrite.err;
     EXPECT_EQ(rewrite.ErrLines().size(), 2u) << rewrite.err;
     EXPECT_EQ(ReadBytes(file), DamagedFile());
-    EXPECT_EQ(Snapshot(m_data).size(), 2u) << "no copy, no temporary file";
+    EXPECT_EQ(StoreSnapshot(m_data).size(), 2u) << "no copy, no temporary file";
 
     // Once there is room again, the next run saves.
     fs::remove(m_mount / "filler");
@@ -558,7 +580,8 @@ TEST_F(RunnerOnSmallDisk, AReadOnlyFolderFailsTheSaveLoudlyAndKeepsThePreviousFi
     ExpectSaveFailed(readOnly);
     EXPECT_EQ(CountLinesWith(readOnly, "could not be saved"), 1u) << readOnly.err;
     EXPECT_NE(readOnly.err.find("Read-only file system"), std::string::npos) << readOnly.err;
-    EXPECT_EQ(readOnly.ErrLines().size(), 2u) << readOnly.err;  // and the left-out entry at start
+    EXPECT_EQ(StoreErrLines(readOnly), 2u) << readOnly.err;  // and the left-out entry at start
+    EXPECT_EQ(CountLinesWith(readOnly, "start-up step Logging"), 1u) << readOnly.err;
     EXPECT_EQ(ReadBytes(file), DamagedFile());
 
     ASSERT_TRUE(Remount(0)) << std::strerror(errno);
@@ -579,7 +602,7 @@ TEST_F(Runner, AFolderThatCannotBeMadeOrAFileThatCannotBeReadFailsTheSave) {
         RunResult run = RunRunner({"--no-render", "--data-dir", c.folder.string(), "--max-seconds", "0.1"});
         EXPECT_EQ(run.status, 3) << run.out << run.err;
         EXPECT_NE(run.out.find("the data could not be saved to"), std::string::npos) << run.out;
-        EXPECT_EQ(run.ErrLines().size(), c.errorLines) << run.err;
+        EXPECT_EQ(StoreErrLines(run), c.errorLines) << run.err;
     }
     EXPECT_TRUE(fs::is_directory(m_dir / "data" / "stored_settings.json" / "inside"));
 }

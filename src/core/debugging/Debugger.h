@@ -57,6 +57,7 @@ public:
     // then kept and, when it can be opened, appended to); everything else is set up regardless.
     // A second call changes nothing and answers false.
     static bool Init(std::span<const std::string_view> gameSystems);
+    static bool initialised() { return s_initialised; }
 
     // False, with an error on the console, for an index outside the table (-1 included: the
     // default system cannot be switched on).

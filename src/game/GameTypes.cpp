@@ -14,6 +14,8 @@
 #include "engine/content/TypeBuilder.h"
 #include "engine/content/TypeRegistry.h"
 #include "game/ProjectSaveDataInterface.h"
+#include "game/TimeManager.h"
+#include "game/TimeStopper.h"
 #include "gameplay/motion/RoutineRunner.h"
 #include "haptics/HapticsManager.h"
 
@@ -21,6 +23,8 @@ void RegisterGameTypes() {
     engine::RegisterEngineTypes();
     engine::TypeRegistry::Register<TSGameplay::RoutineRunner>();
     engine::TypeRegistry::Register<ProjectSaveDataInterface>();
+    engine::TypeRegistry::Register<TimeManager>();
+    engine::TypeRegistry::Register<TimeStopper>();
     // The audio and haptics services' components and the sound list.
     engine::TypeRegistry::Register<TSAudio::AudioSoundList>();
     engine::TypeRegistry::Register<TSAudio::AudioChannel>();

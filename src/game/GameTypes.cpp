@@ -16,12 +16,20 @@
 #include "game/ProjectSaveDataInterface.h"
 #include "game/TimeManager.h"
 #include "game/TimeStopper.h"
+#include "gameplay/input/InfinityControls.h"
+#include "gameplay/input/SwipeDetector.h"
+#include "gameplay/input/TouchArea.h"
 #include "gameplay/motion/RoutineRunner.h"
+#include "gameplay/progress/GameProgressManager.h"
 #include "haptics/HapticsManager.h"
 
 void RegisterGameTypes() {
     engine::RegisterEngineTypes();
     engine::TypeRegistry::Register<TSGameplay::RoutineRunner>();
+    engine::TypeRegistry::Register<TSGameplay::GameProgressManager>();
+    engine::TypeRegistry::Register<TSGameplay::TouchArea>();
+    engine::TypeRegistry::Register<TSGameplay::SwipeDetector>();
+    engine::TypeRegistry::Register<TSGameplay::InfinityControls>();
     engine::TypeRegistry::Register<ProjectSaveDataInterface>();
     engine::TypeRegistry::Register<TimeManager>();
     engine::TypeRegistry::Register<TimeStopper>();

@@ -22,13 +22,38 @@
 #include "facade/PopUpSettings.h"
 #include "facade/SettingsButton.h"
 #include "game/ProjectSaveDataInterface.h"
+#include "game/TimeManager.h"
+#include "game/TimeStopper.h"
+#include "gameplay/input/InfinityControls.h"
+#include "gameplay/input/SwipeDetector.h"
+#include "gameplay/input/TouchArea.h"
+#include "gameplay/levels/MultiSceneListData.h"
+#include "gameplay/levels/SceneHandler.h"
+#include "gameplay/levels/SceneRoot.h"
+#include "gameplay/levels/SimplePaletteManager.h"
+#include "gameplay/levels/SimpleSceneListData.h"
+#include "gameplay/levels/StageDifficultyData.h"
 #include "gameplay/motion/RoutineRunner.h"
+#include "gameplay/progress/GameProgressManager.h"
 #include "haptics/HapticsManager.h"
 
 void RegisterGameTypes() {
     engine::RegisterEngineTypes();
     engine::TypeRegistry::Register<TSGameplay::RoutineRunner>();
+    engine::TypeRegistry::Register<TSGameplay::GameProgressManager>();
+    engine::TypeRegistry::Register<TSGameplay::TouchArea>();
+    engine::TypeRegistry::Register<TSGameplay::SwipeDetector>();
+    engine::TypeRegistry::Register<TSGameplay::InfinityControls>();
+    engine::TypeRegistry::Register<TSGameplay::SceneHandler>();
+    engine::TypeRegistry::Register<TSGameplay::SceneRoot>();
+    engine::TypeRegistry::Register<TSGameplay::SimpleSceneListData>();
+    engine::TypeRegistry::Register<TSGameplay::MultiSceneListData>();
+    engine::TypeRegistry::Register<TSGameplay::StageDifficultyData>();
+    engine::TypeRegistry::Register<TSGameplay::SimplePaletteManager>();
+    engine::TypeRegistry::Register<TSGameplay::SimplePaletteScriptable>();
     engine::TypeRegistry::Register<ProjectSaveDataInterface>();
+    engine::TypeRegistry::Register<TimeManager>();
+    engine::TypeRegistry::Register<TimeStopper>();
     // The audio and haptics services' components and the sound list.
     engine::TypeRegistry::Register<TSAudio::AudioSoundList>();
     engine::TypeRegistry::Register<TSAudio::AudioChannel>();

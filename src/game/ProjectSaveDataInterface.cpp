@@ -1,7 +1,7 @@
 #include "game/ProjectSaveDataInterface.h"
 
 #include "game/BucketGameplay.h"
-#include "game/BucketGameplaySubmodule.h"
+#include "gameplay/BucketGameplaySubmodule.h"
 
 void ProjectSaveDataInterface::CreateProjectBuckets(TSCore::SaveData::BucketList& bucketsToAdd) {
     bucketsToAdd.push_back(std::make_unique<BucketGameplaySubmodule>());

@@ -21,7 +21,7 @@
 #include "engine/base/Debug.h"
 #include "engine/prefs/StoredSettings.h"
 #include "facade/Tessel.h"
-#include "game/BucketGameplaySubmodule.h"
+#include "gameplay/BucketGameplaySubmodule.h"
 #include "game/ProjectSaveDataInterface.h"
 
 namespace {

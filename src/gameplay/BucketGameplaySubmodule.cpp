@@ -1,4 +1,4 @@
-#include "game/BucketGameplaySubmodule.h"
+#include "gameplay/BucketGameplaySubmodule.h"
 
 void BucketGameplaySubmodule::AddKeys(TSCore::SaveData::KeyBucketMap& keyBucketDict) {
     BucketBase::AddKeys(keyBucketDict);

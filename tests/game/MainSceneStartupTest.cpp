@@ -26,8 +26,8 @@
 #include "engine/ui/Screen.h"
 #include "facade/Bootstrap.h"
 #include "facade/Tessel.h"
-#include "game/BucketGameplaySubmodule.h"
 #include "game/GameTypes.h"
+#include "gameplay/BucketGameplaySubmodule.h"
 #include "gameplay/motion/RoutineRunner.h"
 
 namespace {

@@ -83,6 +83,10 @@ SdlWindowContext::~SdlWindowContext() {
     // and SDL's video stay as they are until the process ends.
     if (WindowSystemErrors::DisplayLost()) return;
     void* display = WindowSystemErrors::DisplayOf(m_window);
+    // A window the server no longer has (destroyed from outside): SDL would wait for its unmap
+    // for ever. The answers to what was sent are awaited first, so such an error has arrived.
+    WindowSystemErrors::Sync(display);
+    if (WindowSystemErrors::ErrorCount() > 0) return;
     if (m_context) SDL_GL_DeleteContext(m_context);
     if (m_window) SDL_DestroyWindow(m_window);
     WindowSystemErrors::Sync(display);

@@ -4,9 +4,11 @@
 #include <array>
 #include <vector>
 
+#include "engine/app/ProjectSettings.h"
 #include "engine/routine/Coroutine.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Lifecycle.h"
+#include "engine/scene/SceneHooks.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 
@@ -214,5 +216,14 @@ void Runtime::Reset() {
     s_inFrame = false;
     ReclaimRetiredEventLists();
 }
+
+bool Runtime::InstallLowerHooks() {
+    Object::InstallDestroyQueue({&Runtime::QueueDestroy, &Runtime::QueueDestroyAfter});
+    SceneHooks::Install({&Runtime::AddLive, &Runtime::RemoveLive, &Runtime::QueueStart, &Runtime::InFrame,
+                         &ProjectSettings::HasTag});
+    return true;
+}
+
+const bool Runtime::s_lowerHooksInstalled = Runtime::InstallLowerHooks();
 
 }  // namespace engine

@@ -58,6 +58,9 @@ private:
     static void RunStarts();
     static void ProcessDestroyQueue();
     static void CompactLive();
+    // The lists and questions above, handed to base/ and scene/ as their hooks before main runs.
+    static bool InstallLowerHooks();
+    static const bool s_lowerHooksInstalled;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/app/ProjectSettings.h"
+#include "engine/base/Assert.h"
 #include "engine/routine/Coroutine.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Lifecycle.h"
@@ -72,6 +73,8 @@ void Runtime::AddLive(Behaviour* b) {
 
 void Runtime::RemoveLive(Behaviour* b) {
     if (b->m_liveIndex == UINT32_MAX) return;
+    TESSEL_ASSERT(b->m_liveIndex < s_live.size() && s_live[b->m_liveIndex] == b,
+                  "a live behaviour's index is its place in the live list");
     s_live[b->m_liveIndex] = nullptr;
     b->m_liveIndex = UINT32_MAX;
     ++s_liveHoles;

@@ -119,10 +119,10 @@ private:
 
     engine::InterfaceRef<IDelegate> m_delegate;
     std::vector<engine::Ref<AudioChannel>> m_channels;
-    float m_musicPausePosition = 0;  // kept for saved layouts of this class; not used
+    [[maybe_unused]] float m_musicPausePosition = 0;  // kept for saved layouts of this class; not used
     bool m_sfxEnabled = true;
     bool m_musicEnabled = true;
-    int m_oneShotIndex = 0;  // not used
+    [[maybe_unused]] int m_oneShotIndex = 0;  // not used
     engine::InterfaceRef<engine::Behaviour> m_routineRunner;
     std::vector<Fade> m_volumeFades;  // per channel
 };

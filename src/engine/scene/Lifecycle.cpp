@@ -189,7 +189,7 @@ void Lifecycle::Destroy(std::span<Object* const> objects) {
 }
 
 namespace {
-bool MayMove(LifeState from, LifeState to) {
+[[maybe_unused]] bool MayMove(LifeState from, LifeState to) {
     switch (to) {
         case LifeState::Awake:
             return from == LifeState::Created || from == LifeState::Enabled;

@@ -53,7 +53,7 @@ void AudioManager::Initialise(IDelegate* del) {
     m_channels.clear();
     m_volumeFades.clear();
     m_delegate = del;
-    if (!m_delegate) return;
+    if (!Delegate()) return;
     CreateChannels();
     if (const TSCore::CoreAccess* core = TSCore::Umbrella::Core()) {
         m_musicEnabled = core->GetBool(BucketAudio::MUSIC_ENABLED, true);
@@ -62,8 +62,20 @@ void AudioManager::Initialise(IDelegate* del) {
     UpdateChannels();
 }
 
+AudioManager::IDelegate* AudioManager::Delegate() const {
+    return m_delegate.GetOrReportLost(
+        "AudioManager: the audio interface's object was destroyed; no snapshot is applied and there is "
+        "no sound list until Initialise is called again");
+}
+
+engine::Behaviour* AudioManager::RoutineRunner() const {
+    return m_routineRunner.GetOrReportLost(
+        "AudioManager: the routine runner's object was destroyed; fades run on their channels and "
+        "callbacks of sounds outside the channels are not called");
+}
+
 void AudioManager::CreateChannels() {
-    engine::AudioMixer* mixer = m_delegate->GetAudioMixer();
+    engine::AudioMixer* mixer = Delegate()->GetAudioMixer();
     if (!mixer) {
         engine::Debug::LogError("AudioManager: the audio interface has no mixer; there are no channels");
         return;
@@ -89,15 +101,16 @@ void AudioManager::MoveTo(engine::AudioMixerSnapshot* snapshot, const char* whic
 }
 
 void AudioManager::UpdateChannels() {
-    if (!m_delegate) return;
+    IDelegate* del = Delegate();
+    if (!del) return;
     if (m_musicEnabled && m_sfxEnabled)
-        MoveTo(m_delegate->GetAllSnapshot(), "all");
+        MoveTo(del->GetAllSnapshot(), "all");
     else if (m_musicEnabled)
-        MoveTo(m_delegate->GetMusicSnapshot(), "music");
+        MoveTo(del->GetMusicSnapshot(), "music");
     else if (m_sfxEnabled)
-        MoveTo(m_delegate->GetSFXSnapshot(), "sound-effects");
+        MoveTo(del->GetSFXSnapshot(), "sound-effects");
     else
-        MoveTo(m_delegate->GetNoneSnapshot(), "none");
+        MoveTo(del->GetNoneSnapshot(), "none");
 }
 
 void AudioManager::SetMusicEnabled(bool enabled) {
@@ -113,7 +126,8 @@ void AudioManager::SetSFXEnabled(bool enabled) {
 }
 
 TSAudio::AudioSoundList* AudioManager::AudioSoundList() const {
-    return m_delegate ? m_delegate->GetAudioSoundList() : nullptr;
+    IDelegate* del = Delegate();
+    return del ? del->GetAudioSoundList() : nullptr;
 }
 
 void AudioManager::SaveAudioSettings() {
@@ -150,14 +164,15 @@ void AudioManager::PlayOutsideChannels(const AudioClipReference& clipRef, int ch
     engine::AudioClip* clip = clipRef.audioClip.Get();
     if (!callback || !clip) return;
     // Without a runner there is no object to wait on; say so rather than never calling back.
-    if (!m_routineRunner) {
+    engine::Behaviour* runner = RoutineRunner();
+    if (!runner) {
         engine::Debug::LogWarning(fmt::format(
             "AudioManager::Play: {} is not a channel and no routine runner is set; the end-of-clip "
             "callback is not called",
             channel));
         return;
     }
-    m_routineRunner->StartCoroutine(CallAfter(clip->length(), std::move(callback)));
+    runner->StartCoroutine(CallAfter(clip->length(), std::move(callback)));
 }
 
 void AudioManager::PlayOneShot(const AudioClipReference& clip, int channel, float volume, float pitch) {
@@ -205,7 +220,8 @@ void AudioManager::SetChannelVolumeInTime(int channel, float volume, float time)
         source->SetVolume(volume);
         return;
     }
-    engine::Behaviour* runner = m_routineRunner ? m_routineRunner : found;
+    engine::Behaviour* runner = RoutineRunner();
+    if (!runner) runner = found;
     Fade& fade = m_volumeFades[static_cast<size_t>(channel)];
     fade.runner = runner;
     fade.routine = runner->StartCoroutine(VolumeFade(engine::Ref<engine::AudioSource>(source), volume, time));
@@ -229,7 +245,7 @@ engine::AudioSource* AudioManager::GetAudioSourceForChannel(int channel) const {
 }
 
 void AudioManager::MuteForAds() {
-    if (m_delegate) MoveTo(m_delegate->GetNoneSnapshot(), "none");
+    if (IDelegate* del = Delegate()) MoveTo(del->GetNoneSnapshot(), "none");
 }
 
 void AudioManager::HandleAdStartedShow() {

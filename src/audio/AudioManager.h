@@ -6,6 +6,7 @@
 #include "audio/AudioChannel.h"
 #include "audio/AudioClipReference.h"
 #include "engine/base/Delegate.h"
+#include "engine/base/InterfaceRef.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Vector3.h"
 
@@ -54,10 +55,12 @@ public:
     AudioManager& operator=(const AudioManager&) = delete;
 
     // Makes the channels, reads the switches from saved data and applies them. Without a delegate
-    // there are no channels.
+    // there are no channels. A delegate on a scene object is dropped when that object is destroyed
+    // (one warning): the switches still change and are stored, but no snapshot is moved to and
+    // there is no sound list until Initialise is called again.
     void Initialise(IDelegate* del);
-    // Where volume fades run: the framework's persistent routine runner. Until it is set a fade runs
-    // on its channel's own (equally persistent) object.
+    // Where volume fades run: the framework's persistent routine runner. Until it is set, and once
+    // its object is destroyed, a fade runs on its channel's own (equally persistent) object.
     void SetRoutineRunner(engine::Behaviour* runner) { m_routineRunner = runner; }
 
     bool MusicEnabled() const { return m_musicEnabled; }
@@ -110,14 +113,17 @@ private:
     AudioChannel* RequireChannel(int channel, const char* operation) const;
     AudioChannel* ChannelOrNull(int channel) const;
     void StopVolumeFade(int channel);
+    // The delegate and the runner, null once their objects are gone.
+    IDelegate* Delegate() const;
+    engine::Behaviour* RoutineRunner() const;
 
-    IDelegate* m_delegate = nullptr;
+    engine::InterfaceRef<IDelegate> m_delegate;
     std::vector<engine::Ref<AudioChannel>> m_channels;
-    float m_musicPausePosition = 0;  // kept for saved layouts of this class; not used
+    [[maybe_unused]] float m_musicPausePosition = 0;  // kept for saved layouts of this class; not used
     bool m_sfxEnabled = true;
     bool m_musicEnabled = true;
-    int m_oneShotIndex = 0;  // not used
-    engine::Behaviour* m_routineRunner = nullptr;
+    [[maybe_unused]] int m_oneShotIndex = 0;  // not used
+    engine::InterfaceRef<engine::Behaviour> m_routineRunner;
     std::vector<Fade> m_volumeFades;  // per channel
 };
 

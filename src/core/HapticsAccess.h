@@ -8,7 +8,9 @@ namespace TSCore {
 
 // The haptics service as the locator hands it out; it forwards to the service and keeps no state
 // of its own. Without a service every call does nothing and the questions answer false. The
-// forwarding is defined with the service (src/haptics), so this layer links without it.
+// forwarding is defined with the service (src/haptics), so this layer links without it. The
+// service is a scene component this layer cannot see as one, so it drops itself from here when
+// its object is destroyed; the group then answers as without a service, with one warning.
 class HapticsAccess {
 public:
     // Fills the field only while it is still empty.
@@ -19,6 +21,13 @@ public:
     HapticsAccess& operator=(const HapticsAccess&) = delete;
 
     TSHaptics::HapticsManager* GetHapticsManager() const { return m_hapticsManager; }
+    // The service going away: every later call does nothing.
+    void Forget(const TSHaptics::HapticsManager* hapticsManager) {
+        if (hapticsManager && hapticsManager == m_hapticsManager) {
+            m_hapticsManager = nullptr;
+            m_forgotten = true;
+        }
+    }
 
     // hapticType: a HapticsManager::HapticType as an int (2 = MEDIUM).
     void Trigger(int hapticType);
@@ -29,7 +38,12 @@ public:
     void SetEnabled(bool enabled);
 
 private:
+    // The service, or null (with the warning once) after it has gone.
+    TSHaptics::HapticsManager* Service() const;
+
     TSHaptics::HapticsManager* m_hapticsManager = nullptr;
+    bool m_forgotten = false;
+    mutable bool m_reported = false;
 };
 
 }  // namespace TSCore

@@ -77,6 +77,11 @@ void HapticsManager::Update() {
         haptics->Trigger(static_cast<int>(HapticType::SELECTION));
 }
 
+void HapticsManager::HandleDestroy() {
+    TSCore::BaseBehaviour::HandleDestroy();
+    if (TSCore::HapticsAccess* haptics = TSCore::Umbrella::Haptics()) haptics->Forget(this);
+}
+
 void HapticsManager::Trigger(HapticType type) {
     if (m_haptics && m_supported && Enabled()) m_haptics->Trigger(static_cast<int>(type));
 }

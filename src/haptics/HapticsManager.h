@@ -66,6 +66,8 @@ protected:
     // A SELECTION pulse, through the locator's haptics group, when the primary touch went down on a
     // selectable control this frame.
     void Update() override;
+    // Drops this service from the locator's haptics group, which outlives it.
+    void HandleDestroy() override;
 
 private:
     std::unique_ptr<HapticsBase> m_haptics;

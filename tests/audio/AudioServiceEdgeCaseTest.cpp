@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "AudioServiceFixture.h"
+#include "core/savedata/BucketAudio.h"
 #include "engine/audio/AudioSource.h"
 
 namespace audioservicetest {
@@ -84,6 +85,52 @@ TEST_F(AudioServiceTest, PlayOutsideTheChannelsCallsBackAfterTheClip) {
     EXPECT_EQ(called, 1);
     Run(1.0);
     EXPECT_EQ(called, 1);
+    EXPECT_TRUE(m_log.empty()) << m_log.front();
+}
+
+// The runner and the audio interface live on scene objects the service outlives. Once either is
+// destroyed the service answers as it would without it, says so once, and reads no freed memory.
+TEST_F(AudioServiceTest, AFadeAfterTheRunnersObjectIsDestroyedRunsOnTheChannel) {
+    m_audio.Initialise(m_interface);
+    m_audio.Play(Clip(5.0), AudioManager::CHANNEL_MUSIC, 0, true, true);
+    engine::AudioSource* music = m_audio.GetAudioSourceForChannel(1);
+    ASSERT_NE(music, nullptr);
+    engine::GameObject* runnerObject = engine::GameObject::Create("Runner");
+    m_audio.SetRoutineRunner(runnerObject->AddComponent<engine::Behaviour>());
+    engine::Object::DestroyImmediate(runnerObject);
+
+    m_audio.SetChannelVolumeInTime(1, 0.25f, 0.5f);
+    m_audio.SetChannelVolumeInTime(1, 0.5f, 0.5f);
+    Run(1.0);
+    EXPECT_EQ(music->volume(), 0.5f);
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_THAT(m_log[0], HasSubstr("routine runner"));
+}
+
+TEST_F(AudioServiceTest, SwitchesAfterTheInterfacesObjectIsDestroyedAreStoredWithoutASnapshot) {
+    m_audio.Initialise(m_interface);
+    ASSERT_EQ(m_audio.AudioSoundList(), m_soundList);
+    engine::Object::DestroyImmediate(m_interface->gameObject());
+
+    m_audio.SetMusicEnabled(false);
+    m_audio.SetSFXEnabled(false);
+    m_audio.MuteForAds();
+    m_audio.HandleAdShown("interstitial");
+    EXPECT_EQ(m_audio.AudioSoundList(), nullptr);
+    EXPECT_FALSE(m_audio.MusicEnabled());
+    EXPECT_FALSE(m_saveData->GetBool(TSCore::SaveData::BucketAudio::MUSIC_ENABLED, "", true));
+    EXPECT_FALSE(m_saveData->GetBool(TSCore::SaveData::BucketAudio::SFX_ENABLED, "", true));
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_THAT(m_log[0], HasSubstr("audio interface"));
+
+    // A new interface brings the service back.
+    m_log.clear();
+    auto* again = engine::GameObject::Create("Audio")->AddComponent<TSAudio::AudioInterface>();
+    again->SetAudioMixer(m_mixer);
+    again->SetAudioSoundList(m_soundList);
+    m_audio.Initialise(again);
+    EXPECT_EQ(m_audio.AudioSoundList(), m_soundList);
+    EXPECT_FALSE(m_audio.MusicEnabled()) << "read back from saved data";
     EXPECT_TRUE(m_log.empty()) << m_log.front();
 }
 

@@ -218,6 +218,27 @@ TEST_F(HapticsTest, TheSwitchIsStoredAndReadAtEveryPulse) {
     EXPECT_EQ(Pulses(), before);
 }
 
+// The locator outlives the service's object: once it is destroyed the group answers as without a
+// service, says so once, and reads no freed memory.
+TEST_F(HapticsTest, TheHapticsGroupAnswersAsEmptyOnceTheServicesObjectIsDestroyed) {
+    HapticsManager* manager = Manager();
+    TSCore::Umbrella::InitialiseHapticsUmbrella(manager);
+    TSCore::HapticsAccess* haptics = TSCore::Umbrella::Haptics();
+    ASSERT_TRUE(haptics->GetSupported());
+    engine::Object::DestroyImmediate(manager->gameObject());
+
+    haptics->Trigger(static_cast<int>(Type::HEAVY));
+    haptics->TriggerBurst(3, 0.01f);
+    haptics->SetEnabled(false);
+    EXPECT_FALSE(haptics->GetSupported());
+    EXPECT_FALSE(haptics->GetEnabled());
+    EXPECT_EQ(haptics->GetHapticsManager(), nullptr);
+    Frames(10);
+    EXPECT_EQ(Pulses(), 0u);
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_THAT(m_log[0], HasSubstr("destroyed"));
+}
+
 TEST_F(HapticsTest, TheHapticsGroupForwardsToTheService) {
     TSCore::HapticsAccess empty(nullptr);
     empty.Trigger(3);

@@ -33,9 +33,12 @@ void SaveDataManager::CreateBuckets() {
     AddBucket(std::make_unique<BucketDebug>());
     AddBucket(std::make_unique<BucketAudio>());
     AddBucket(std::make_unique<BucketHaptic>());
-    if (!m_delegate) return;
+    IDelegate* del = m_delegate.GetOrReportLost(
+        "SaveDataManager: the save-data interface's object was destroyed; only the framework's buckets "
+        "are made");
+    if (!del) return;
     BucketList project;
-    m_delegate->CreateProjectBuckets(project);
+    del->CreateProjectBuckets(project);
     for (auto& bucket : project) AddBucket(std::move(bucket));
 }
 

@@ -12,6 +12,7 @@
 #include "core/savedata/BucketBase.h"
 #include "core/savedata/JsonSerializer.h"
 #include "core/savedata/SaveJson.h"
+#include "engine/base/InterfaceRef.h"
 
 namespace TSCore::SaveData {
 
@@ -92,7 +93,9 @@ private:
     const JsonValue* Stored(const std::string& key, const std::string& subKey,
                             const BucketBase** bucket) const;
 
-    IDelegate* m_delegate = nullptr;
+    // Usually the scene's SaveDataInterface: once its object is gone only the framework's buckets
+    // are made.
+    engine::InterfaceRef<IDelegate> m_delegate;
     KeyBucketMap m_keyBucketDict;
     std::unordered_map<std::string, BucketBase*> m_storageKeyBucketDict;
     BucketList m_buckets;

@@ -7,14 +7,12 @@ namespace TSCore::UI {
 
 void CoreUI::Initialise(IDelegate* del) {
     m_delegate = del;
-    auto* object = dynamic_cast<engine::Object*>(del);
-    m_delegateObject = object;
-    m_delegateIsObject = object != nullptr;
 }
 
 CoreUI::IDelegate* CoreUI::Delegate() const {
-    if (m_delegateIsObject && !m_delegateObject) return nullptr;
-    return m_delegate;
+    return m_delegate.GetOrReportLost(
+        "CoreUI: the CoreUIInterface's object was destroyed; no pop-up opens until Initialise is called "
+        "again");
 }
 
 PopUpInfo* CoreUI::ShowInfoPopUp(PopUpBase::ClosedCallback closedCallback,

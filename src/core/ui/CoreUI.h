@@ -2,7 +2,7 @@
 #include <string>
 
 #include "core/ui/PopUpBase.h"
-#include "engine/base/Ref.h"
+#include "engine/base/InterfaceRef.h"
 
 namespace engine {
 class Canvas;
@@ -25,7 +25,7 @@ public:
         virtual engine::Canvas* GetCanvas() const = 0;
     };
 
-    // A delegate that is an engine object is dropped once that object is destroyed.
+    // A delegate that is an engine object is dropped once that object is destroyed (one warning).
     void Initialise(IDelegate* del);
     // Null (error logged) without a delegate or an information template.
     PopUpInfo* ShowInfoPopUp(PopUpBase::ClosedCallback closedCallback,
@@ -36,9 +36,7 @@ public:
 private:
     IDelegate* Delegate() const;
 
-    IDelegate* m_delegate = nullptr;
-    engine::Ref<engine::Object> m_delegateObject;
-    bool m_delegateIsObject = false;
+    engine::InterfaceRef<IDelegate> m_delegate;
 };
 
 }  // namespace TSCore::UI

@@ -5,9 +5,12 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/app/ProjectSettings.h"
+#include "engine/base/Assert.h"
 #include "engine/routine/Coroutine.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Lifecycle.h"
+#include "engine/scene/SceneHooks.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 
@@ -71,6 +74,8 @@ void Runtime::AddLive(Behaviour* b) {
 
 void Runtime::RemoveLive(Behaviour* b) {
     if (b->m_liveIndex == UINT32_MAX) return;
+    TESSEL_ASSERT(b->m_liveIndex < s_live.size() && s_live[b->m_liveIndex] == b,
+                  "a live behaviour's index is its place in the live list");
     s_live[b->m_liveIndex] = nullptr;
     b->m_liveIndex = UINT32_MAX;
     ++s_liveHoles;
@@ -272,5 +277,14 @@ void Runtime::Reset() {
     s_inFrame = false;
     ReclaimRetiredEventLists();
 }
+
+bool Runtime::InstallLowerHooks() {
+    Object::InstallDestroyQueue({&Runtime::QueueDestroy, &Runtime::QueueDestroyAfter});
+    SceneHooks::Install({&Runtime::AddLive, &Runtime::RemoveLive, &Runtime::QueueStart, &Runtime::InFrame,
+                         &ProjectSettings::HasTag});
+    return true;
+}
+
+const bool Runtime::s_lowerHooksInstalled = Runtime::InstallLowerHooks();
 
 }  // namespace engine

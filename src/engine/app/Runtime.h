@@ -85,6 +85,10 @@ private:
     static void RunLateUpdates();
     static void RunImmediateMode();
     static void RunEndOfFrame();
+
+    // The lists and questions above, handed to base/ and scene/ as their hooks before main runs.
+    static bool InstallLowerHooks();
+    static const bool s_lowerHooksInstalled;
 };
 
 }  // namespace engine

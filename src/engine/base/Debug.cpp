@@ -14,12 +14,23 @@
 #include <cstdlib>
 
 #include "engine/base/Mathf.h"
-#include "engine/render/DebugDraw.h"
 
 namespace engine {
 
 namespace {
 std::atomic<bool> s_stderrEnabled{true};
+Debug::LineSink s_lineSink;
+
+bool LinesWanted() {
+    return s_lineSink.addLine && (!s_lineSink.enabled || s_lineSink.enabled());
+}
+void AddLine(const Vector3& start, const Vector3& end, const Color& color, float duration, bool depthTest) {
+    if (s_lineSink.addLine) s_lineSink.addLine(start, end, color, duration, depthTest);
+}
+}  // namespace
+
+void Debug::InstallLineSink(const LineSink& sink) {
+    s_lineSink = sink;
 }
 
 const char* LogTypeName(LogType type) {
@@ -40,17 +51,17 @@ const char* LogTypeName(LogType type) {
 
 void Debug::DrawLine(const Vector3& start, const Vector3& end, const Color& color, float duration,
                      bool depthTest) {
-    DebugDraw::AddLine(start, end, color, duration, depthTest);
+    AddLine(start, end, color, duration, depthTest);
 }
 
 void Debug::DrawRay(const Vector3& start, const Vector3& direction, const Color& color, float duration,
                     bool depthTest) {
-    DebugDraw::AddLine(start, start + direction, color, duration, depthTest);
+    AddLine(start, start + direction, color, duration, depthTest);
 }
 
 void Debug::DrawWireSphere(const Vector3& center, float radius, const Color& color, float duration,
                            bool depthTest) {
-    if (!DebugDraw::enabled()) return;
+    if (!LinesWanted()) return;
     constexpr int SEGMENTS = 24;
     const Vector3 axes[3][2] = {{Vector3::right(), Vector3::up()},
                                 {Vector3::up(), Vector3::forward()},
@@ -60,7 +71,7 @@ void Debug::DrawWireSphere(const Vector3& center, float radius, const Color& col
         for (int i = 1; i <= SEGMENTS; ++i) {
             const float a = 2.0f * Mathf::PI * static_cast<float>(i) / SEGMENTS;
             const Vector3 next = center + (plane[0] * std::cos(a) + plane[1] * std::sin(a)) * radius;
-            DebugDraw::AddLine(previous, next, color, duration, depthTest);
+            AddLine(previous, next, color, duration, depthTest);
             previous = next;
         }
     }
@@ -68,7 +79,7 @@ void Debug::DrawWireSphere(const Vector3& center, float radius, const Color& col
 
 void Debug::DrawWireBox(const Vector3& center, const Vector3& size, const Color& color, float duration,
                         const Quaternion& rotation, bool depthTest) {
-    if (!DebugDraw::enabled()) return;
+    if (!LinesWanted()) return;
     const Vector3 h = size * 0.5f;
     Vector3 corner[8];
     for (int i = 0; i < 8; ++i)
@@ -76,7 +87,7 @@ void Debug::DrawWireBox(const Vector3& center, const Vector3& size, const Color&
     // Corners that differ in one bit share an edge.
     for (int i = 0; i < 8; ++i)
         for (int bit = 1; bit < 8; bit <<= 1)
-            if (!(i & bit)) DebugDraw::AddLine(corner[i], corner[i | bit], color, duration, depthTest);
+            if (!(i & bit)) AddLine(corner[i], corner[i | bit], color, duration, depthTest);
 }
 
 Event<Debug::LogMessageHandler>& Debug::logMessageReceived() {

@@ -39,6 +39,14 @@ public:
     static void DrawWireBox(const Vector3& center, const Vector3& size, const Color& color = Color::white(),
                             float duration = 0.0f, const Quaternion& rotation = Quaternion::identity(),
                             bool depthTest = true);
+    // Where the lines go: the renderer's debug drawing, above this folder, installs itself when
+    // it is linked in (render/DebugDraw.cpp); without it the lines are dropped.
+    struct LineSink {
+        bool (*enabled)() = nullptr;
+        void (*addLine)(const Vector3& start, const Vector3& end, const Color& color, float duration,
+                        bool depthTest) = nullptr;
+    };
+    static void InstallLineSink(const LineSink& sink);
 
     // Tests and tools that check output through the event can keep stderr quiet.
     static void SetStderrEnabled(bool enabled);

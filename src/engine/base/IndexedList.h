@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/Assert.h"
+
 namespace engine {
 
 // A list of registered objects that each remember their own place in it (`index` is a member
@@ -15,7 +17,11 @@ public:
 
     template <class T>
     static void Add(std::vector<T*>& list, T* item, size_t T::*index) {
-        if (item->*index != NONE) return;
+        if (item->*index != NONE) {
+            TESSEL_ASSERT(item->*index < list.size() && list[item->*index] == item,
+                          "a listed item's index is its place in the list");
+            return;
+        }
         item->*index = list.size();
         list.push_back(item);
     }
@@ -24,6 +30,8 @@ public:
     static void Remove(std::vector<T*>& list, T* item, size_t T::*index) {
         const size_t at = item->*index;
         item->*index = NONE;
+        TESSEL_ASSERT(at == NONE || (at < list.size() && list[at] == item),
+                      "a listed item's index is its place in the list");
         if (at >= list.size() || list[at] != item) return;
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
         for (size_t k = at; k < list.size(); ++k) list[k]->*index = k;

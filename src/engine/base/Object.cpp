@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include "engine/app/Runtime.h"
 #include "engine/base/Debug.h"
 
 namespace engine {
@@ -13,7 +12,12 @@ namespace {
 std::vector<uint32_t> s_freeSlots;
 int s_nextInstanceId = 1;
 int s_liveCount = 0;
+Object::DestroyQueue s_destroyQueue;
 }  // namespace
+
+void Object::InstallDestroyQueue(const DestroyQueue& queue) {
+    s_destroyQueue = queue;
+}
 
 Object::Object() : m_instanceId(s_nextInstanceId++) {
     auto& slots = detail::g_objectSlots;
@@ -54,8 +58,12 @@ void Object::DestroyNow() {
 
 void Object::Destroy(Object* object) {
     if (!object || object->IsDestroyRequested()) return;
+    if (!s_destroyQueue.queue) {
+        DestroyImmediate(object);
+        return;
+    }
     object->m_destroyQueued = true;
-    Runtime::QueueDestroy(object);
+    s_destroyQueue.queue(object);
 }
 
 void Object::Destroy(Object* object, double seconds) {
@@ -69,7 +77,11 @@ void Object::Destroy(Object* object, double seconds) {
         Destroy(object);
         return;
     }
-    Runtime::QueueDestroyAfter(object, seconds);
+    if (!s_destroyQueue.queueAfter) {
+        DestroyImmediate(object);
+        return;
+    }
+    s_destroyQueue.queueAfter(object, seconds);
 }
 
 void Object::DestroyImmediate(Object* object) {

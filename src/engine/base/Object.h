@@ -59,6 +59,15 @@ public:
     // Moves the object's root into the scene kept across scene loads.
     static void DontDestroyOnLoad(Object* target);
 
+    // Where deferred destruction waits: the frame loop, above this folder, installs it when it is
+    // linked in (app/Runtime.cpp). Without a loop nothing would ever carry it out, so Destroy acts
+    // at once.
+    struct DestroyQueue {
+        void (*queue)(Object* object) = nullptr;
+        void (*queueAfter)(Object* object, double seconds) = nullptr;
+    };
+    static void InstallDestroyQueue(const DestroyQueue& queue);
+
     LifeState lifeState() const { return m_lifeState; }
     // Queued for destruction, or already on its way out.
     bool IsDestroyRequested() const { return m_destroyQueued || m_lifeState >= LifeState::Disabling; }

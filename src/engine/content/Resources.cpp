@@ -8,7 +8,6 @@
 #include <fmt/format.h>
 
 #include "engine/app/Application.h"
-#include "engine/audio/AudioClip.h"
 #include "engine/base/Debug.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/content/ContentPath.h"
@@ -39,12 +38,7 @@ Cache& C() {
             ".asset.json", [](const std::filesystem::path& file, const std::string& display) {
                 return std::unique_ptr<Object>(ContentLoader::ReadDataAssetFile(file, display).release());
             });
-        // Sound files: "Audio/Click" finds Audio/Click.wav or Audio/Click.ogg.
-        for (const char* ending : {".wav", ".ogg"})
-            cache.loaders.emplace_back(
-                ending, [](const std::filesystem::path& file, const std::string& display) {
-                    return std::unique_ptr<Object>(AudioClip::LoadFile(file, display).release());
-                });
+        // The systems' files (sounds, meshes, images) come with the engine's types.
         return cache;
     }();
     return c;
@@ -54,6 +48,7 @@ Cache& C() {
 
 Object* Resources::LoadWithOutcome(std::string_view path, std::string& why, Outcome& outcome) {
     outcome = Outcome::Failed;
+    TypeRegistry::EnsureBuiltins();  // the loaders of sounds, meshes and images come with them
     if (!ContentPath::IsSafe(path, why)) {
         why = "Resources: " + why;
         return nullptr;

@@ -62,8 +62,10 @@ public:
     // The C++ class name without namespaces, the default content name.
     static std::string PlainClassName(std::type_index type);
 
-private:
+    // Registers the engine's own classes and file loaders if that has not happened yet.
     static void EnsureBuiltins();
+
+private:
     static std::unique_ptr<TypeInfo> NewType(std::type_index type, TypeInfo::Kind kind);
     static const TypeInfo* Add(std::unique_ptr<TypeInfo> info);
 };

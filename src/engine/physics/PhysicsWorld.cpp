@@ -583,6 +583,7 @@ void PhysicsWorld::Step(float seconds) {
     }
     CollectPairs();
     Dispatch();
+    Validate();
 }
 
 void PhysicsWorld::ResetRunaway(Rigidbody* b) {

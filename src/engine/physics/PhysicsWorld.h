@@ -95,6 +95,8 @@ private:
     template <class Fn>
     void ForEachAwakeBehaviour(GameObject* object, Fn&& fn);
     void PurgePairs(const Collider* collider);
+    // Checks the lists against each other after a step; only in the checked builds.
+    void Validate() const;
 
     struct BulletParts;
     std::unique_ptr<BulletParts> m_parts;

@@ -209,6 +209,7 @@ void Physics2DWorld::Step(float dt) {
     CollectPairs();
     Compare();
     Dispatch();
+    Validate();
 }
 
 void Physics2DWorld::SyncIn(float dt) {

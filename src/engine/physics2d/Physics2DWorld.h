@@ -84,6 +84,8 @@ private:
     void Dispatch();
     void Send(EventKind kind, Collider2D* self, GameObject* bodyObject, Collider2D* other,
               const Collision2D* collision);
+    // Checks the lists against each other after a step; only in the checked builds.
+    void Validate() const;
 
     std::unique_ptr<b2World> m_world;
     struct Touch {

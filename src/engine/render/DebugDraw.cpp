@@ -31,6 +31,10 @@ State& S() {
 bool Finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
+
+// Debug's drawing calls, in the folder below, reach the lines through the sink it declares.
+[[maybe_unused]] const bool s_lineSinkInstalled =
+    (Debug::InstallLineSink({&DebugDraw::enabled, &DebugDraw::AddLine}), true);
 }  // namespace
 
 bool DebugDraw::enabled() {

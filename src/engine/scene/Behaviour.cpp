@@ -2,16 +2,16 @@
 
 #include <fmt/format.h>
 
-#include "engine/app/Runtime.h"
 #include "engine/base/Debug.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
+#include "engine/scene/SceneHooks.h"
 
 namespace engine {
 
 Behaviour::~Behaviour() {
     // Objects torn down without the life cycle (end of the run) still leave no trace behind.
-    Runtime::RemoveLive(this);
+    if (auto removeLive = SceneHooks::Current().removeLive) removeLive(this);
     if (!m_routines.empty()) RoutineScheduler::StopAll(this);
 }
 
@@ -26,13 +26,14 @@ void Behaviour::HandleAwake() {
 }
 
 void Behaviour::HandleEnable() {
-    Runtime::AddLive(this);
-    Runtime::QueueStart(this);
+    const SceneHooks& hooks = SceneHooks::Current();
+    if (hooks.addLive) hooks.addLive(this);
+    if (hooks.queueStart) hooks.queueStart(this);
     OnEnable();
 }
 
 void Behaviour::HandleDisable() {
-    Runtime::RemoveLive(this);
+    if (auto removeLive = SceneHooks::Current().removeLive) removeLive(this);
     OnDisable();
 }
 

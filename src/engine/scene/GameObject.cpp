@@ -4,15 +4,22 @@
 
 #include <fmt/format.h>
 
-#include "engine/app/ProjectSettings.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneHooks.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
+
+namespace {
+bool TagDefined(std::string_view tag) {
+    auto hasTag = SceneHooks::Current().hasTag;
+    return !hasTag || hasTag(tag);
+}
+}  // namespace
 
 GameObject::GameObject(std::string objectName) {
     name = std::move(objectName);
@@ -51,7 +58,7 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::SetTag(std::string_view tag) {
-    if (!ProjectSettings::HasTag(tag)) {
+    if (!TagDefined(tag)) {
         Debug::LogError(fmt::format("Tag \"{}\" is not defined (object \"{}\").", tag, name));
         return;
     }
@@ -59,7 +66,7 @@ void GameObject::SetTag(std::string_view tag) {
 }
 
 bool GameObject::CompareTag(std::string_view tag) const {
-    if (!ProjectSettings::HasTag(tag)) {
+    if (!TagDefined(tag)) {
         Debug::LogError(fmt::format("Tag \"{}\" is not defined.", tag));
         return false;
     }

@@ -18,6 +18,8 @@ class Transform;
 //
 // Without a parent the copy takes the original's world pose. Under a parent it keeps the
 // original's local pose, or with worldPositionStays its world pose.
+// Declared with the scene's objects; defined with the type registry it copies through
+// (content/Instantiate.cpp).
 GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr,
                         bool worldPositionStays = false);
 // The copy placed at a world position and rotation.

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/GameObject.h"
@@ -48,12 +49,12 @@ void Lifecycle::WakeComponent(Component* c) {
     // Awake may destroy the component, or its object, on the spot.
     Ref<Component> alive(c);
     if (c->m_lifeState == LifeState::Created) {
-        c->m_lifeState = LifeState::Awake;
+        MoveTo(c, LifeState::Awake);
         c->HandleAwake();
         if (!alive || !o->activeInHierarchy()) return;
     }
     if (c->m_lifeState == LifeState::Awake && c->IsEnabledSelf()) {
-        c->m_lifeState = LifeState::Enabled;
+        MoveTo(c, LifeState::Enabled);
         c->HandleEnable();
     }
 }
@@ -63,11 +64,11 @@ void Lifecycle::EnabledChanged(Component* c) {
     if (!o) return;
     if (c->IsEnabledSelf()) {
         if (c->m_lifeState == LifeState::Awake && o->activeInHierarchy()) {
-            c->m_lifeState = LifeState::Enabled;
+            MoveTo(c, LifeState::Enabled);
             c->HandleEnable();
         }
     } else if (c->m_lifeState == LifeState::Enabled) {
-        c->m_lifeState = LifeState::Awake;
+        MoveTo(c, LifeState::Awake);
         c->HandleDisable();
     }
 }
@@ -115,7 +116,7 @@ void Lifecycle::Sleep(GameObject* root) {
             // A callback that switched the tree back on has woken it again: nothing left to do.
             if (root->activeInHierarchy()) return;
             if (c->m_lifeState == LifeState::Enabled) {
-                c->m_lifeState = LifeState::Awake;
+                MoveTo(c, LifeState::Awake);
                 c->HandleDisable();
                 if (!alive) return;
                 if (!detail::Resolve(s_scratch[i])) continue;
@@ -187,9 +188,34 @@ void Lifecycle::Destroy(std::span<Object* const> objects) {
     SceneManager::ProcessPendingIfIdle();
 }
 
+namespace {
+[[maybe_unused]] bool MayMove(LifeState from, LifeState to) {
+    switch (to) {
+        case LifeState::Awake:
+            return from == LifeState::Created || from == LifeState::Enabled;
+        case LifeState::Enabled:
+            return from == LifeState::Awake;
+        case LifeState::Disabling:
+            return from == LifeState::Awake || from == LifeState::Enabled;
+        case LifeState::Destroying:
+            return from == LifeState::Created || from == LifeState::Disabling;
+        case LifeState::Destroyed:
+            return from == LifeState::Destroying || from == LifeState::Destroyed;
+        case LifeState::Created:
+            return false;
+    }
+    return false;
+}
+}  // namespace
+
+void Lifecycle::MoveTo(Object* o, LifeState next) {
+    TESSEL_ASSERT(MayMove(o->m_lifeState, next), "a life state moves only along its arrows");
+    o->m_lifeState = next;
+}
+
 void Lifecycle::MarkTree(GameObject* o) {
     if (o->m_lifeState != LifeState::Created) return;  // already part of this destruction
-    o->m_lifeState = LifeState::Destroying;
+    MoveTo(o, LifeState::Destroying);
     for (auto& child : o->m_children) MarkTree(child.get());
 }
 
@@ -203,7 +229,7 @@ void Lifecycle::CollectTree(GameObject* o, std::vector<GameObject*>& objects, st
 Lifecycle::Leaving Lifecycle::MarkLeaving(Component* c) {
     bool wasEnabled = c->m_lifeState == LifeState::Enabled;
     // Never woken: it leaves without callbacks.
-    c->m_lifeState = c->m_lifeState == LifeState::Created ? LifeState::Destroying : LifeState::Disabling;
+    MoveTo(c, c->m_lifeState == LifeState::Created ? LifeState::Destroying : LifeState::Disabling);
     return {c, wasEnabled};
 }
 
@@ -250,19 +276,19 @@ void Lifecycle::TearDown(const std::vector<Object*>& batch) {
     // not even a listener called from a later OnDestroy of the same teardown.
     for (const Leaving& l : leaving) {
         if (l.component->m_lifeState != LifeState::Disabling) continue;
-        l.component->m_lifeState = LifeState::Destroying;
+        MoveTo(l.component, LifeState::Destroying);
         l.component->HandleDestroy();
-        l.component->m_lifeState = LifeState::Destroyed;
+        MoveTo(l.component, LifeState::Destroyed);
         l.component->ReleaseHandle();
     }
 
     // 3. Gone: every handle reads null from here on, then the memory is freed, each list swept once.
     for (const Leaving& l : leaving) {
-        l.component->m_lifeState = LifeState::Destroyed;
+        MoveTo(l.component, LifeState::Destroyed);
         l.component->ReleaseHandle();
     }
     for (GameObject* o : objects) {
-        o->m_lifeState = LifeState::Destroyed;
+        MoveTo(o, LifeState::Destroyed);
         o->ReleaseHandle();
     }
     std::vector<std::unique_ptr<Component>> deadComponents;

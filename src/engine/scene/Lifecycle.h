@@ -2,6 +2,8 @@
 #include <span>
 #include <vector>
 
+#include "engine/base/Object.h"
+
 namespace engine {
 
 class Object;
@@ -48,6 +50,8 @@ private:
     static void CollectTree(GameObject* object, std::vector<GameObject*>& objects,
                             std::vector<Leaving>& leaving);
     static Leaving MarkLeaving(Component* component);
+    // Every change of an object's life state goes through here, along the arrows Object.h draws.
+    static void MoveTo(Object* object, LifeState next);
 };
 
 }  // namespace engine

@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/app/Runtime.h"
 #include "engine/base/Debug.h"
 #include "engine/scene/Lifecycle.h"
+#include "engine/scene/SceneHooks.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -42,6 +42,12 @@ void Complete(const std::shared_ptr<AsyncOperation>& op, bool ok) {
     op->succeeded = ok;
     op->completed.Raise(*op);
 }
+
+bool InFrame() {
+    auto inFrame = SceneHooks::Current().inFrame;
+    return inFrame && inFrame();
+}
+
 }  // namespace
 
 void SceneManager::SetSceneLoader(SceneLoader loader, SceneProbe probe) {
@@ -56,7 +62,7 @@ bool SceneManager::CanLoadScene(const std::string& name) {
 
 bool SceneManager::MustQueue() {
     auto& s = S();
-    return Runtime::InFrame() || s.busy > 0 || s.processing || Lifecycle::IsDestroying();
+    return InFrame() || s.busy > 0 || s.processing || Lifecycle::IsDestroying();
 }
 
 Event<void(Scene*, LoadSceneMode)>& SceneManager::sceneLoaded() {
@@ -156,8 +162,7 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene* scene) {
 
 void SceneManager::ProcessPendingIfIdle() {
     auto& s = S();
-    if (s.pending.empty() || Runtime::InFrame() || s.busy > 0 || s.processing || Lifecycle::IsDestroying())
-        return;
+    if (s.pending.empty() || InFrame() || s.busy > 0 || s.processing || Lifecycle::IsDestroying()) return;
     ProcessPending();
 }
 

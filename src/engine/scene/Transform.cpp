@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Debug.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
@@ -148,7 +149,14 @@ void Transform::SetLocalScale(const Vector3& s) {
 
 void Transform::MarkDirty() {
     // Each flag, once set, is set in the whole subtree too.
-    if (m_dirty && m_inverseDirty) return;
+    if (m_dirty && m_inverseDirty) {
+#if defined(TESSEL_ASSERTIONS) && TESSEL_ASSERTIONS
+        for (const auto& child : gameObject()->m_children)
+            TESSEL_ASSERT(child->transform()->m_dirty && child->transform()->m_inverseDirty,
+                          "a dirty transform's children are dirty too");
+#endif
+        return;
+    }
     m_dirty = true;
     m_inverseDirty = true;
     for (auto& child : gameObject()->m_children) child->transform()->MarkDirty();

@@ -18,6 +18,10 @@
 #include "core/savedata/BucketRecord.h"
 #include "core/savedata/Gzip.h"
 #include "core/savedata/JsonSerializer.h"
+#include "core/savedata/SaveDataInterface.h"
+#include "engine/app/Runtime.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
 
 namespace {
 
@@ -49,6 +53,32 @@ JsonObject StoredTable(const std::string& bucketKey) {
 }
 
 using SaveDataManagerTest = SaveStoreTest;
+
+// The game's interface as a scene component: the store outlives it. Buckets made again after its
+// object is gone are the framework's only, and nothing reads the freed component.
+class SceneSaveInterface final : public TSCore::SaveData::SaveDataInterface {
+public:
+    void CreateProjectBuckets(TSCore::SaveData::BucketList& buckets) override {
+        buckets.push_back(std::make_unique<BucketTest>());
+    }
+};
+
+TEST_F(SaveDataManagerTest, BucketsMadeAfterTheInterfacesObjectIsDestroyedAreTheFrameworksOnly) {
+    engine::Runtime::Reset();
+    engine::SceneManager::CreateScene("Save");
+    auto* saveInterface = engine::GameObject::Create("Save")->AddComponent<SceneSaveInterface>();
+    TSCore::SaveData::SaveDataManager manager;
+    manager.Initialise(saveInterface);
+    manager.SetInt("i", "", 3);
+    ASSERT_EQ(manager.GetInt("i", "", 0), 3);
+    engine::Object::DestroyImmediate(saveInterface->gameObject());
+
+    manager.CreateBuckets();
+    manager.CreateBuckets();
+    EXPECT_EQ(manager.GetInt("i", "", 0), 3) << "the buckets made before stay";
+    EXPECT_TRUE(m_errors.empty()) << m_errors.front();
+    engine::Runtime::Reset();
+}
 
 TEST_F(SaveDataManagerTest, FreshInstallAnswersDefaultsAndWritesNothing) {
     auto m = NewManager();

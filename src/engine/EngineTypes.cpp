@@ -3,6 +3,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -11,6 +12,7 @@
 #include "engine/camera/MultiChannelPerlin.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/content/DataAsset.h"
+#include "engine/content/Resources.h"
 #include "engine/content/TypeBuilder.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics2d/BoxCollider2D.h"
@@ -109,6 +111,11 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<VirtualCamera>();
     TypeRegistry::Register<MultiChannelPerlin>();
     TypeRegistry::Register<CameraBrain>();
+    // Sound files: "Audio/Click" finds Audio/Click.wav or Audio/Click.ogg.
+    for (const char* ending : {".wav", ".ogg"})
+        Resources::RegisterLoader(ending, [](const std::filesystem::path& file, const std::string& display) {
+            return std::unique_ptr<Object>(AudioClip::LoadFile(file, display).release());
+        });
     MeshFile::RegisterLoader();
     Texture2D::RegisterLoader();
     // 2-D physics

@@ -1,5 +1,7 @@
 #include "engine/content/EngineTypes.h"
 
+#include <fmt/format.h>
+
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -11,7 +13,10 @@
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/MultiChannelPerlin.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/content/ContentLoader.h"
+#include "engine/content/ContentValue.h"
 #include "engine/content/DataAsset.h"
+#include "engine/content/ReadContext.h"
 #include "engine/content/Resources.h"
 #include "engine/content/TypeBuilder.h"
 #include "engine/physics/Physics.h"
@@ -21,12 +26,14 @@
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/render/DebugGizmos.h"
 #include "engine/render/Light.h"
+#include "engine/render/LightingSettings.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFile.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -34,6 +41,7 @@
 #include "engine/render/TrackRibbon.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/spline/TrackSpline.h"
 
@@ -50,8 +58,8 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectMask2D.h"
-#include "engine/ui/SafeArea.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Selectable.h"
@@ -81,7 +89,21 @@ void DescribeDataAsset(TypeBuilder<DataAsset>& type) {
 }
 }  // namespace
 
+// A scene's "lighting" block: fog and the like, kept by the render world per scene.
+bool ReadLighting(const ContentValue* block, ReadContext& context, ContentLoader::SceneSettingsApply& apply) {
+    LightingSettings lighting;
+    if (block) {
+        if (!block->IsObject())
+            return context.Fail(fmt::format("expected an object of settings, got {}", block->KindName()));
+        if (!detail::StructType<LightingSettings>().ReadFields(&lighting, *block, context)) return false;
+        if (const std::string problem = lighting.Problem(); !problem.empty()) return context.Fail(problem);
+    }
+    apply = [lighting](Scene& scene) { RenderWorld::SetLightingSettings(&scene, lighting); };
+    return true;
+}
+
 void RegisterEngineTypes() {
+    ContentLoader::SetSceneSettingsReader("lighting", &ReadLighting);
     TypeRegistry::Register<GameObject>(&DescribeGameObject);
     TypeRegistry::Register<Component>(&DescribeComponent);
     TypeRegistry::Register<Transform>(&DescribeTransform);

@@ -20,8 +20,6 @@
 #include "engine/content/ReadContext.h"
 #include "engine/content/TypeBuilder.h"
 #include "engine/content/TypeRegistry.h"
-#include "engine/render/LightingSettings.h"
-#include "engine/render/RenderWorld.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -454,18 +452,34 @@ bool ReadObjectsFrom(std::string_view text, ReadContext& context, bool isTemplat
     return reader.Read(doc, isTemplate, roots);
 }
 
-// A scene file: its objects, and its lighting settings (the defaults when it gives none).
+struct SceneSettingsEntry {
+    std::string key;
+    ContentLoader::SceneSettingsReader reader;
+};
+std::vector<SceneSettingsEntry>& SceneSettingsReaders() {
+    static std::vector<SceneSettingsEntry> readers;
+    return readers;
+}
+
+// A scene file: its objects, and each installed settings block (what to do with it collected).
 bool ReadSceneFrom(std::string_view text, ReadContext& context,
-                   std::vector<std::unique_ptr<GameObject>>& roots, LightingSettings& lighting) {
+                   std::vector<std::unique_ptr<GameObject>>& roots,
+                   std::vector<ContentLoader::SceneSettingsApply>& applies) {
     json doc;
     if (!Parse(text, context, doc)) return false;
-    if (auto it = doc.is_object() ? doc.find("lighting") : doc.end(); it != doc.end()) {
-        context.SetLocation("the lighting settings");
-        auto scope = context.Field("lighting");
-        if (!it->is_object())
-            return context.Fail(fmt::format("expected an object of settings, got {}", V(*it).KindName()));
-        if (!detail::StructType<LightingSettings>().ReadFields(&lighting, V(*it), context)) return false;
-        if (const std::string problem = lighting.Problem(); !problem.empty()) return context.Fail(problem);
+    TypeRegistry::EnsureBuiltins();  // the engine's readers come with its types
+    for (const SceneSettingsEntry& entry : SceneSettingsReaders()) {
+        ContentLoader::SceneSettingsApply apply;
+        auto it = doc.is_object() ? doc.find(entry.key) : doc.end();
+        if (it == doc.end()) {
+            if (!entry.reader(nullptr, context, apply)) return false;
+        } else {
+            context.SetLocation("the " + entry.key + " settings");
+            auto scope = context.Field(entry.key);
+            const ContentValue block = V(*it);
+            if (!entry.reader(&block, context, apply)) return false;
+        }
+        if (apply) applies.push_back(std::move(apply));
     }
     ObjectsReader reader(context);
     return reader.Read(doc, false, roots);
@@ -478,6 +492,16 @@ bool ReadFileText(const std::filesystem::path& file, const std::string& displayN
     return false;
 }
 }  // namespace
+
+void ContentLoader::SetSceneSettingsReader(std::string key, SceneSettingsReader reader) {
+    for (SceneSettingsEntry& entry : SceneSettingsReaders()) {
+        if (entry.key == key) {
+            entry.reader = std::move(reader);
+            return;
+        }
+    }
+    SceneSettingsReaders().push_back({std::move(key), std::move(reader)});
+}
 
 void ContentLoader::InstallSceneLoader() {
     SceneManager::SetSceneLoader([](Scene& scene, const std::string& name) { return LoadScene(scene, name); },
@@ -504,14 +528,14 @@ bool ContentLoader::LoadScene(Scene& scene, const std::string& name) {
     std::string text;
     if (!ReadFileText(file, display, text)) return false;
     std::vector<std::unique_ptr<GameObject>> roots;
-    LightingSettings lighting;
+    std::vector<SceneSettingsApply> applies;
     ReadContext context(display);
-    if (!ReadSceneFrom(text, context, roots, lighting)) {
+    if (!ReadSceneFrom(text, context, roots, applies)) {
         Debug::LogError(context.error());
         return false;
     }
     // Before the objects wake, so their Awake already sees the scene's settings.
-    RenderWorld::SetLightingSettings(&scene, lighting);
+    for (const SceneSettingsApply& apply : applies) apply(scene);
     for (auto& root : roots) scene.AddRoot(std::move(root));
     return true;
 }
@@ -520,9 +544,9 @@ bool ContentLoader::ReadObjects(std::string_view text, const std::string& fileNa
                                 std::vector<std::unique_ptr<GameObject>>& roots) {
     ReadContext context(fileName);
     std::vector<std::unique_ptr<GameObject>> read;
-    // A scene's lighting settings are checked here too, though only a loaded scene keeps them.
-    LightingSettings lighting;
-    if (!ReadSceneFrom(text, context, read, lighting)) {
+    // A scene's own settings are checked here too, though only a loaded scene keeps them.
+    std::vector<SceneSettingsApply> applies;
+    if (!ReadSceneFrom(text, context, read, applies)) {
         Debug::LogError(context.error());
         return false;
     }

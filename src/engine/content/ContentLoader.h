@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,8 +9,10 @@
 
 namespace engine {
 
+class ContentValue;
 class DataAsset;
 class GameObject;
+class ReadContext;
 class Scene;
 
 // Reads scenes, templates and data assets from their JSON files (docs/content-format.md). A file
@@ -34,6 +37,16 @@ public:
                                                         const std::string& displayName);
     static std::unique_ptr<DataAsset> ReadDataAssetFile(const std::filesystem::path& file,
                                                         const std::string& displayName);
+
+    // A scene file's own settings beside its objects (the render world's "lighting"), read by the
+    // system that keeps them, which installs its reader from above: content sees no system. The
+    // reader gets the block, or null when the file has none (the defaults apply), fails through the
+    // context for a bad one, and hands back what to do with the scene before its objects wake;
+    // files that are only checked never run it.
+    using SceneSettingsApply = std::function<void(Scene& scene)>;
+    using SceneSettingsReader =
+        std::function<bool(const ContentValue* block, ReadContext& context, SceneSettingsApply& apply)>;
+    static void SetSceneSettingsReader(std::string key, SceneSettingsReader reader);
 
     static constexpr size_t MAX_FILE_BYTES = size_t{32} << 20;
 };

@@ -2,6 +2,7 @@
 
 #include "core/ui/UIAnimator.h"
 #include "engine/anim/Animator.h"
+#include "engine/scene/GameObject.h"
 
 void CharacteraAnimator::Describe(engine::TypeBuilder<CharacteraAnimator>& type) {
     type.Base<engine::Behaviour>();

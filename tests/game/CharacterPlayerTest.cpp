@@ -309,13 +309,14 @@ TEST_F(CharacterPlayerTest, TheLosePathFallsAsARagdollAndOpensGameOverAfterThree
     auto* capsule = p->GetComponent<engine::CapsuleCollider>();
     ASSERT_TRUE(Bone(p, 0)->isKinematic());
     GameplayEvents::SendGameStartedEvent();
-    ASSERT_TRUE(Until([&] { return !capsule->enabled(); }));
+    auto* body = p->GetComponent<engine::Rigidbody>();
+    ASSERT_TRUE(Until([&] { return body->isKinematic(); }));
+    EXPECT_FALSE(capsule->enabled());
     const float hitTime = Time::time();
     // The fall came at once, inside the collision callback; DEAD at the frame's update after it.
     EXPECT_TRUE(p->stateMachine().IsState(States::DEAD));
     EXPECT_FALSE(p->m_rayVFX->gameObject()->activeSelf());
     EXPECT_FALSE(p->GetComponent<engine::Animator>()->enabled());
-    EXPECT_TRUE(p->GetComponent<engine::Rigidbody>()->isKinematic());
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_FALSE(Bone(p, i)->isKinematic());
         EXPECT_FALSE(Bone(p, i)->GetComponent<engine::Collider>()->isTrigger());

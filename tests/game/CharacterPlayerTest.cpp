@@ -14,6 +14,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/app/ProjectSettings.h"
 #include "engine/base/Debug.h"
+#include "engine/content/ContentLoader.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -171,7 +172,12 @@ protected:
         GameObject* runner = engine::Instantiate(m_template);
         runner->SetActive(true);
         Frame();
-        return runner->GetComponent<CharacterPlayer>();
+        auto* p = runner->GetComponent<CharacterPlayer>();
+        // The copy's references are to its own pieces, not the template's.
+        for (const auto& bone : p->m_rigidbodies) EXPECT_EQ(bone->transform()->parent(), runner->transform());
+        EXPECT_EQ(p->m_model->parent(), runner->transform());
+        EXPECT_EQ(p->m_spline.Get(), m_track);
+        return p;
     }
     static GameObject* Box(const std::string& name, Vector3 at, Vector3 size, const char* layer,
                            const char* tag, bool trigger) {
@@ -482,6 +488,46 @@ TEST_F(CharacterPlayerTest, WithNothingToOpenEndScreensTheRequestIsAnError) {
     engine::Debug::logMessageReceived().Unsubscribe(onLog);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("level-complete"), std::string::npos);
+}
+
+// Everything the runner needs is authored in the level's scene.
+TEST(CharacterPlayerContent, TheRunnerAndItsPiecesAreReadFromSceneText) {
+    RegisterGameTypes();
+    const std::string scene = R"({"objects": [
+      {"id": 1, "name": "Track", "components": [{"type": "TrackSpline", "fields": {"m_knots": [
+        {"position": [0, 0, 0]}, {"position": [0, 0, 40]}]}}]},
+      {"id": 2, "name": "Runner", "layer": 9, "components": [
+        {"type": "CapsuleCollider"}, {"type": "Rigidbody", "fields": {"useGravity": false}},
+        {"type": "CharacteraAnimator"},
+        {"type": "CharacterPlayer", "fields": {"m_baseMovementSpeed": 7.5, "m_accelTimer": 0.8,
+          "m_accelCurve": [{"time": 0, "value": 0}, {"time": 1, "value": 1}],
+          "m_spline": {"ref": 1, "component": "TrackSpline"},
+          "m_model": {"ref": 3, "component": "Transform"},
+          "m_rayVFX": {"ref": 4, "component": "ParticleSystem"},
+          "m_rigidbodies": [{"ref": 5, "component": "Rigidbody"}, {"ref": 6, "component": "Rigidbody"}]}},
+        {"type": "CurveDirection", "fields": {"m_directionType": "Left"}}]},
+      {"id": 3, "name": "Model", "parent": 2},
+      {"id": 4, "name": "Ray", "parent": 2, "components": [{"type": "ParticleSystem"}]},
+      {"id": 5, "name": "Hips", "parent": 2, "components": [
+        {"type": "SphereCollider", "fields": {"isTrigger": true}}, {"type": "Rigidbody", "fields": {"isKinematic": true}}]},
+      {"id": 6, "name": "Head", "parent": 5, "components": [
+        {"type": "SphereCollider", "fields": {"isTrigger": true}}, {"type": "Rigidbody", "fields": {"isKinematic": true}}]}
+    ]})";
+    std::vector<std::unique_ptr<GameObject>> roots;
+    ASSERT_TRUE(engine::ContentLoader::ReadObjects(scene, "Runner.scene.json", roots));
+    ASSERT_EQ(roots.size(), 2u);
+    auto* p = roots[1]->GetComponent<CharacterPlayer>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_FLOAT_EQ(p->m_baseMovementSpeed, 7.5f);
+    EXPECT_FLOAT_EQ(p->m_accelTimer, 0.8f);
+    EXPECT_FLOAT_EQ(p->m_accelCurve.Evaluate(1), 1);
+    EXPECT_EQ(p->m_spline.Get(), roots[0]->GetComponent<engine::TrackSpline>());
+    ASSERT_NE(p->m_model.Get(), nullptr);
+    EXPECT_EQ(p->m_model->gameObject()->name, "Model");
+    ASSERT_NE(p->m_rayVFX.Get(), nullptr);
+    ASSERT_EQ(p->m_rigidbodies.size(), 2u);
+    EXPECT_EQ(p->m_rigidbodies[1]->gameObject()->name, "Head");
+    EXPECT_EQ(roots[1]->GetComponent<CurveDirection>()->GetDirection(), (Vector3{-1, 0, 0}));
 }
 
 TEST(CurveDirectionTest, EachDirectionIsItsAxisAndAnyOtherValueIsZero) {

@@ -79,6 +79,7 @@ protected:
             m_opened.push_back({s, Time::time(), static_cast<float>(m_clock.Now())});
         };
         GameplayEvents::SlowDown.Subscribe(m_onSlowDown);
+        engine::Debug::logMessageReceived().Subscribe(m_onLog);
 
         m_time = GameObject::Create("Time")->AddComponent<TimeManager>();
         m_time->m_slowDownFactor = 0.2f;
@@ -90,6 +91,7 @@ protected:
     }
     void TearDown() override {
         GameplayEvents::SlowDown.Unsubscribe(m_onSlowDown);
+        engine::Debug::logMessageReceived().Unsubscribe(m_onLog);
         CharacterPlayer::s_openEndScreen = nullptr;
         engine::Input::Reset();
         EngineTest::TearDown();
@@ -224,6 +226,11 @@ protected:
     std::vector<Opened> m_opened;
     std::vector<bool> m_slowDowns;
     engine::Delegate<void(bool)> m_onSlowDown{[this](bool on) { m_slowDowns.push_back(on); }};
+    std::vector<std::string> m_errors;
+    engine::Delegate<engine::Debug::LogMessageHandler> m_onLog{
+        [this](const std::string& text, const std::string&, engine::LogType type) {
+            if (type == engine::LogType::Error) m_errors.push_back(text);
+        }};
 };
 
 TEST_F(CharacterPlayerTest, TheWinPathOpensLevelCompleteOneSecondAfterTheFinish) {
@@ -384,6 +391,13 @@ TEST_F(CharacterPlayerTest, ReachingTheFinishWithTheFingerDownKeepsSlowMotionOn)
     Frame();
     EXPECT_EQ(m_slowDowns, std::vector<bool>{true});
     EXPECT_TRUE(p->m_rayVFX->isPlaying());
+    // Once slowed to 0.2 the physics step is a fifth as long, and so is each step's move: 2 units
+    // per real second at 10 units per game second.
+    Frames(30);
+    ASSERT_FLOAT_EQ(Time::timeScale(), 0.2f);
+    const float before = p->transform()->position().z;
+    Frames(60);
+    EXPECT_NEAR(p->transform()->position().z - before, 2.0f, 0.1f);
     ASSERT_TRUE(Until([&] { return p->stateMachine().IsState(States::WIN); }));
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.2f);
     const float winGame = Time::time();
@@ -476,18 +490,42 @@ TEST_F(CharacterPlayerTest, WithNothingToOpenEndScreensTheRequestIsAnError) {
     CharacterPlayer::s_openEndScreen = nullptr;
     Trigger("Finish", 5);
     CharacterPlayer* p = Spawn();
-    std::vector<std::string> errors;
-    engine::Delegate<engine::Debug::LogMessageHandler> onLog{
-        [&](const std::string& text, const std::string&, engine::LogType type) {
-            if (type == engine::LogType::Error) errors.push_back(text);
-        }};
-    engine::Debug::logMessageReceived().Subscribe(onLog);
     GameplayEvents::SendGameStartedEvent();
     ASSERT_TRUE(Until([&] { return p->stateMachine().IsState(States::WIN); }));
     Frames(70);
-    engine::Debug::logMessageReceived().Unsubscribe(onLog);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("level-complete"), std::string::npos);
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_NE(m_errors[0].find("level-complete"), std::string::npos);
+}
+
+TEST_F(CharacterPlayerTest, ARunnerMissingItsAuthoredPiecesSaysSoAndStillFalls) {
+    // Only the capsule and the body: no track, no model, no ray, no bones, no animator.
+    GameObject* bare = GameObject::Create("Bare");
+    bare->transform()->SetPosition({0, 1, 0});
+    bare->AddComponent<engine::CapsuleCollider>();
+    bare->AddComponent<engine::Rigidbody>()->SetUseGravity(false);
+    auto* p = bare->AddComponent<CharacterPlayer>();
+    Frame();
+    ASSERT_EQ(m_errors.size(), 2u);
+    EXPECT_NE(m_errors[0].find("no track spline"), std::string::npos);
+    EXPECT_NE(m_errors[1].find("no ragdoll bodies"), std::string::npos);
+    GameplayEvents::SendGameStartedEvent();
+    Pointer(engine::PointerEventType::Down);
+    Frames(10);
+    EXPECT_TRUE(p->stateMachine().IsState(States::RUN));
+    EXPECT_FLOAT_EQ(bare->transform()->position().z, 0) << "no track: it stands";
+    Pointer(engine::PointerEventType::Up);
+    // An obstacle comes to it.
+    GameObject* mover = Obstacle(3);
+    auto* body = mover->AddComponent<engine::Rigidbody>();
+    body->SetIsKinematic(true);
+    ASSERT_TRUE(Until([&] {
+        if (p->stateMachine().IsState(States::DEAD)) return true;
+        body->MovePosition(mover->transform()->position() - Vector3{0, 0, 0.2f});
+        return false;
+    }));
+    ASSERT_TRUE(Until([&] { return !m_opened.empty(); }));
+    EXPECT_EQ(m_opened[0].screen, EndScreen::GAME_OVER);
+    EXPECT_EQ(m_errors.size(), 2u);
 }
 
 // Everything the runner needs is authored in the level's scene.

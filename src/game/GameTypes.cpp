@@ -21,6 +21,10 @@
 
 #include "facade/PopUpSettings.h"
 #include "facade/SettingsButton.h"
+
+#include "game/CharacterPlayer.h"
+#include "game/CharacteraAnimator.h"
+#include "game/CurveDirection.h"
 #include "game/ProjectSaveDataInterface.h"
 #include "game/TimeManager.h"
 #include "game/TimeStopper.h"
@@ -54,6 +58,9 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<ProjectSaveDataInterface>();
     engine::TypeRegistry::Register<TimeManager>();
     engine::TypeRegistry::Register<TimeStopper>();
+    engine::TypeRegistry::Register<CharacterPlayer>();
+    engine::TypeRegistry::Register<CharacteraAnimator>();
+    engine::TypeRegistry::Register<CurveDirection>();
     // The audio and haptics services' components and the sound list.
     engine::TypeRegistry::Register<TSAudio::AudioSoundList>();
     engine::TypeRegistry::Register<TSAudio::AudioChannel>();

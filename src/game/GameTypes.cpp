@@ -14,6 +14,8 @@
 #include "engine/content/TypeBuilder.h"
 #include "engine/content/TypeRegistry.h"
 #include "game/ProjectSaveDataInterface.h"
+#include "game/ShrinkableMesh.h"
+#include "game/ShrinkableScale.h"
 #include "game/TimeManager.h"
 #include "game/TimeStopper.h"
 #include "gameplay/input/InfinityControls.h"
@@ -27,6 +29,8 @@
 #include "gameplay/levels/StageDifficultyData.h"
 #include "gameplay/motion/RoutineRunner.h"
 #include "gameplay/progress/GameProgressManager.h"
+#include "gameplay/triggers/ExecuteOnTrigger.h"
+#include "gameplay/triggers/ExecuteOnTrigger2D.h"
 #include "haptics/HapticsManager.h"
 
 void RegisterGameTypes() {
@@ -46,6 +50,10 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<ProjectSaveDataInterface>();
     engine::TypeRegistry::Register<TimeManager>();
     engine::TypeRegistry::Register<TimeStopper>();
+    engine::TypeRegistry::Register<TSGameplay::ExecuteOnTrigger>();
+    engine::TypeRegistry::Register<TSGameplay::ExecuteOnTrigger2D>();
+    engine::TypeRegistry::Register<ShrinkableMesh>();
+    engine::TypeRegistry::Register<ShrinkableScale>();
     // The audio and haptics services' components and the sound list.
     engine::TypeRegistry::Register<TSAudio::AudioSoundList>();
     engine::TypeRegistry::Register<TSAudio::AudioChannel>();

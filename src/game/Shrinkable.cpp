@@ -1,5 +1,7 @@
 #include "game/Shrinkable.h"
 
+#include <cmath>
+
 #include "engine/app/ProjectSettings.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
@@ -11,9 +13,18 @@ void Shrinkable::Describe(engine::TypeBuilder<Shrinkable>& type) {
     type.Field("m_normalMat", &Shrinkable::m_normalMat);
     type.Field("m_inRangeMat", &Shrinkable::m_inRangeMat);
     type.Field("m_activeMat", &Shrinkable::m_activeMat);
-    type.Field("m_inputSensitivity", &Shrinkable::m_inputSensitivity);
+    type.Field("m_inputSensitivity", &Shrinkable::m_inputSensitivity, &CheckFinite);
     type.Method("OnEnableShrinkTriggerEnter", &Shrinkable::OnEnableShrinkTriggerEnter);
     type.Method("Reset", &Shrinkable::Reset);
+}
+
+std::string Shrinkable::CheckShrinkTime(const float& seconds) {
+    // A negative time would also turn the input round.
+    return std::isfinite(seconds) && seconds >= 0 ? std::string() : "a shrink time is 0 or more seconds";
+}
+
+std::string Shrinkable::CheckFinite(const float& value) {
+    return std::isfinite(value) ? std::string() : "must be a finite number";
 }
 
 void Shrinkable::OnEnable() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/base/Ref.h"
 #include "engine/base/Vector2.h"
 #include "engine/content/TypeBuilder.h"
@@ -24,6 +26,9 @@ public:
     enum class ShrinkableState { NORMAL, IN_RANGE, ACTIVE };
 
     static void Describe(engine::TypeBuilder<Shrinkable>& type);
+    // Content checks the derived classes share: why a value is refused, or empty text.
+    static std::string CheckShrinkTime(const float& seconds);
+    static std::string CheckFinite(const float& value);
 
     // Something entered the range zone; only the runner's layer counts.
     virtual void OnEnableShrinkTriggerEnter(engine::Collider& other);

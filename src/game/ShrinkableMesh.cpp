@@ -15,8 +15,8 @@
 
 void ShrinkableMesh::Describe(engine::TypeBuilder<ShrinkableMesh>& type) {
     type.Base<Shrinkable>();
-    type.Field("m_shrinkTime", &ShrinkableMesh::m_shrinkTime);
-    type.Field("m_minPoint", &ShrinkableMesh::m_minPoint);
+    type.Field("m_shrinkTime", &ShrinkableMesh::m_shrinkTime, &CheckShrinkTime);
+    type.Field("m_minPoint", &ShrinkableMesh::m_minPoint, &CheckFinite);
     type.Field("m_collider", &ShrinkableMesh::m_collider);
 }
 

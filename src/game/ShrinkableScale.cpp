@@ -36,7 +36,7 @@ void ShrinkableScale::MeshMatInfo::Reset() {
 
 void ShrinkableScale::Describe(engine::TypeBuilder<ShrinkableScale>& type) {
     type.Base<Shrinkable>();
-    type.Field("m_shrinkTime", &ShrinkableScale::m_shrinkTime);
+    type.Field("m_shrinkTime", &ShrinkableScale::m_shrinkTime, &CheckShrinkTime);
     type.Field("m_shrinkMaxScale", &ShrinkableScale::m_shrinkMaxScale);
     type.Field("m_shrinkMinScale", &ShrinkableScale::m_shrinkMinScale);
     type.Field("m_scaleUp", &ShrinkableScale::m_scaleUp);

@@ -540,4 +540,37 @@ TEST_F(ShrinkableTest, AnAuthoredGateIsReachedThroughItsBoundRangeTrigger) {
     EXPECT_TRUE(m_errors.empty()) << m_errors[0];
 }
 
+TEST_F(ShrinkableTest, ANegativeShrinkTimeIsALoadErrorNamingTheField) {
+    for (const char* type : {"ShrinkableMesh", "ShrinkableScale"}) {
+        SCOPED_TRACE(type);
+        m_errors.clear();
+        const std::string text =
+            std::string(R"({"objects": [{"id": 1, "name": "Obstacle", "components": [{"type": ")") + type +
+            R"(", "fields": {"m_shrinkTime": -0.5}}]}]})";
+        EXPECT_EQ(engine::ContentLoader::ReadTemplate(text, "Obstacle.json"), nullptr);
+        ASSERT_EQ(m_errors.size(), 1u);
+        EXPECT_NE(m_errors[0].find("m_shrinkTime"), std::string::npos) << m_errors[0];
+        EXPECT_NE(m_errors[0].find("0 or more seconds"), std::string::npos) << m_errors[0];
+    }
+}
+
+TEST_F(ShrinkableTest, ABlobWithoutABlendShapeSaysSoOnceAndLeavesItsShapeAlone) {
+    m_mesh.blendShapes.clear();
+    m_mesh.MarkChanged();
+    ShrinkableMesh* blob = Blob(0);
+    m_errors.clear();  // the builder's own weight write
+    Frame();
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_NE(m_errors[0].find("blend shape"), std::string::npos) << m_errors[0];
+    GameplayEvents::SendGameStartedEvent();
+    blob->OnEnableShrinkTriggerEnter(*Body("Runner", "Character")->GetComponent<engine::Collider>());
+    GameplayEvents::SendSlowDown(true);
+    Vector2 finger{540, 200};
+    Pointer(PointerEventType::Down, finger);
+    Frame();
+    Slide(finger, {0, 40}, 20);
+    EXPECT_TRUE(blob->IsState(States::SHRINK));
+    EXPECT_EQ(m_errors.size(), 1u) << "not one per frame";
+}
+
 }  // namespace

@@ -26,6 +26,8 @@
 #include "game/CharacteraAnimator.h"
 #include "game/CurveDirection.h"
 #include "game/ProjectSaveDataInterface.h"
+#include "game/ShrinkableMesh.h"
+#include "game/ShrinkableScale.h"
 #include "game/TimeManager.h"
 #include "game/TimeStopper.h"
 #include "gameplay/input/InfinityControls.h"
@@ -39,6 +41,8 @@
 #include "gameplay/levels/StageDifficultyData.h"
 #include "gameplay/motion/RoutineRunner.h"
 #include "gameplay/progress/GameProgressManager.h"
+#include "gameplay/triggers/ExecuteOnTrigger.h"
+#include "gameplay/triggers/ExecuteOnTrigger2D.h"
 #include "haptics/HapticsManager.h"
 
 void RegisterGameTypes() {
@@ -61,6 +65,11 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<CharacterPlayer>();
     engine::TypeRegistry::Register<CharacteraAnimator>();
     engine::TypeRegistry::Register<CurveDirection>();
+
+    engine::TypeRegistry::Register<TSGameplay::ExecuteOnTrigger>();
+    engine::TypeRegistry::Register<TSGameplay::ExecuteOnTrigger2D>();
+    engine::TypeRegistry::Register<ShrinkableMesh>();
+    engine::TypeRegistry::Register<ShrinkableScale>();
     // The audio and haptics services' components and the sound list.
     engine::TypeRegistry::Register<TSAudio::AudioSoundList>();
     engine::TypeRegistry::Register<TSAudio::AudioChannel>();

@@ -12,7 +12,7 @@ constexpr float C4 = 2.0943952f;  // 2π / 3
 constexpr float C5 = 1.3962635f;  // 2π / 4.5
 
 float Pow2(float exponent) {
-    return std::pow(2.0f, exponent);
+    return std::exp2(exponent);
 }
 }  // namespace
 

@@ -3,8 +3,12 @@
 #include <vector>
 
 #include "engine/EngineFixture.h"
+#include "engine/content/ContentLoader.h"
+#include "engine/content/EngineTypes.h"
+#include "engine/content/TypeRegistry.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "gameplay/motion/Pattern.h"
@@ -253,6 +257,32 @@ TEST_F(PatternTest, TheDrawerLinesEachPositionMovement) {
     EXPECT_EQ(lines[0]->gameObject()->name, "LineRender");
     EXPECT_EQ(lines[0]->positions(), (std::vector<Vector3>{{1, 5, 0}, {2, 5, 0}}));
     EXPECT_EQ(lines[1]->positions(), (std::vector<Vector3>{{3, 5, 0}, {4, 5, 0}}));
+}
+
+TEST_F(PatternTest, AuthoredPatternsRunFromTheirOwnSettings) {
+    engine::RegisterEngineTypes();
+    engine::TypeRegistry::Register<PatternMovement>();
+    engine::TypeRegistry::Register<Pattern>();
+    // A pattern of a half-second wait and a one-second move; the settings a pattern drives itself
+    // (play at start, loops) are cleared on creation.
+    const char* text = R"({"objects": [{"id": 1, "name": "Door", "components": [
+        {"type": "Pattern", "id": 2, "fields": {"m_speedMultiplier": 1}},
+        {"type": "PatternMovement", "id": 3, "fields": {"m_type": "DELAY", "m_duration": 0.5,
+         "m_playAtStart": true, "m_loops": 4}},
+        {"type": "PatternMovement", "id": 4, "fields": {"m_type": "POSITION", "m_duration": 1,
+         "m_initial": [0, 0, 0], "m_end": [0, 4, 0],
+         "m_curve": [{"time": 0, "value": 0, "inTangent": 1, "outTangent": 1},
+                     {"time": 1, "value": 1, "inTangent": 1, "outTangent": 1}]}}]}]})";
+    std::unique_ptr<engine::GameObject> door = engine::ContentLoader::ReadTemplate(text, "Door.json");
+    ASSERT_NE(door, nullptr);
+    engine::GameObject* placed = engine::Instantiate(door.get());
+    std::vector<PatternMovement*> movements;
+    placed->GetComponents(movements);
+    ASSERT_EQ(movements.size(), 2u);
+    Frames(4, 0.25);  // the wait, then half of the move
+    EXPECT_NEAR(placed->transform()->localPosition().y, 2.0f, 1e-4);
+    EXPECT_EQ(movements[0]->GetLoops(), 0);
+    EXPECT_FALSE(movements[0]->GetPlayAtStart());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "engine/anim/AnimationCurve.h"
 #include "engine/base/Quaternion.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Objects.h"
@@ -81,6 +83,12 @@ TEST_F(TweenTest, MoveToStepsByFrameTimeShowsTheTargetThenFinishesAFrameLater) {
         EXPECT_NEAR(steps, c.stepsToTarget, 1);
         EXPECT_EQ(m_finished, 0);
         // The step after e passed the duration ends the routine: exact target, then the callback.
+        // (At 60 fps the float sum may land on the duration exactly, which takes one step more.)
+        Frame(c.dt);
+        ++steps;
+        if (c.dt == 0.3) {
+            EXPECT_EQ(m_finished, 1);
+        }
         while (m_finished == 0 && steps < 1000) {
             Frame(c.dt);
             ++steps;
@@ -337,6 +345,28 @@ TEST_F(TweenTest, CurveFormsEaseByTheCurve) {
     Run(TweenRoutines::LerpFloat(
         0, 10, 1.0f, [&](float v) { value = v; }, nullptr, nullptr));  // null: linear
     EXPECT_EQ(value, 2.5f);
+}
+
+TEST_F(TweenTest, RendererFormsChangeOnlyTheRenderersOwnMaterial) {
+    engine::Material shared;
+    shared.SetColor(Color(1, 1, 1, 1));
+    auto* renderer = m_object->AddComponent<engine::MeshRenderer>();
+    renderer->SetSharedMaterial(&shared);
+    auto* other = engine::GameObject::Create("Other")->AddComponent<engine::MeshRenderer>();
+    other->SetSharedMaterial(&shared);
+    Frame(0.25);
+    Run(TweenRoutines::LerpRendererColour(renderer, Color(0, 0, 0, 1), Color(1, 0, 0, 1), 0.5f));
+    EXPECT_EQ(renderer->material()->color(), Color(0.5f, 0, 0, 1));
+    Run(TweenRoutines::LerpAlpha(renderer, 1.0f, 0.0f, 0.5f, Type::LINEAR));
+    EXPECT_EQ(renderer->material()->color(), Color(0.5f, 0, 0, 0.5f));
+    Frames(3, 0.25);
+    EXPECT_EQ(renderer->material()->color(), Color(0.5f, 0, 0, 0));  // the alpha fade read it at 0.5 red
+    EXPECT_EQ(shared.color(), Color(1, 1, 1, 1));
+    EXPECT_EQ(other->material()->color(), Color(1, 1, 1, 1));
+
+    auto* sprite = engine::GameObject::Create("Sprite")->AddComponent<engine::SpriteRenderer>();
+    AutoExtensions::AutoLerpColourTo(sprite, Color(0, 0, 0, 0), Color(0, 1, 0, 1), 0.5f);
+    EXPECT_EQ(sprite->color(), Color(0, 0.5f, 0, 0.5f));
 }
 
 }  // namespace

@@ -39,6 +39,9 @@
 #include "gameplay/levels/SimplePaletteManager.h"
 #include "gameplay/levels/SimpleSceneListData.h"
 #include "gameplay/levels/StageDifficultyData.h"
+#include "gameplay/motion/Pattern.h"
+#include "gameplay/motion/PatternDrawer.h"
+#include "gameplay/motion/PatternMovement.h"
 #include "gameplay/motion/RoutineRunner.h"
 #include "gameplay/progress/GameProgressManager.h"
 #include "gameplay/triggers/ExecuteOnTrigger.h"
@@ -48,6 +51,9 @@
 void RegisterGameTypes() {
     engine::RegisterEngineTypes();
     engine::TypeRegistry::Register<TSGameplay::RoutineRunner>();
+    engine::TypeRegistry::Register<TSGameplay::PatternMovement>();
+    engine::TypeRegistry::Register<TSGameplay::Pattern>();
+    engine::TypeRegistry::Register<TSGameplay::PatternDrawer>();
     engine::TypeRegistry::Register<TSGameplay::GameProgressManager>();
     engine::TypeRegistry::Register<TSGameplay::TouchArea>();
     engine::TypeRegistry::Register<TSGameplay::SwipeDetector>();

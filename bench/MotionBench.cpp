@@ -1,0 +1,120 @@
+// Easing and timed value animations: cost of one ease call, and of a frame of N running tweens
+// (half MoveTo, half LerpColour) with the heap allocations a steady frame makes (must be 0).
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "engine/app/Runtime.h"
+#include "engine/base/Color.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
+#include "gameplay/motion/RoutineRunner.h"
+#include "gameplay/motion/TSEase.h"
+#include "gameplay/motion/TweenRoutines.h"
+
+namespace {
+
+using TSGameplay::TSEase;
+using TSGameplay::TweenRoutines;
+
+// Arg: the ease type. Called through the EaseFunction a tween holds, over 256 arguments in 0..1
+// per iteration, so the figure is the cost of one call among many (as in a frame of tweens).
+void BM_Ease(benchmark::State& state) {
+    const TSEase::EaseFunction ease = TSEase::GetEase(static_cast<TSEase::Type>(state.range(0)));
+    constexpr int CALLS = 256;
+    float xs[CALLS];
+    for (int i = 0; i < CALLS; ++i) xs[i] = static_cast<float>(i) / (CALLS - 1);
+    const long long before = bench::Allocations();
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (float x : xs) sum += ease(x);
+        benchmark::DoNotOptimize(sum);
+    }
+    // Read before the counters below, which allocate.
+    const long long allocations = bench::Allocations() - before;
+    state.counters["ns_per_call"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * CALLS,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (allocations != 0) state.SkipWithError("an ease call allocated");
+}
+BENCHMARK(BM_Ease)->DenseRange(0, 30);
+
+// The same through a plain function pointer: the function's own cost, without the wrapper's.
+void BM_EaseDirect(benchmark::State& state) {
+    const TSEase::EaseFunction wrapped = TSEase::GetEase(static_cast<TSEase::Type>(state.range(0)));
+    float (*ease)(float) = *wrapped.target<float (*)(float)>();
+    constexpr int CALLS = 256;
+    float xs[CALLS];
+    for (int i = 0; i < CALLS; ++i) xs[i] = static_cast<float>(i) / (CALLS - 1);
+    benchmark::DoNotOptimize(ease);
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (float x : xs) sum += ease(x);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["ns_per_call"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * CALLS,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EaseDirect)->DenseRange(0, 30);
+
+struct World {
+    engine::ManualClock clock;
+    World() {
+        engine::Time::SetClock(&clock);
+        engine::Runtime::Reset();
+        TSGameplay::RoutineRunner::ResetForTests();
+        engine::SceneManager::CreateScene("Bench");
+    }
+    ~World() {
+        engine::Runtime::Reset();
+        TSGameplay::RoutineRunner::ResetForTests();
+        engine::Time::SetClock(nullptr);
+    }
+    void Frame() {
+        clock.Advance(1.0 / 60.0);
+        engine::Runtime::Frame(1.0 / 60.0);
+    }
+};
+
+// Arg: running animations. Far-off ends keep every one of them running for the whole benchmark.
+void BM_TweensFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    World world;
+    world.Frame();
+    std::vector<engine::Color> colours(static_cast<size_t>(n / 2 + 1));
+    TSGameplay::RoutineRunner* runner = TSGameplay::RoutineRunner::Instance();
+    for (int i = 0; i < n; ++i) {
+        if (i % 2 == 0) {
+            engine::Transform* t = engine::GameObject::Create("Moved")->transform();
+            runner->Run(TweenRoutines::MoveTo(t, engine::Vector3(0, 0, 0), engine::Vector3(1, 2, 3), 1e6f,
+                                              TSEase::Type::IN_OUT_SINE));
+        } else {
+            engine::Color* out = &colours[static_cast<size_t>(i / 2)];
+            runner->Run(TweenRoutines::LerpColour(
+                engine::Color::red(), engine::Color::blue(), 1e6f, [out](engine::Color c) { *out = c; },
+                TSEase::Type::OUT_QUAD));
+        }
+    }
+    world.Frame();
+    long long frames = 0;
+    const long long before = bench::Allocations();
+    for (auto _ : state) {
+        world.Frame();
+        ++frames;
+    }
+    const long long allocations = bench::Allocations() - before;
+    state.counters["frame_time"] = benchmark::Counter(
+        static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_tween"] = benchmark::Counter(
+        static_cast<double>(frames) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    if (allocations != 0) state.SkipWithError("a steady frame of tweens allocated");
+}
+BENCHMARK(BM_TweensFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

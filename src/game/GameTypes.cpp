@@ -18,10 +18,8 @@
 #include "engine/content/TypeBuilder.h"
 #include "engine/content/TypeRegistry.h"
 #include "facade/Bootstrap.h"
-
 #include "facade/PopUpSettings.h"
 #include "facade/SettingsButton.h"
-
 #include "game/CharacterPlayer.h"
 #include "game/CharacteraAnimator.h"
 #include "game/CurveDirection.h"
@@ -71,7 +69,6 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<CharacterPlayer>();
     engine::TypeRegistry::Register<CharacteraAnimator>();
     engine::TypeRegistry::Register<CurveDirection>();
-
     engine::TypeRegistry::Register<TSGameplay::ExecuteOnTrigger>();
     engine::TypeRegistry::Register<TSGameplay::ExecuteOnTrigger2D>();
     engine::TypeRegistry::Register<ShrinkableMesh>();
@@ -96,7 +93,6 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<TSCore::AppDelegateLoudspeaker>();
     engine::TypeRegistry::Register<TSCore::DeviceSettingsManager>();
     engine::TypeRegistry::Register<TSCore::TSInputController>();
-
     engine::TypeRegistry::Register<TSCore::UI::PopUpSettings>();
     engine::TypeRegistry::Register<TSCore::UI::SettingsButton>();
 }

@@ -53,6 +53,9 @@ public:
     void SetMusicEnabled(bool enabled);
 
 private:
+    // The service, or null after saying once per operation that there is none.
+    TSAudio::AudioManager* Service(const char* call) const;
+
     TSAudio::AudioManager* m_audioManager = nullptr;
 };
 

@@ -39,7 +39,8 @@ public:
 
 private:
     // The service, or null (with the warning once) after it has gone.
-    TSHaptics::HapticsManager* Service() const;
+    // The service, or null after saying once per operation that there is none.
+    TSHaptics::HapticsManager* Service(const char* call) const;
 
     TSHaptics::HapticsManager* m_hapticsManager = nullptr;
     bool m_forgotten = false;

@@ -11,6 +11,7 @@ namespace TSCore {
 class MissingService {
 public:
     // `call` names the operation ("Tessel.GetInt"), `service` what was missing ("core services").
+    // A site with no line (0) is the operation itself: said once per operation.
     static void Report(std::string_view call, std::string_view service, CallSite site);
     static void ResetForTests();
 };

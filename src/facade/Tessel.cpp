@@ -16,13 +16,15 @@ TSCore::CoreAccess* Tessel::Core(const char* call, CallSite site) {
 }
 TSCore::AudioAccess* Tessel::Audio(const char* call, CallSite site) {
     TSCore::AudioAccess* audio = Umbrella::Audio();
-    if (!audio || !audio->GetAudioManager()) MissingService::Report(call, "audio service", site);
-    return audio;
+    if (audio && audio->GetAudioManager()) return audio;
+    MissingService::Report(call, "audio service", site);
+    return nullptr;
 }
 TSCore::HapticsAccess* Tessel::Haptics(const char* call, CallSite site) {
     TSCore::HapticsAccess* haptics = Umbrella::Haptics();
-    if (!haptics || !haptics->GetHapticsManager()) MissingService::Report(call, "haptics service", site);
-    return haptics;
+    if (haptics && haptics->GetHapticsManager()) return haptics;
+    MissingService::Report(call, "haptics service", site);
+    return nullptr;
 }
 
 int32_t Tessel::GetInt(const std::string& bucketKey, int32_t defaultValue, const std::string& subKey,

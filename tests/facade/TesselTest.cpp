@@ -37,6 +37,25 @@ TEST_F(FacadeTest, BeforeStartUpEachCallSiteSaysOnceWhatWasMissingAndAnswersTheD
     EXPECT_TRUE(m_errors.empty()) << m_errors.front();
 }
 
+TEST_F(FacadeTest, AGroupWhoseServiceCouldNotBeBuiltSaysSoOncePerOperation) {
+    TSCore::Umbrella::InitialiseAudioUmbrella(nullptr);
+    TSCore::Umbrella::InitialiseHapticsUmbrella(nullptr);
+    TSCore::AudioAccess* audio = TSCore::Umbrella::Audio();
+    ASSERT_NE(audio, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        audio->PlaySFX(TSAudio::AudioClipReference{});
+        EXPECT_FALSE(audio->SFXEnabled());
+        EXPECT_FALSE(TSCore::Umbrella::Haptics()->GetSupported());
+    }
+    ASSERT_EQ(m_errors.size(), 3u);
+    EXPECT_THAT(m_errors[0], HasSubstr("Audio.PlaySFX: no audio service"));
+    EXPECT_THAT(m_errors[1], HasSubstr("Audio.SFXEnabled"));
+    EXPECT_THAT(m_errors[2], HasSubstr("Haptics.GetSupported: no haptics service"));
+    m_errors.clear();
+    Tessel::PlaySFX(TSAudio::AudioClipReference{});
+    EXPECT_EQ(m_errors.size(), 1u) << "the facade says it for its caller; the group is not asked";
+}
+
 TEST_F(FacadeTest, IncrementAndSetIntCountsAMissingValueAsZeroAndSubKeysAreSeparateValues) {
     StartServices();
     EXPECT_EQ(Tessel::IncrementAndSetInt("total_number_of_plays", "", 5), 5);

@@ -261,8 +261,12 @@ void Spline::ComputeDistribution() {
     m_segmentDistribution.assign(static_cast<size_t>(curves),
                                  curves > 0 ? 1.0f / static_cast<float>(curves) : 0.0f);
     const float total = GetLengthApproximately(0.0f, 1.0f, 100.0f);
-    // A curve of no length (or an overflowing one) has no shares to go by: equal shares.
-    if (!(total > 0.0f) || !std::isfinite(total)) return;
+    // A curve of no length (or an overflowing one) has no shares to go by: equal shares. "No
+    // length" allows for the rounding of points evaluated far from the origin.
+    float extent = 0.0f;
+    for (const Vector3& p : m_points)
+        extent = std::max({extent, std::abs(p.x), std::abs(p.y), std::abs(p.z)});
+    if (!(total > 1e-5f * extent) || !std::isfinite(total)) return;
     const float n = static_cast<float>(curves);
     for (int i = 0; i < curves; ++i)
         m_segmentDistribution[static_cast<size_t>(i)] =

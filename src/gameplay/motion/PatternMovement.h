@@ -40,7 +40,8 @@ public:
     void PlayBackwards(Callback callback = nullptr, float timeOffset = 0.0f, float speedMultiplier = 1.0f);
     // Keeps the timer; the next Play starts over all the same.
     void Pause();
-    // With `reset` the moved object returns to `m_initial` (a delay changes nothing).
+    // With `reset` the moved object returns to `m_initial`, or to the spline's start unturned (a delay
+    // changes nothing).
     void Stop(bool reset = true);
 
     // Null: the movement's own object.

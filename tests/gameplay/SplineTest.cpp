@@ -328,6 +328,7 @@ TEST_F(SplineTest, SplittingASegment) {
     spline->AddPointAtIndex(0);
     spline->AddPointAtIndex(3);
     spline->AddPointAtIndex(-1);
+    spline->AddPointAtIndex(std::numeric_limits<int>::max());
     EXPECT_EQ(spline->ControlPointCount(), 7);
 
     // Splitting in the middle leaves the modes with their joints; the new joint takes the mode of

@@ -296,7 +296,8 @@ Vector3 Spline::FindClosestPoint(const Vector3& worldPos, float& normalizedT, fl
 
 void Spline::AddPointAtIndex(int point) {
     const int count = ControlPointCount();
-    if (point <= 0 || 3 * point >= count) return;
+    // Joint `point` must exist: 3 * point below the count (asked without multiplying, which could overflow).
+    if (point <= 0 || point > (count - 1) / 3) return;
     const int i = 3 * point;
     const Vector3 mid = (m_points[static_cast<size_t>(i)] + m_points[static_cast<size_t>(i - 3)]) / 2.0f;
     FitModes();  // one mode per joint before a joint is added

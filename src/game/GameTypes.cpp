@@ -37,10 +37,15 @@
 #include "gameplay/levels/SimplePaletteManager.h"
 #include "gameplay/levels/SimpleSceneListData.h"
 #include "gameplay/levels/StageDifficultyData.h"
+#include "gameplay/motion/FlockAgent.h"
+#include "gameplay/motion/FlockManager.h"
 #include "gameplay/motion/Pattern.h"
 #include "gameplay/motion/PatternDrawer.h"
 #include "gameplay/motion/PatternMovement.h"
 #include "gameplay/motion/RoutineRunner.h"
+#include "gameplay/motion/Spline.h"
+#include "gameplay/motion/SplineDrawer.h"
+#include "gameplay/motion/SplinePlacer.h"
 #include "gameplay/progress/GameProgressManager.h"
 #include "gameplay/triggers/ExecuteOnTrigger.h"
 #include "gameplay/triggers/ExecuteOnTrigger2D.h"
@@ -52,6 +57,11 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<TSGameplay::PatternMovement>();
     engine::TypeRegistry::Register<TSGameplay::Pattern>();
     engine::TypeRegistry::Register<TSGameplay::PatternDrawer>();
+    engine::TypeRegistry::Register<TSGameplay::Spline>();
+    engine::TypeRegistry::Register<TSGameplay::SplineDrawer>();
+    engine::TypeRegistry::Register<TSGameplay::SplinePlacer>();
+    engine::TypeRegistry::Register<TSGameplay::FlockManager>();
+    engine::TypeRegistry::Register<TSGameplay::FlockAgent>();
     engine::TypeRegistry::Register<TSGameplay::GameProgressManager>();
     engine::TypeRegistry::Register<TSGameplay::TouchArea>();
     engine::TypeRegistry::Register<TSGameplay::SwipeDetector>();

@@ -7,6 +7,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "gameplay/motion/Pattern.h"
+#include "gameplay/motion/Spline.h"
 
 namespace TSGameplay {
 
@@ -34,6 +35,7 @@ void PatternMovement::Describe(engine::TypeBuilder<PatternMovement>& type) {
     type.Field("m_initialTime", &PatternMovement::m_initialTime);
     type.Field("m_timeOffset", &PatternMovement::m_timeOffset);
     type.Field("m_playAtStart", &PatternMovement::m_playAtStart);
+    type.Field("m_spline", &PatternMovement::m_spline);
     type.Field("m_rotationDirectionVector", &PatternMovement::m_rotationDirectionVector);
     type.Field("m_orientateToSplineDirection", &PatternMovement::m_orientateToSplineDirection);
     type.Field("m_directionColour", &PatternMovement::m_directionColour);
@@ -49,11 +51,10 @@ void PatternMovement::Awake() {
         m_timeOffset = 0.0f;
         m_pingpong = false;
     }
-    if (m_type == TYPE::SPLINE && !m_splineReported) {
+    if (m_type == TYPE::SPLINE && !m_spline && !m_splineReported) {
         m_splineReported = true;
-        engine::Debug::LogError(
-            "PatternMovement: spline movement needs a Bezier spline, which this build "
-            "does not have; the movement keeps its timing and moves nothing");
+        engine::Debug::LogError("PatternMovement '" + gameObject()->name +
+                                "': spline movement without a spline keeps its timing and moves nothing");
     }
 }
 
@@ -101,8 +102,13 @@ void PatternMovement::Stop(bool reset) {
         case TYPE::POSITION:
             moved->SetLocalPosition(m_initial);
             break;
-        case TYPE::DELAY:
         case TYPE::SPLINE:
+            if (m_spline) {
+                moved->SetLocalPosition(m_spline->GetPoint(0.0f));
+                moved->SetLocalRotation(engine::Quaternion::identity());
+            }
+            break;
+        case TYPE::DELAY:
             break;
     }
 }
@@ -168,6 +174,10 @@ void PatternMovement::Apply(float phase) {
     if (moved == nullptr) return;
     // A zero-length pass is over as soon as it begins.
     const float f = m_duration > 0.0f ? std::min(phase / m_duration, 1.0f) : 1.0f;
+    if (m_type == TYPE::SPLINE) {
+        FollowSpline(*moved, f);
+        return;
+    }
     const float weight = m_curve.Evaluate(f);
     const engine::Vector3 from = m_internalReversed ? m_end : m_initial;
     const engine::Vector3 to = m_internalReversed ? m_initial : m_end;
@@ -186,6 +196,50 @@ void PatternMovement::Apply(float phase) {
         case TYPE::SPLINE:
             break;
     }
+}
+
+void PatternMovement::FollowSpline(engine::Transform& moved, float f) {
+    if (!m_spline) return;
+    const float s = m_curve.Evaluate(m_internalReversed ? 1.0f - f : f);
+    moved.SetLocalPosition(m_spline->GetPoint(s));
+    if (!m_orientateToSplineDirection) return;
+    // The point is a local position of the moved object, so the direction is in its parent's
+    // frame; it faces that way from where it now stands.
+    engine::Vector3 direction = GetSplineDirection(s);
+    if (const engine::Transform* parent = moved.parent()) direction = parent->TransformVector(direction);
+    engine::Vector3 up = moved.up();
+    switch (m_rotationDirectionVector) {
+        case DirectionVector::UP:
+            break;
+        case DirectionVector::DOWN:
+            up = -moved.up();
+            break;
+        case DirectionVector::FORWARD:
+            up = moved.forward();
+            break;
+        case DirectionVector::BACKWARD:
+            up = -moved.forward();
+            break;
+        case DirectionVector::LEFT:
+            up = -moved.right();
+            break;
+        case DirectionVector::RIGHT:
+            up = moved.right();
+            break;
+    }
+    moved.LookAt(moved.position() + direction, up);
+}
+
+engine::Vector3 PatternMovement::GetSplinePoint(float t) const {
+    return m_spline ? m_spline->GetPoint(t) : engine::Vector3::zero();
+}
+
+int PatternMovement::GetSplineCount() const {
+    return m_spline ? m_spline->CurveCount() : 0;
+}
+
+engine::Vector3 PatternMovement::GetSplineDirection(float t) const {
+    return m_spline ? m_spline->GetVelocity(t).normalized() : engine::Vector3::zero();
 }
 
 }  // namespace TSGameplay

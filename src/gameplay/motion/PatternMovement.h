@@ -6,6 +6,7 @@
 #include "engine/base/Vector3.h"
 #include "engine/content/TypeBuilder.h"
 #include "engine/scene/Behaviour.h"
+#include "gameplay/motion/Spline.h"
 
 namespace engine {
 class Transform;
@@ -22,8 +23,9 @@ namespace TSGameplay {
 // wraps from the end of the curve to its start and ends at the phase it began at. When the last
 // pass is over the callback gets the time the frame overshot its end, so a chain keeps exact time.
 //
-// Movement along a spline (type SPLINE) needs the Bezier spline component, which this build does
-// not have yet: such a movement keeps its timing and callbacks but moves nothing, with one error.
+// Along a spline (type SPLINE) the curve yields the spline's parameter and the object's local
+// position is the spline's point there; with `m_orientateToSplineDirection` it also turns to face
+// along the spline at its own position. Without a spline it keeps its timing and moves nothing.
 class PatternMovement : public engine::Behaviour {
 public:
     enum class TYPE : int { DELAY = 0, ROTATION = 1, SCALE = 2, POSITION = 3, SPLINE = 4 };
@@ -38,7 +40,8 @@ public:
     void PlayBackwards(Callback callback = nullptr, float timeOffset = 0.0f, float speedMultiplier = 1.0f);
     // Keeps the timer; the next Play starts over all the same.
     void Pause();
-    // With `reset` the moved object returns to `m_initial` (a delay changes nothing).
+    // With `reset` the moved object returns to `m_initial`, or to the spline's start unturned (a delay
+    // changes nothing).
     void Stop(bool reset = true);
 
     // Null: the movement's own object.
@@ -62,6 +65,10 @@ public:
     bool GetPlayAtStart() const { return m_playAtStart; }
     bool GetOrientateToSplineDirection() const { return m_orientateToSplineDirection; }
     DirectionVector GetRotationDirectionVector() const { return m_rotationDirectionVector; }
+    // The spline's point, its curve count and its unit direction; zero without a spline.
+    engine::Vector3 GetSplinePoint(float t) const;
+    int GetSplineCount() const;
+    engine::Vector3 GetSplineDirection(float t) const;
     // The object this movement moves: the target set, else its own.
     engine::Transform* MovedTransform() const { return Moved(); }
     bool IsActive() const { return m_active; }
@@ -79,6 +86,7 @@ public:
     float m_initialTime = 0.0f;
     float m_timeOffset = 0.0f;
     bool m_playAtStart = false;
+    engine::Ref<Spline> m_spline;
     DirectionVector m_rotationDirectionVector = DirectionVector::UP;
     bool m_orientateToSplineDirection = false;
     engine::Color m_directionColour = engine::Color::green();
@@ -92,6 +100,7 @@ private:
     void Begin(Callback callback, float timeOffset, float speedMultiplier, bool reversed);
     void Step(float dt);
     void Apply(float phase);
+    void FollowSpline(engine::Transform& moved, float f);
     engine::Transform* Moved() const;
 
     float m_timer = 0.0f;

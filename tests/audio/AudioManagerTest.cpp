@@ -84,6 +84,26 @@ TEST_F(AudioServiceTest, InitialiseReadsTheStoredSwitches) {
     EXPECT_EQ(m_mixer->targetSnapshot()->name, "SFXOnly");
 }
 
+// Each switch saves on its own: the other one's save must not be what stores it.
+TEST_F(AudioServiceTest, EachSwitchAloneIsThereAtTheNextStart) {
+    for (const bool music : {true, false}) {
+        SCOPED_TRACE(music ? "music" : "sound effects");
+        m_saveData->SetBool(BucketAudio::MUSIC_ENABLED, "", true);
+        m_saveData->SetBool(BucketAudio::SFX_ENABLED, "", true);
+        m_audio.Initialise(m_interface);
+        if (music)
+            m_audio.SetMusicEnabled(false);
+        else
+            m_audio.SetSFXEnabled(false);
+
+        AudioManager restarted;
+        restarted.Initialise(m_interface);
+        EXPECT_EQ(restarted.MusicEnabled(), !music);
+        EXPECT_EQ(restarted.SFXEnabled(), music);
+        restarted.Initialise(nullptr);
+    }
+}
+
 TEST_F(AudioServiceTest, PlayWithoutForceKeepsThePlayingClipAndWithForceRestarts) {
     m_audio.Initialise(m_interface);
     auto first = Clip(2.0, 0.5f);

@@ -285,6 +285,103 @@ TEST_F(PhysicsTest, DestroyedColliderReportsNothingMore) {
     EXPECT_TRUE(wide->triggerExits.empty());
 }
 
+// Pairs are kept sorted by the colliders' ids, so the order objects are made in decides which pair
+// of a step sorts first; each order must give the same calls.
+TEST_F(PhysicsTest, LeavingOneTriggerForAnotherInOneStepExitsOnceAndEntersOnce) {
+    const char* orders[] = {"AB-", "-AB", "A-B", "B-A"};  // '-' is the runner
+    for (const char* order : orders) {
+        SCOPED_TRACE(order);
+        GameObject* made[2] = {};
+        GameObject* runner = nullptr;
+        for (const char* c = order; *c; ++c) {
+            if (*c == '-')
+                runner = Runner({-1, 0, 0}, {0, 0, 0});
+            else
+                made[*c - 'A'] = StaticBox(std::string(1, *c), {*c == 'A' ? -1.0f : 1.0f, 0, 0}, {1, 4, 4},
+                                           "Default", true);
+        }
+        auto* a = made[0]->AddComponent<Recorder>();
+        auto* b = made[1]->AddComponent<Recorder>();
+        auto* log = runner->AddComponent<Recorder>();
+        Steps(2);
+        ASSERT_EQ(log->triggerEnters, std::vector<std::string>{"A"});
+        runner->GetComponent<Mover>()->step = {2, 0, 0};  // from A's middle to B's in one step
+        Steps(1);
+        runner->GetComponent<Mover>()->step = {0, 0, 0};
+        Steps(3);
+        EXPECT_EQ(a->triggerEnters, std::vector<std::string>{"Runner"});
+        EXPECT_EQ(a->triggerExits, std::vector<std::string>{"Runner"});
+        EXPECT_EQ(b->triggerEnters, std::vector<std::string>{"Runner"});
+        EXPECT_TRUE(b->triggerExits.empty());
+        EXPECT_EQ(log->triggerEnters, (std::vector<std::string>{"A", "B"}));
+        EXPECT_EQ(log->triggerExits, std::vector<std::string>{"A"});
+        for (GameObject* o : {made[0], made[1], runner}) GameObject::DestroyImmediate(o);
+    }
+}
+
+// Whichever of the two is made first, a falling body lands on a static floor and says so, and a
+// kinematic one resting in a static solid hears nothing.
+TEST_F(PhysicsTest, BodiesMeetStaticSolidsWhicheverIsMadeFirst) {
+    for (const bool kinematic : {false, true}) {
+        for (const bool bodyFirst : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << (kinematic ? "kinematic" : "dynamic")
+                                              << (bodyFirst ? ", body first" : ", floor first"));
+            GameObject* floor = nullptr;
+            auto makeFloor = [&] { floor = StaticBox("Floor", {0, 0, 0}, {10, 1, 10}, "Default"); };
+            if (!bodyFirst) makeFloor();
+            GameObject* crate = GameObject::Create("Crate");
+            crate->transform()->SetPosition({0, kinematic ? 0.5f : 2.0f, 0});
+            crate->AddComponent<engine::BoxCollider>();
+            crate->AddComponent<engine::Rigidbody>()->SetIsKinematic(kinematic);
+            auto* log = crate->AddComponent<Recorder>();
+            if (bodyFirst) makeFloor();
+            auto* floorLog = floor->AddComponent<Recorder>();
+            Steps(60);
+            if (kinematic) {
+                EXPECT_TRUE(log->collisions.empty());
+                EXPECT_TRUE(floorLog->collisions.empty());
+                EXPECT_EQ(crate->transform()->position().y, 0.5f);
+            } else {
+                EXPECT_EQ(log->collisions, std::vector<std::string>{"Floor"});
+                EXPECT_EQ(floorLog->collisions, std::vector<std::string>{"Crate"});
+                EXPECT_NEAR(crate->transform()->position().y, 1.0f, 0.05f) << "on the floor's top";
+            }
+            GameObject::DestroyImmediate(crate);
+            GameObject::DestroyImmediate(floor);
+        }
+    }
+}
+
+// Switched off inside a trigger, a collider leaves without an exit; switched on again, even before
+// the next step, it is a newcomer and enters again; moved out while off, it never exits.
+TEST_F(PhysicsTest, AColliderSwitchedOffAndOnInsideATriggerEntersAfreshWithNoExit) {
+    auto* zone = StaticBox("Zone", {0, 0, 0}, {4, 4, 4}, "Default", true)->AddComponent<Recorder>();
+    GameObject* runner = Runner({0, 0, 0}, {0, 0, 0});
+    auto* log = runner->AddComponent<Recorder>();
+    auto* capsule = runner->GetComponent<engine::CapsuleCollider>();
+    Steps(2);
+    ASSERT_EQ(zone->triggerEnters.size(), 1u);
+    capsule->SetEnabled(false);
+    Steps(2);
+    capsule->SetEnabled(true);
+    Steps(2);
+    EXPECT_EQ(zone->triggerEnters.size(), 2u) << "off for a while";
+    capsule->SetEnabled(false);
+    capsule->SetEnabled(true);
+    Steps(2);
+    EXPECT_EQ(zone->triggerEnters.size(), 3u) << "off and on between two steps";
+    capsule->SetEnabled(false);
+    runner->GetComponent<Mover>()->SetEnabled(false);
+    runner->transform()->SetPosition({10, 0, 0});
+    capsule->SetEnabled(true);
+    Steps(2);
+    EXPECT_EQ(runner->transform()->position().x, 10.0f);
+    EXPECT_EQ(zone->triggerEnters, std::vector<std::string>(3, "Runner"));
+    EXPECT_EQ(log->triggerEnters, std::vector<std::string>(3, "Zone"));
+    EXPECT_TRUE(zone->triggerExits.empty());
+    EXPECT_TRUE(log->triggerExits.empty());
+}
+
 TEST_F(PhysicsTest, CollidersJoinAndLeaveTheWorldAtOnce) {
     GameObject* wall = StaticBox("Wall", {0, 0, 5}, {2, 2, 1}, "Default");
     auto* box = wall->GetComponent<engine::BoxCollider>();

@@ -55,10 +55,9 @@ TEST_F(AudioServiceTest, TheSwitchesPickTheSnapshotAndAreStored) {
         const char* snapshot;
         float musicVolume, sfxVolume;
     } cases[] = {
-        {true, true, "All", 1, 1},
-        {true, false, "MusicOnly", 1, 0},
-        {false, true, "SFXOnly", 0, 1},
-        {false, false, "None", 0, 0},
+        {true, true, "All", 1, 1},    {true, false, "MusicOnly", 1, 0}, {false, true, "SFXOnly", 0, 1},
+        {false, false, "None", 0, 0}, {true, true, "All", 1, 1},  // back from none, not only where the mixer
+                                                                  // starts
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.snapshot);

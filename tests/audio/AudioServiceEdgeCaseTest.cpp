@@ -87,6 +87,15 @@ TEST_F(AudioServiceTest, PlayOutsideTheChannelsCallsBackAfterTheClip) {
     EXPECT_TRUE(m_log.empty()) << m_log.front();
 }
 
+// An audio interface without a mixer is a setup mistake: said once, and no channels.
+TEST_F(AudioServiceTest, AnInterfaceWithoutAMixerMakesNoChannelsAndSaysSo) {
+    m_interface->SetAudioMixer(nullptr);
+    m_audio.Initialise(m_interface);
+    EXPECT_EQ(m_audio.ChannelCount(), 0);
+    ASSERT_FALSE(m_log.empty());
+    EXPECT_THAT(m_log[0], HasSubstr("has no mixer"));
+}
+
 // The number one past the last channel is outside the channels like any other. Four groups make
 // four channels in a list with no spare room, so a look one past its end reads outside the block
 // and the sanitizer stops the test.

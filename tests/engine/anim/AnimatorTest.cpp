@@ -161,6 +161,22 @@ TEST_F(AnimatorTest, LoopingStatesWrapWhileNormalisedTimeGrows) {
     EXPECT_NEAR(m_body->transform()->localEulerAngles().y, 45.0f, 1e-2f);
 }
 
+// Played backwards, a loop wraps from its start to its end: a quarter second back from 0 is 0.75.
+TEST_F(AnimatorTest, ALoopPlayedBackwardsWrapsToItsEnd) {
+    AnimationClip* slide =
+        Clip("Slide", {Bind("Body/Hand", "", "localPosition.x", AnimationCurve::Linear(0, 0, 1, 10))});
+    for (const bool stateSpeed : {true, false}) {
+        SCOPED_TRACE(stateSpeed ? "the state's speed" : "the animator's speed");
+        Animator* a = Attach(Controller({{State("Slide", slide, true, stateSpeed ? -1.0f : 1.0f)}}));
+        if (!stateSpeed) a->SetSpeed(-1);
+        Frame(0.25);
+        EXPECT_NEAR(HandX(), 7.5f, 1e-4f);
+        Frames(3, 0.25);
+        EXPECT_NEAR(HandX(), 0.0f, 1e-4f) << "a whole round back";
+        engine::Object::DestroyImmediate(a);
+    }
+}
+
 TEST_F(AnimatorTest, QuaternionChannelsBlendAndStayUnit) {
     // A quarter turn about y, authored as quaternion components.
     const float h = std::sqrt(0.5f);
@@ -230,6 +246,36 @@ TEST_F(AnimatorTest, CrossFadeBlendsFromTheCurrentStateToTheNext) {
     EXPECT_FALSE(a->IsInTransition(0));
     Frame(0.1);
     EXPECT_FLOAT_EQ(HandX(), 0.0f);
+}
+
+// A fade interrupted by another starts from what shows most: the state it was going to once past
+// its middle, the one it came from before.
+TEST_F(AnimatorTest, AnInterruptedCrossFadeGoesOnFromTheStateThatShowsMost) {
+    auto constant = [this](const char* name, float x) {
+        return Clip(name, {Bind("Body/Hand", "", "localPosition.x", AnimationCurve::Constant(0, 1, x))});
+    };
+    AnimationClip* a = constant("A", 0);
+    AnimationClip* b = constant("B", 10);
+    AnimationClip* c = constant("C", 20);
+    const struct {
+        int fifths;  // of the fade to B done when C is asked for
+        const char* from;
+        float x;  // a quarter into the fade to C
+    } cases[] = {{2, "A", 5.0f}, {3, "B", 12.5f}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.fifths);
+        Animator* animator =
+            Attach(Controller({{State("A", a, true), State("B", b, true), State("C", c, true)}}));
+        Frame(0.1);
+        animator->CrossFade("B", 1.0f, 0);
+        Frames(k.fifths, 0.2);
+        animator->CrossFade("C", 1.0f, 0);
+        EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(k.from));
+        EXPECT_TRUE(animator->GetNextAnimatorStateInfo(0).IsName("C"));
+        Frame(0.25);
+        EXPECT_NEAR(HandX(), k.x, 1e-4f);
+        engine::Object::DestroyImmediate(animator);
+    }
 }
 
 TEST_F(AnimatorTest, AZeroLengthClipIsCompleteAtOnce) {

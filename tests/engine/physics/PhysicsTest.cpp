@@ -382,6 +382,32 @@ TEST_F(PhysicsTest, AColliderSwitchedOffAndOnInsideATriggerEntersAfreshWithNoExi
     EXPECT_TRUE(log->triggerExits.empty());
 }
 
+// A trigger a body carries stops nothing, like any trigger: a crate falls through it and hears of it.
+TEST_F(PhysicsTest, ATriggerABodyCarriesStopsNothing) {
+    for (const bool kinematic : {true, false}) {
+        SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+        GameObject* platform = GameObject::Create("Platform");
+        auto* zone = platform->AddComponent<engine::BoxCollider>();
+        zone->SetSize({4, 1, 4});
+        zone->SetIsTrigger(true);
+        auto* body = platform->AddComponent<engine::Rigidbody>();
+        body->SetUseGravity(false);
+        body->SetIsKinematic(kinematic);
+        body->SetConstraints(engine::FreezeAll);
+        GameObject* crate = GameObject::Create("Crate");
+        crate->transform()->SetPosition({0, 3, 0});
+        crate->AddComponent<engine::BoxCollider>();
+        crate->AddComponent<engine::Rigidbody>();
+        auto* log = crate->AddComponent<Recorder>();
+        Steps(60);
+        EXPECT_EQ(log->triggerEnters, std::vector<std::string>{"Platform"});
+        EXPECT_LT(crate->transform()->position().y, -2.0f) << "fell through";
+        EXPECT_EQ(platform->transform()->position().y, 0.0f);
+        GameObject::DestroyImmediate(crate);
+        GameObject::DestroyImmediate(platform);
+    }
+}
+
 TEST_F(PhysicsTest, CollidersJoinAndLeaveTheWorldAtOnce) {
     GameObject* wall = StaticBox("Wall", {0, 0, 5}, {2, 2, 1}, "Default");
     auto* box = wall->GetComponent<engine::BoxCollider>();

@@ -500,6 +500,11 @@ TEST_F(PhysicsTest, StaticCollidersOfAPileBecomePartOfABodyAddedLater) {
     GameObject::DestroyImmediate(body);
     EXPECT_EQ(sensor->attachedRigidbody(), nullptr);
     EXPECT_TRUE(sensor->IsInWorld());
+    // Without its body the crate's box is a static one, still there to hit.
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, 100,
+                                         engine::Physics::DefaultRaycastLayers, false));
+    EXPECT_EQ(hit.collider, crate->GetComponent<engine::BoxCollider>());
 }
 
 TEST_F(PhysicsTest, CallbacksGoToTheColliderAndItsBodysObjects) {

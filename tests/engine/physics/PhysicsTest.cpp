@@ -527,6 +527,39 @@ TEST_F(PhysicsTest, CallbacksGoToTheColliderAndItsBodysObjects) {
     EXPECT_EQ(sleepyLog->collisions, std::vector<std::string>{"Dock"});
 }
 
+TEST_F(PhysicsTest, TriggerCallsGoOnceToTheColliderAndOnceToItsBodysObject) {
+    GameObject* ship = GameObject::Create("Ship");
+    auto* body = ship->AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetVelocity({5, 0, 0});
+    auto* shipLog = ship->AddComponent<Recorder>();
+    GameObject* sensor = GameObject::Create("Sensor");
+    sensor->transform()->SetParent(ship->transform(), false);
+    sensor->AddComponent<engine::SphereCollider>()->SetIsTrigger(true);
+    auto* sensorLog = sensor->AddComponent<Recorder>();
+    StaticBox("Dock", {3, 0, 0}, {1, 2, 2}, "Default");
+    Steps(60);  // through the dock and out
+    EXPECT_EQ(sensorLog->triggerEnters, std::vector<std::string>{"Dock"});
+    EXPECT_EQ(shipLog->triggerEnters, std::vector<std::string>{"Dock"});
+    EXPECT_EQ(sensorLog->triggerExits, std::vector<std::string>{"Dock"});
+    EXPECT_EQ(shipLog->triggerExits, std::vector<std::string>{"Dock"});
+}
+
+// MovePosition moves a dynamic body for one step; afterwards it goes on as it went before.
+TEST_F(PhysicsTest, ADynamicBodyMovedByMovePositionKeepsItsVelocity) {
+    GameObject* puck = GameObject::Create("Puck");
+    puck->AddComponent<engine::SphereCollider>();
+    auto* body = puck->AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetVelocity({0, 2, 0});
+    Steps(1);
+    body->MovePosition({1, body->position().y, 0});
+    Steps(1);
+    EXPECT_NEAR(puck->transform()->position().x, 1.0f, 1e-3f);
+    EXPECT_NEAR(body->velocity().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(body->velocity().y, 2.0f, 1e-3f);
+}
+
 TEST_F(PhysicsTest, ScalingAStaticColliderResizesItsShape) {
     GameObject* wall = StaticBox("Wall", {0, 0, 5}, {1, 1, 1}, "Default");
     EXPECT_FALSE(engine::Physics::Raycast({0, 1.5f, 0}, {0, 0, 1}));

@@ -344,8 +344,10 @@ TEST_F(AnimatorTest, SpeedEnabledAndManualUpdate) {
 
 TEST_F(AnimatorTest, ChannelsNoStateDrivesGoBackToTheirRestValues) {
     m_hand->transform()->SetLocalPosition({1, 2, 3});
+    m_hand->transform()->SetLocalEulerAngles({30, 0, 0});
     AnimationClip* up =
-        Clip("Up", {Bind("Body/Hand", "", "localPosition.y", AnimationCurve::Constant(0, 1, 9))});
+        Clip("Up", {Bind("Body/Hand", "", "localPosition.y", AnimationCurve::Constant(0, 1, 9)),
+                    Bind("Body/Hand", "", "localEulerAngles.x", AnimationCurve::Constant(0, 1, 90))});
     AnimationClip* tint =
         Clip("Tint", {Bind("Body/Hand", "Tint", "weight", AnimationCurve::Constant(0, 1, 5))});
     Animator* a = Attach(Controller({{State("Up", up), State("Tint", tint)}}));
@@ -355,6 +357,7 @@ TEST_F(AnimatorTest, ChannelsNoStateDrivesGoBackToTheirRestValues) {
     Frame(0.1);
     EXPECT_FLOAT_EQ(m_hand->transform()->localPosition().y, 2.0f);
     EXPECT_FLOAT_EQ(m_hand->transform()->localPosition().x, 1.0f);
+    EXPECT_NEAR(m_hand->transform()->localEulerAngles().x, 30.0f, 1e-3f);
     EXPECT_FLOAT_EQ(m_tint->m_weight, 5.0f);
 }
 

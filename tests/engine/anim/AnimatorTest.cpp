@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -345,6 +346,7 @@ TEST_F(AnimatorTest, SpeedEnabledAndManualUpdate) {
 TEST_F(AnimatorTest, ChannelsNoStateDrivesGoBackToTheirRestValues) {
     m_hand->transform()->SetLocalPosition({1, 2, 3});
     m_hand->transform()->SetLocalEulerAngles({30, 0, 0});
+    m_tint->m_weight = 2;
     AnimationClip* up =
         Clip("Up", {Bind("Body/Hand", "", "localPosition.y", AnimationCurve::Constant(0, 1, 9)),
                     Bind("Body/Hand", "", "localEulerAngles.x", AnimationCurve::Constant(0, 1, 90))});
@@ -359,6 +361,50 @@ TEST_F(AnimatorTest, ChannelsNoStateDrivesGoBackToTheirRestValues) {
     EXPECT_FLOAT_EQ(m_hand->transform()->localPosition().x, 1.0f);
     EXPECT_NEAR(m_hand->transform()->localEulerAngles().x, 30.0f, 1e-3f);
     EXPECT_FLOAT_EQ(m_tint->m_weight, 5.0f);
+    a->Play("Up");
+    Frame(0.1);
+    EXPECT_FLOAT_EQ(m_tint->m_weight, 2.0f) << "a component's property too";
+}
+
+// A new controller drives only its own channels: what the old one drove is the game's again.
+TEST_F(AnimatorTest, AControllerSwappedInDropsTheChannelsOfTheOldOne) {
+    AnimationClip* tint =
+        Clip("Tint", {Bind("Body/Hand", "Tint", "weight", AnimationCurve::Constant(0, 1, 5))});
+    AnimationClip* up =
+        Clip("Up", {Bind("Body/Hand", "", "localPosition.y", AnimationCurve::Constant(0, 1, 9))});
+    Animator* a = Attach(Controller({{State("Tint", tint)}}));
+    Frame(0.1);
+    ASSERT_FLOAT_EQ(m_tint->m_weight, 5.0f);
+    a->SetRuntimeAnimatorController(Controller({{State("Up", up)}}));
+    Frame(0.1);
+    m_tint->m_weight = 3;
+    Frame(0.1);
+    EXPECT_FLOAT_EQ(m_tint->m_weight, 3.0f);
+    EXPECT_FLOAT_EQ(m_hand->transform()->localPosition().y, 9.0f);
+}
+
+// One past the last layer is no layer, for every way of starting a state: one error, no warning.
+TEST_F(AnimatorTest, ALayerOnePastTheLastIsRefusedOnce) {
+    AnimationClip* slide =
+        Clip("Slide", {Bind("Body/Hand", "", "localPosition.x", AnimationCurve::Linear(0, 0, 1, 10))});
+    Animator* a = Attach(Controller({{State("Slide", slide)}}));
+    const int hash = Animator::StringToHash("Slide");
+    const struct {
+        const char* call;
+        std::function<void()> start;
+    } cases[] = {
+        {"Play by name", [&] { a->Play("Slide", 1); }},
+        {"Play by hash", [&] { a->Play(hash, 1); }},
+        {"CrossFade by name", [&] { a->CrossFade("Slide", 0.5f, 1); }},
+        {"CrossFade by hash", [&] { a->CrossFade(hash, 0.5f, 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        m_warnings.clear();
+        c.start();
+        ASSERT_EQ(m_warnings.size(), 1u);
+        EXPECT_THAT(m_warnings[0], ::testing::HasSubstr("no layer 1"));
+    }
 }
 
 TEST_F(AnimatorTest, LaterLayersOverrideEarlierOnesOnTheirChannels) {

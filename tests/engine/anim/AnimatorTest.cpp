@@ -178,6 +178,28 @@ TEST_F(AnimatorTest, ALoopPlayedBackwardsWrapsToItsEnd) {
     }
 }
 
+// Each component of a transform's position and scale may be the only one a clip drives.
+TEST_F(AnimatorTest, ASingleComponentOfPositionOrScaleIsDriven) {
+    for (const char* property : {"localPosition.x", "localPosition.y", "localPosition.z", "localScale.x",
+                                 "localScale.y", "localScale.z"}) {
+        SCOPED_TRACE(property);
+        AnimationClip* clip =
+            Clip(property, {Bind("Body/Hand", "", property, AnimationCurve::Constant(0, 1, 4))});
+        Animator* a = Attach(Controller({{State("Only", clip)}}));
+        Frame(0.1);
+        const engine::Transform* t = m_hand->transform();
+        const engine::Vector3 v = property[5] == 'P' ? t->localPosition() : t->localScale();
+        const float rest = property[5] == 'P' ? 0.0f : 1.0f;
+        const char axis = property[std::string_view(property).size() - 1];
+        EXPECT_FLOAT_EQ(v.x, axis == 'x' ? 4.0f : rest);
+        EXPECT_FLOAT_EQ(v.y, axis == 'y' ? 4.0f : rest);
+        EXPECT_FLOAT_EQ(v.z, axis == 'z' ? 4.0f : rest);
+        engine::Object::DestroyImmediate(a);
+        m_hand->transform()->SetLocalPosition({0, 0, 0});
+        m_hand->transform()->SetLocalScale({1, 1, 1});
+    }
+}
+
 TEST_F(AnimatorTest, QuaternionChannelsBlendAndStayUnit) {
     // A quarter turn about y, authored as quaternion components.
     const float h = std::sqrt(0.5f);
@@ -328,6 +350,7 @@ TEST_F(AnimatorTest, SpeedEnabledAndManualUpdate) {
     a->SetSpeed(0.5f);
     Frames(4, 0.25);  // state speed 2 × animator speed 0.5
     EXPECT_NEAR(HandX(), 10.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).speed, 2.0f);
 
     a->SetEnabled(false);
     Frames(4, 0.25);

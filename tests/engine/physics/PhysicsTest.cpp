@@ -248,6 +248,21 @@ TEST_F(PhysicsTest, ForceModesChangeVelocityAsTheirUnitsSay) {
     }
 }
 
+// Velocities given while the object is inactive are the ones it starts with.
+TEST_F(PhysicsTest, ABodyKeepsTheVelocitiesGivenBeforeItEntersTheWorld) {
+    GameObject* top = GameObject::Create("Top");
+    top->SetActive(false);
+    top->AddComponent<engine::SphereCollider>();
+    auto* body = top->AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetVelocity({1, 0, 0});
+    body->SetAngularVelocity({0, 3, 0});
+    top->SetActive(true);
+    Steps(1);
+    EXPECT_NEAR(body->velocity().x, 1.0f, 1e-3f);
+    EXPECT_NEAR(body->angularVelocity().y, 3.0f, 1e-2f);
+}
+
 TEST_F(PhysicsTest, ChangingFixedDeltaTimeChangesTheStepLength) {
     GameObject* o = GameObject::Create("Ball");
     o->AddComponent<engine::SphereCollider>();

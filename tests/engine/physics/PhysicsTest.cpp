@@ -560,6 +560,20 @@ TEST_F(PhysicsTest, TriggerCallsGoOnceToTheColliderAndOnceToItsBodysObject) {
     EXPECT_EQ(shipLog->triggerExits, std::vector<std::string>{"Dock"});
 }
 
+// A body's trigger on a child sits where the child is, not at the body's origin.
+TEST_F(PhysicsTest, ABodysTriggerOnAChildSitsWhereTheChildIs) {
+    auto* crateLog = StaticBox("Crate", {5, 0, 0}, {1, 1, 1}, "Default")->AddComponent<Recorder>();
+    GameObject* cart = GameObject::Create("Cart");
+    auto* body = cart->AddComponent<engine::Rigidbody>();
+    body->SetIsKinematic(true);
+    GameObject* reach = GameObject::Create("Reach");
+    reach->transform()->SetParent(cart->transform(), false);
+    reach->transform()->SetLocalPosition({5, 0, 0});
+    reach->AddComponent<engine::SphereCollider>()->SetIsTrigger(true);
+    Steps(2);
+    EXPECT_EQ(crateLog->triggerEnters, std::vector<std::string>{"Reach"});
+}
+
 // MovePosition moves a dynamic body for one step; afterwards it goes on as it went before.
 TEST_F(PhysicsTest, ADynamicBodyMovedByMovePositionKeepsItsVelocity) {
     GameObject* puck = GameObject::Create("Puck");

@@ -261,6 +261,15 @@ TEST_F(PhysicsTest, ABodyKeepsTheVelocitiesGivenBeforeItEntersTheWorld) {
     Steps(1);
     EXPECT_NEAR(body->velocity().x, 1.0f, 1e-3f);
     EXPECT_NEAR(body->angularVelocity().y, 3.0f, 1e-2f);
+    // And what it had when switched off is what it has when switched on again.
+    body->SetVelocity({2, 0, 0});
+    body->SetAngularVelocity({0, 5, 0});
+    Steps(1);
+    top->SetActive(false);
+    top->SetActive(true);
+    Steps(1);
+    EXPECT_NEAR(body->velocity().x, 2.0f, 1e-3f);
+    EXPECT_NEAR(body->angularVelocity().y, 5.0f, 0.05f);  // less its damping
 }
 
 TEST_F(PhysicsTest, ChangingFixedDeltaTimeChangesTheStepLength) {

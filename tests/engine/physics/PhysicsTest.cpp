@@ -30,11 +30,15 @@ struct Recorder : engine::Behaviour {
     std::vector<std::string> collisions, triggerEnters, triggerExits;
     int contacts = 0;
     Vector3 normal, relativeVelocity;
+    const engine::Collider* contactSelf = nullptr;  // thisCollider of the first contact
     std::function<void(engine::Collider&)> onTriggerEnter;
     void OnCollisionEnter(const engine::Collision& c) override {
         collisions.push_back(c.gameObject()->name);
         contacts = c.contactCount();
-        if (contacts > 0) normal = c.GetContact(0).normal;
+        if (contacts > 0) {
+            normal = c.GetContact(0).normal;
+            contactSelf = c.GetContact(0).thisCollider;
+        }
         relativeVelocity = c.relativeVelocity();
     }
     void OnTriggerEnter(engine::Collider& other) override {
@@ -105,6 +109,9 @@ TEST_F(PhysicsTest, MovedCapsuleHitsObstacleBoxExactlyOnce) {
     EXPECT_LT(log->normal.x, -0.9f);  // the wall pushes the runner back along -x
     EXPECT_GT(log->relativeVelocity.x, 1.0f);
     EXPECT_EQ(boxLog->collisions, std::vector<std::string>{"Runner"});
+    // Each side's contacts are its own: this collider is the one that hears of them.
+    EXPECT_EQ(log->contactSelf, runner->GetComponent<engine::CapsuleCollider>());
+    EXPECT_EQ(boxLog->contactSelf, box->GetComponent<engine::BoxCollider>());
     // The wall stopped it: its front face is at x = 2.5 and the capsule's radius is 0.5.
     EXPECT_LT(runner->transform()->position().x, 2.1f);
     EXPECT_TRUE(log->triggerEnters.empty());

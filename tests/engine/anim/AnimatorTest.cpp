@@ -343,6 +343,16 @@ TEST_F(AnimatorTest, PlayStartsAStateByNameOrHashAndRefusesUnknownOnes) {
     EXPECT_THAT(m_warnings[1], ::testing::HasSubstr("no layer 4"));
 }
 
+// An animator on an object not yet active already answers for its controller's states.
+TEST_F(AnimatorTest, AnAnimatorNotYetEnabledKnowsItsStates) {
+    AnimationClip* slide =
+        Clip("Slide", {Bind("Body/Hand", "", "localPosition.x", AnimationCurve::Linear(0, 0, 1, 10))});
+    m_root->SetActive(false);
+    Animator* a = Attach(Controller({{State("Slide", slide)}}));
+    EXPECT_TRUE(a->HasState(0, Animator::StringToHash("Slide")));
+    EXPECT_FALSE(a->HasState(0, Animator::StringToHash("Jump")));
+}
+
 TEST_F(AnimatorTest, SpeedEnabledAndManualUpdate) {
     AnimationClip* slide =
         Clip("Slide", {Bind("Body/Hand", "", "localPosition.x", AnimationCurve::Linear(0, 0, 4, 40))});

@@ -178,25 +178,30 @@ TEST_F(AnimatorTest, ALoopPlayedBackwardsWrapsToItsEnd) {
     }
 }
 
-// Each component of a transform's position and scale may be the only one a clip drives.
-TEST_F(AnimatorTest, ASingleComponentOfPositionOrScaleIsDriven) {
-    for (const char* property : {"localPosition.x", "localPosition.y", "localPosition.z", "localScale.x",
-                                 "localScale.y", "localScale.z"}) {
+// Each component of a transform's position, scale or Euler angles may be the only one a clip drives.
+TEST_F(AnimatorTest, ASingleComponentOfPositionScaleOrRotationIsDriven) {
+    for (const char* property :
+         {"localPosition.x", "localPosition.y", "localPosition.z", "localScale.x", "localScale.y",
+          "localScale.z", "localEulerAngles.x", "localEulerAngles.y", "localEulerAngles.z"}) {
         SCOPED_TRACE(property);
         AnimationClip* clip =
             Clip(property, {Bind("Body/Hand", "", property, AnimationCurve::Constant(0, 1, 4))});
         Animator* a = Attach(Controller({{State("Only", clip)}}));
         Frame(0.1);
         const engine::Transform* t = m_hand->transform();
-        const engine::Vector3 v = property[5] == 'P' ? t->localPosition() : t->localScale();
-        const float rest = property[5] == 'P' ? 0.0f : 1.0f;
+        const char kind = property[5];  // Position, Scale or Euler
+        const engine::Vector3 v = kind == 'P'   ? t->localPosition()
+                                  : kind == 'S' ? t->localScale()
+                                                : t->localEulerAngles();
+        const float rest = kind == 'S' ? 1.0f : 0.0f;
         const char axis = property[std::string_view(property).size() - 1];
-        EXPECT_FLOAT_EQ(v.x, axis == 'x' ? 4.0f : rest);
-        EXPECT_FLOAT_EQ(v.y, axis == 'y' ? 4.0f : rest);
-        EXPECT_FLOAT_EQ(v.z, axis == 'z' ? 4.0f : rest);
+        EXPECT_NEAR(v.x, axis == 'x' ? 4.0f : rest, 1e-3f);
+        EXPECT_NEAR(v.y, axis == 'y' ? 4.0f : rest, 1e-3f);
+        EXPECT_NEAR(v.z, axis == 'z' ? 4.0f : rest, 1e-3f);
         engine::Object::DestroyImmediate(a);
         m_hand->transform()->SetLocalPosition({0, 0, 0});
         m_hand->transform()->SetLocalScale({1, 1, 1});
+        m_hand->transform()->SetLocalEulerAngles({0, 0, 0});
     }
 }
 

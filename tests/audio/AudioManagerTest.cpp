@@ -55,10 +55,9 @@ TEST_F(AudioServiceTest, TheSwitchesPickTheSnapshotAndAreStored) {
         const char* snapshot;
         float musicVolume, sfxVolume;
     } cases[] = {
-        {true, true, "All", 1, 1},
-        {true, false, "MusicOnly", 1, 0},
-        {false, true, "SFXOnly", 0, 1},
-        {false, false, "None", 0, 0},
+        {true, true, "All", 1, 1},    {true, false, "MusicOnly", 1, 0}, {false, true, "SFXOnly", 0, 1},
+        {false, false, "None", 0, 0}, {true, true, "All", 1, 1},  // back from none, not only where the mixer
+                                                                  // starts
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.snapshot);
@@ -82,6 +81,26 @@ TEST_F(AudioServiceTest, InitialiseReadsTheStoredSwitches) {
     EXPECT_FALSE(m_audio.MusicEnabled());
     EXPECT_TRUE(m_audio.SFXEnabled()) << "a missing key reads as on";
     EXPECT_EQ(m_mixer->targetSnapshot()->name, "SFXOnly");
+}
+
+// Each switch saves on its own: the other one's save must not be what stores it.
+TEST_F(AudioServiceTest, EachSwitchAloneIsThereAtTheNextStart) {
+    for (const bool music : {true, false}) {
+        SCOPED_TRACE(music ? "music" : "sound effects");
+        m_saveData->SetBool(BucketAudio::MUSIC_ENABLED, "", true);
+        m_saveData->SetBool(BucketAudio::SFX_ENABLED, "", true);
+        m_audio.Initialise(m_interface);
+        if (music)
+            m_audio.SetMusicEnabled(false);
+        else
+            m_audio.SetSFXEnabled(false);
+
+        AudioManager restarted;
+        restarted.Initialise(m_interface);
+        EXPECT_EQ(restarted.MusicEnabled(), !music);
+        EXPECT_EQ(restarted.SFXEnabled(), music);
+        restarted.Initialise(nullptr);
+    }
 }
 
 TEST_F(AudioServiceTest, PlayWithoutForceKeepsThePlayingClipAndWithForceRestarts) {

@@ -132,6 +132,48 @@ TEST_F(AudioServiceTest, SwitchesAfterTheInterfacesObjectIsDestroyedAreStoredWit
     EXPECT_EQ(m_audio.AudioSoundList(), m_soundList);
     EXPECT_FALSE(m_audio.MusicEnabled()) << "read back from saved data";
     EXPECT_TRUE(m_log.empty()) << m_log.front();
+
+// An audio interface without a mixer is a setup mistake: said once, and no channels.
+TEST_F(AudioServiceTest, AnInterfaceWithoutAMixerMakesNoChannelsAndSaysSo) {
+    m_interface->SetAudioMixer(nullptr);
+    m_audio.Initialise(m_interface);
+    EXPECT_EQ(m_audio.ChannelCount(), 0);
+    ASSERT_FALSE(m_log.empty());
+    EXPECT_THAT(m_log[0], HasSubstr("has no mixer"));
+}
+
+// The number one past the last channel is outside the channels like any other. Four groups make
+// four channels in a list with no spare room, so a look one past its end reads outside the block
+// and the sanitizer stops the test.
+TEST_F(AudioServiceTest, OnePastTheLastChannelIsOutsideTheChannels) {
+    auto mixer = engine::AudioMixer::Create(
+        "Four", {{"Master", "", 1}, {"Music", "Master", 1}, {"SFX", "Master", 1}, {"Voice", "Master", 1}},
+        {{"All", {}}, {"None", {}}, {"MusicOnly", {}}, {"SFXOnly", {}}});
+    m_interface->SetAudioMixer(mixer.get());
+    m_audio.Initialise(m_interface);
+    ASSERT_EQ(m_audio.ChannelCount(), 4);
+    const int past = m_audio.ChannelCount();
+    m_audio.Play(Clip(5.0), AudioManager::CHANNEL_MUSIC, 0, true, true);
+    engine::AudioSource* music = m_audio.GetAudioSourceForChannel(AudioManager::CHANNEL_MUSIC);
+
+    auto clip = Clip(0.5);
+    m_audio.Play(clip, past);
+    m_audio.PlayOneShot(clip, past, 0.5f);
+    const auto voices = VoicesOf(clip.audioClip.Get());
+    ASSERT_EQ(voices.size(), 2u);
+    for (const auto& voice : voices) EXPECT_EQ(voice.group, nullptr) << "played outside the mixer";
+
+    m_audio.Stop(past);
+    m_audio.SetChannelVolumeInTime(past, 0, 1);
+    m_audio.SetChannelVolumeInTime(past, 0, 0);
+    m_audio.PauseChannel(past, 1);
+    m_audio.UnpauseChannel(past, 1);
+    ASSERT_EQ(m_log.size(), 4u);
+    for (const std::string& line : m_log) EXPECT_THAT(line, HasSubstr("no channel 4 (channels 0 to 3)"));
+    Run(1.5, 0.1);
+    EXPECT_EQ(music->volume(), 1.0f);
+    EXPECT_TRUE(music->isPlaying());
+    m_audio.Initialise(nullptr);
 }
 
 }  // namespace

@@ -95,6 +95,30 @@ TEST(Event, UnsubscribeDuringRaiseStillRunsTheStartedList) {
     EXPECT_EQ(log, (std::vector<int>{1, 2, 1}));
 }
 
+// The frame's reclaim may run inside a raise (a listener that ends the frame early); it must leave
+// alone the list the raise walks. Half the entries removed beforehand make the unsubscribe inside
+// the raise move the rest to a new store, so the one walked is retired.
+TEST(Event, ReclaimingDuringARaiseLeavesTheWalkedListAlone) {
+    std::vector<int> log;
+    std::vector<Listener> listeners;
+    for (int id = 1; id < 20; ++id) listeners.push_back(Listener{&log, id});
+    engine::Event<void()> event;
+    engine::Delegate<void()> remover = [&] {
+        log.push_back(0);
+        event.Unsubscribe(BIND(&listeners.back(), OnBasic));
+        engine::ReclaimRetiredEventLists();
+    };
+    event.Subscribe(remover);
+    for (Listener& l : listeners) event.Subscribe(BIND(&l, OnBasic));
+    for (int i = 0; i < 10; ++i) event.Unsubscribe(BIND(&listeners[static_cast<size_t>(i)], OnBasic));
+    event.Raise();
+    EXPECT_EQ(log, (std::vector<int>{0, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+    log.clear();
+    event.Raise();
+    EXPECT_EQ(log, (std::vector<int>{0, 11, 12, 13, 14, 15, 16, 17, 18}));
+    engine::ReclaimRetiredEventLists();
+}
+
 TEST(Event, ListenerDestroyingItsOwnEventDuringRaiseIsSafe) {
     std::vector<int> log;
     Listener after{&log, 2};

@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/prefs/AtomicFileCalls.h"
+
 namespace engine {
 
 namespace {
@@ -28,9 +30,9 @@ std::string Reason(int error) {
     return std::strerror(error);
 }
 
-bool WriteAll(int fd, std::string_view data) {
+bool WriteAll(AtomicFileCalls& os, int fd, std::string_view data) {
     while (!data.empty()) {
-        ssize_t written = ::write(fd, data.data(), data.size());
+        ssize_t written = os.Write(fd, data.data(), data.size());
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -40,10 +42,10 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-int FsyncRetrying(int fd) {
+int FsyncRetrying(AtomicFileCalls& os, int fd) {
     int result;
     do {
-        result = ::fsync(fd);
+        result = os.Sync(fd);
     } while (result != 0 && errno == EINTR);
     return result;
 }
@@ -80,9 +82,10 @@ int AtomicFile::RemoveLeftovers(const std::filesystem::path& path) {
 
 bool AtomicFile::Write(const std::filesystem::path& path, std::string_view data, std::string& error,
                        std::filesystem::perms mode) {
+    AtomicFileCalls& os = AtomicFileCalls::Current();
     const std::filesystem::path folder = FolderOf(path);
     std::string temp = path.native() + std::string(kTempMarker) + std::string(kTempRandomChars, 'X');
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    int fd = os.MakeTemporary(temp.data());
     if (fd < 0) {
         error = fmt::format("could not create a temporary file in {}: {}", folder.native(), Reason(errno));
         return false;
@@ -90,36 +93,36 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view data,
 
     auto fail = [&](std::string_view step) {
         int saved = errno;
-        if (fd >= 0) ::close(fd);
-        ::unlink(temp.c_str());
+        if (fd >= 0) os.Close(fd);
+        os.Unlink(temp.c_str());
         error = fmt::format("could not {} {}: {}", step, temp, Reason(saved));
         return false;
     };
 
     // mkostemp's mode is subject to the umask; set the exact one explicitly.
-    if (::fchmod(fd, static_cast<mode_t>(mode) & 07777) != 0) return fail("set the permissions of");
-    if (!WriteAll(fd, data)) return fail("write");
-    if (FsyncRetrying(fd) != 0) return fail("flush to disk");
+    if (os.SetMode(fd, static_cast<mode_t>(mode) & 07777) != 0) return fail("set the permissions of");
+    if (!WriteAll(os, fd, data)) return fail("write");
+    if (FsyncRetrying(os, fd) != 0) return fail("flush to disk");
     int closing = fd;
     fd = -1;
-    if (::close(closing) != 0 && errno != EINTR) return fail("close");
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (os.Close(closing) != 0 && errno != EINTR) return fail("close");
+    if (os.Rename(temp.c_str(), path.c_str()) != 0) {
         int saved = errno;
-        ::unlink(temp.c_str());
+        os.Unlink(temp.c_str());
         error = fmt::format("could not rename {} to {}: {}", temp, path.native(), Reason(saved));
         return false;
     }
 
     // Without this the rename itself may not survive a power loss.
-    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dirFd = os.OpenFolder(folder.c_str());
     if (dirFd < 0) {
         error =
             fmt::format("could not open folder {} to flush it to disk: {}", folder.native(), Reason(errno));
         return false;
     }
-    int synced = FsyncRetrying(dirFd);
+    int synced = FsyncRetrying(os, dirFd);
     int syncError = errno;
-    ::close(dirFd);
+    os.Close(dirFd);
     // Some file systems cannot sync a folder at all; there is nothing more to do on those.
     if (synced != 0 && syncError != EINVAL && syncError != ENOTSUP) {
         error = fmt::format("could not flush folder {} to disk: {}", folder.native(), Reason(syncError));

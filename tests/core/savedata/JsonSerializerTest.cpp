@@ -88,6 +88,8 @@ TEST(JsonEncodeTest, WritesEachKindByTheStoredRules) {
         {"three-byte UTF-8", JsonValue("\xe2\x82\xac"), R"("\u20ac")"},
         {"astral as a surrogate pair", JsonValue("\xf0\x9f\x98\x80"), R"("\ud83d\ude00")"},
         {"last code point", JsonValue("\xf4\x8f\xbf\xbf"), R"("\udbff\udfff")"},
+        {"last of the first plane", JsonValue("\xef\xbf\xbf"), R"("\uffff")"},
+        {"first astral code point", JsonValue("\xf0\x90\x80\x80"), R"("\ud800\udc00")"},
         {"empty object", JsonValue(JsonObject()), "{}"},
         {"empty array", JsonValue(JsonArray()), "[]"},
         {"members in insertion order", JsonValue(Obj({{"z", 1}, {"a", 2}})), R"({"z":1, "a":2})"},
@@ -162,22 +164,49 @@ TEST(JsonEncodeTest, AFailureNamesWhereItHappened) {
     }
 }
 
-JsonValue NestedArrays(int depth) {
-    JsonValue v(JsonArray{});
+JsonValue Nested(int depth, bool objects) {
+    JsonValue v = objects ? JsonValue(JsonObject()) : JsonValue(JsonArray{});
     for (int i = 1; i < depth; ++i) {
-        JsonArray outer;
-        outer.push_back(std::move(v));
-        v = JsonValue(std::move(outer));
+        if (objects) {
+            JsonObject outer;
+            outer.Set("a", std::move(v));
+            v = JsonValue(std::move(outer));
+        } else {
+            JsonArray outer;
+            outer.push_back(std::move(v));
+            v = JsonValue(std::move(outer));
+        }
     }
     return v;
 }
 
-TEST(JsonEncodeTest, RefusesNestingBeyondTheLimit) {
-    EXPECT_TRUE(JsonSerializer::JsonEncode(NestedArrays(JsonSerializer::MAX_DEPTH)).has_value());
-    std::string error;
-    EXPECT_EQ(JsonSerializer::JsonEncode(NestedArrays(JsonSerializer::MAX_DEPTH + 1), false, &error),
-              std::nullopt);
-    EXPECT_NE(error.find("nested"), std::string::npos) << error;
+// The limit itself is allowed and one more is refused, alike for the writer, its check and the
+// reader (which the writer's own text at the limit must pass).
+TEST(JsonEncodeTest, NestingUpToTheLimitIsWrittenAndReadOneMoreIsRefused) {
+    const int limit = JsonSerializer::MAX_DEPTH;
+    for (const bool objects : {false, true}) {
+        SCOPED_TRACE(objects ? "objects" : "arrays");
+        const JsonValue deepest = Nested(limit, objects);
+        std::optional<std::string> text = JsonSerializer::JsonEncode(deepest);
+        ASSERT_TRUE(text.has_value());
+        EXPECT_TRUE(JsonSerializer::CanEncode(deepest));
+        EXPECT_EQ(JsonSerializer::JsonDecode(*text), deepest);
+        if (objects) {
+            EXPECT_TRUE(JsonSerializer::JsonEncode(deepest.AsObject()).has_value());
+        }
+
+        const JsonValue deeper = Nested(limit + 1, objects);
+        std::string error;
+        EXPECT_EQ(JsonSerializer::JsonEncode(deeper, false, &error), std::nullopt);
+        EXPECT_NE(error.find("nested"), std::string::npos) << error;
+        EXPECT_FALSE(JsonSerializer::CanEncode(deeper));
+        if (objects) {
+            EXPECT_EQ(JsonSerializer::JsonEncode(deeper.AsObject()), std::nullopt);
+        }
+        const std::string deeperText = objects ? "{\"a\":" + *text + "}" : "[" + *text + "]";
+        EXPECT_EQ(JsonSerializer::JsonDecode(deeperText, &error), std::nullopt);
+        EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
+    }
 }
 
 // ---- Reading ----
@@ -255,6 +284,8 @@ TEST(JsonDecodeTest, ReadsLiteralsStringsAndContainers) {
         {R"("\"\\\b\f\n\r\t")", JsonValue("\"\\\b\f\n\r\t")},
         {R"("\u00e9\u20AC")", JsonValue("\xc3\xa9\xe2\x82\xac")},
         {R"("\ud83d\ude00")", JsonValue("\xf0\x9f\x98\x80")},
+        {R"("\uffff")", JsonValue("\xef\xbf\xbf")},
+        {R"("\ud800\udc00")", JsonValue("\xf0\x90\x80\x80")},
         {R"("\u0000")", JsonValue(std::string(1, '\0'))},
         {"\"raw \xc3\xa9 UTF-8\"", JsonValue("raw \xc3\xa9 UTF-8")},
         {" \t\r\n[1, \"x\", null, {}]", JsonValue(JsonArray{1, "x", nullptr, JsonValue(JsonObject())})},

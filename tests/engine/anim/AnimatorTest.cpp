@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -161,6 +162,49 @@ TEST_F(AnimatorTest, LoopingStatesWrapWhileNormalisedTimeGrows) {
     EXPECT_NEAR(m_body->transform()->localEulerAngles().y, 45.0f, 1e-2f);
 }
 
+// Played backwards, a loop wraps from its start to its end: a quarter second back from 0 is 0.75.
+TEST_F(AnimatorTest, ALoopPlayedBackwardsWrapsToItsEnd) {
+    AnimationClip* slide =
+        Clip("Slide", {Bind("Body/Hand", "", "localPosition.x", AnimationCurve::Linear(0, 0, 1, 10))});
+    for (const bool stateSpeed : {true, false}) {
+        SCOPED_TRACE(stateSpeed ? "the state's speed" : "the animator's speed");
+        Animator* a = Attach(Controller({{State("Slide", slide, true, stateSpeed ? -1.0f : 1.0f)}}));
+        if (!stateSpeed) a->SetSpeed(-1);
+        Frame(0.25);
+        EXPECT_NEAR(HandX(), 7.5f, 1e-4f);
+        Frames(3, 0.25);
+        EXPECT_NEAR(HandX(), 0.0f, 1e-4f) << "a whole round back";
+        engine::Object::DestroyImmediate(a);
+    }
+}
+
+// Each component of a transform's position, scale or Euler angles may be the only one a clip drives.
+TEST_F(AnimatorTest, ASingleComponentOfPositionScaleOrRotationIsDriven) {
+    for (const char* property :
+         {"localPosition.x", "localPosition.y", "localPosition.z", "localScale.x", "localScale.y",
+          "localScale.z", "localEulerAngles.x", "localEulerAngles.y", "localEulerAngles.z"}) {
+        SCOPED_TRACE(property);
+        AnimationClip* clip =
+            Clip(property, {Bind("Body/Hand", "", property, AnimationCurve::Constant(0, 1, 4))});
+        Animator* a = Attach(Controller({{State("Only", clip)}}));
+        Frame(0.1);
+        const engine::Transform* t = m_hand->transform();
+        const char kind = property[5];  // Position, Scale or Euler
+        const engine::Vector3 v = kind == 'P'   ? t->localPosition()
+                                  : kind == 'S' ? t->localScale()
+                                                : t->localEulerAngles();
+        const float rest = kind == 'S' ? 1.0f : 0.0f;
+        const char axis = property[std::string_view(property).size() - 1];
+        EXPECT_NEAR(v.x, axis == 'x' ? 4.0f : rest, 1e-3f);
+        EXPECT_NEAR(v.y, axis == 'y' ? 4.0f : rest, 1e-3f);
+        EXPECT_NEAR(v.z, axis == 'z' ? 4.0f : rest, 1e-3f);
+        engine::Object::DestroyImmediate(a);
+        m_hand->transform()->SetLocalPosition({0, 0, 0});
+        m_hand->transform()->SetLocalScale({1, 1, 1});
+        m_hand->transform()->SetLocalEulerAngles({0, 0, 0});
+    }
+}
+
 TEST_F(AnimatorTest, QuaternionChannelsBlendAndStayUnit) {
     // A quarter turn about y, authored as quaternion components.
     const float h = std::sqrt(0.5f);
@@ -232,6 +276,36 @@ TEST_F(AnimatorTest, CrossFadeBlendsFromTheCurrentStateToTheNext) {
     EXPECT_FLOAT_EQ(HandX(), 0.0f);
 }
 
+// A fade interrupted by another starts from what shows most: the state it was going to once past
+// its middle, the one it came from before.
+TEST_F(AnimatorTest, AnInterruptedCrossFadeGoesOnFromTheStateThatShowsMost) {
+    auto constant = [this](const char* name, float x) {
+        return Clip(name, {Bind("Body/Hand", "", "localPosition.x", AnimationCurve::Constant(0, 1, x))});
+    };
+    AnimationClip* a = constant("A", 0);
+    AnimationClip* b = constant("B", 10);
+    AnimationClip* c = constant("C", 20);
+    const struct {
+        int fifths;  // of the fade to B done when C is asked for
+        const char* from;
+        float x;  // a quarter into the fade to C
+    } cases[] = {{2, "A", 5.0f}, {3, "B", 12.5f}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.fifths);
+        Animator* animator =
+            Attach(Controller({{State("A", a, true), State("B", b, true), State("C", c, true)}}));
+        Frame(0.1);
+        animator->CrossFade("B", 1.0f, 0);
+        Frames(k.fifths, 0.2);
+        animator->CrossFade("C", 1.0f, 0);
+        EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(k.from));
+        EXPECT_TRUE(animator->GetNextAnimatorStateInfo(0).IsName("C"));
+        Frame(0.25);
+        EXPECT_NEAR(HandX(), k.x, 1e-4f);
+        engine::Object::DestroyImmediate(animator);
+    }
+}
+
 TEST_F(AnimatorTest, AZeroLengthClipIsCompleteAtOnce) {
     AnimationClip* pose =
         Clip("Pose", {Bind("Body", "", "localScale.y", AnimationCurve({engine::Keyframe{0, 3, 0, 0}}))});
@@ -274,6 +348,16 @@ TEST_F(AnimatorTest, PlayStartsAStateByNameOrHashAndRefusesUnknownOnes) {
     EXPECT_THAT(m_warnings[1], ::testing::HasSubstr("no layer 4"));
 }
 
+// An animator on an object not yet active already answers for its controller's states.
+TEST_F(AnimatorTest, AnAnimatorNotYetEnabledKnowsItsStates) {
+    AnimationClip* slide =
+        Clip("Slide", {Bind("Body/Hand", "", "localPosition.x", AnimationCurve::Linear(0, 0, 1, 10))});
+    m_root->SetActive(false);
+    Animator* a = Attach(Controller({{State("Slide", slide)}}));
+    EXPECT_TRUE(a->HasState(0, Animator::StringToHash("Slide")));
+    EXPECT_FALSE(a->HasState(0, Animator::StringToHash("Jump")));
+}
+
 TEST_F(AnimatorTest, SpeedEnabledAndManualUpdate) {
     AnimationClip* slide =
         Clip("Slide", {Bind("Body/Hand", "", "localPosition.x", AnimationCurve::Linear(0, 0, 4, 40))});
@@ -281,6 +365,7 @@ TEST_F(AnimatorTest, SpeedEnabledAndManualUpdate) {
     a->SetSpeed(0.5f);
     Frames(4, 0.25);  // state speed 2 × animator speed 0.5
     EXPECT_NEAR(HandX(), 10.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).speed, 2.0f);
 
     a->SetEnabled(false);
     Frames(4, 0.25);
@@ -298,8 +383,11 @@ TEST_F(AnimatorTest, SpeedEnabledAndManualUpdate) {
 
 TEST_F(AnimatorTest, ChannelsNoStateDrivesGoBackToTheirRestValues) {
     m_hand->transform()->SetLocalPosition({1, 2, 3});
+    m_hand->transform()->SetLocalEulerAngles({30, 0, 0});
+    m_tint->m_weight = 2;
     AnimationClip* up =
-        Clip("Up", {Bind("Body/Hand", "", "localPosition.y", AnimationCurve::Constant(0, 1, 9))});
+        Clip("Up", {Bind("Body/Hand", "", "localPosition.y", AnimationCurve::Constant(0, 1, 9)),
+                    Bind("Body/Hand", "", "localEulerAngles.x", AnimationCurve::Constant(0, 1, 90))});
     AnimationClip* tint =
         Clip("Tint", {Bind("Body/Hand", "Tint", "weight", AnimationCurve::Constant(0, 1, 5))});
     Animator* a = Attach(Controller({{State("Up", up), State("Tint", tint)}}));
@@ -309,7 +397,52 @@ TEST_F(AnimatorTest, ChannelsNoStateDrivesGoBackToTheirRestValues) {
     Frame(0.1);
     EXPECT_FLOAT_EQ(m_hand->transform()->localPosition().y, 2.0f);
     EXPECT_FLOAT_EQ(m_hand->transform()->localPosition().x, 1.0f);
+    EXPECT_NEAR(m_hand->transform()->localEulerAngles().x, 30.0f, 1e-3f);
     EXPECT_FLOAT_EQ(m_tint->m_weight, 5.0f);
+    a->Play("Up");
+    Frame(0.1);
+    EXPECT_FLOAT_EQ(m_tint->m_weight, 2.0f) << "a component's property too";
+}
+
+// A new controller drives only its own channels: what the old one drove is the game's again.
+TEST_F(AnimatorTest, AControllerSwappedInDropsTheChannelsOfTheOldOne) {
+    AnimationClip* tint =
+        Clip("Tint", {Bind("Body/Hand", "Tint", "weight", AnimationCurve::Constant(0, 1, 5))});
+    AnimationClip* up =
+        Clip("Up", {Bind("Body/Hand", "", "localPosition.y", AnimationCurve::Constant(0, 1, 9))});
+    Animator* a = Attach(Controller({{State("Tint", tint)}}));
+    Frame(0.1);
+    ASSERT_FLOAT_EQ(m_tint->m_weight, 5.0f);
+    a->SetRuntimeAnimatorController(Controller({{State("Up", up)}}));
+    Frame(0.1);
+    m_tint->m_weight = 3;
+    Frame(0.1);
+    EXPECT_FLOAT_EQ(m_tint->m_weight, 3.0f);
+    EXPECT_FLOAT_EQ(m_hand->transform()->localPosition().y, 9.0f);
+}
+
+// One past the last layer is no layer, for every way of starting a state: one error, no warning.
+TEST_F(AnimatorTest, ALayerOnePastTheLastIsRefusedOnce) {
+    AnimationClip* slide =
+        Clip("Slide", {Bind("Body/Hand", "", "localPosition.x", AnimationCurve::Linear(0, 0, 1, 10))});
+    Animator* a = Attach(Controller({{State("Slide", slide)}}));
+    const int hash = Animator::StringToHash("Slide");
+    const struct {
+        const char* call;
+        std::function<void()> start;
+    } cases[] = {
+        {"Play by name", [&] { a->Play("Slide", 1); }},
+        {"Play by hash", [&] { a->Play(hash, 1); }},
+        {"CrossFade by name", [&] { a->CrossFade("Slide", 0.5f, 1); }},
+        {"CrossFade by hash", [&] { a->CrossFade(hash, 0.5f, 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        m_warnings.clear();
+        c.start();
+        ASSERT_EQ(m_warnings.size(), 1u);
+        EXPECT_THAT(m_warnings[0], ::testing::HasSubstr("no layer 1"));
+    }
 }
 
 TEST_F(AnimatorTest, LaterLayersOverrideEarlierOnesOnTheirChannels) {

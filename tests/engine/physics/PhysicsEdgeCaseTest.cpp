@@ -155,6 +155,7 @@ TEST_F(PhysicsEdgeCaseTest, ABodyWhoseStepOverflowsStaysWhereItWasAndStops) {
     EXPECT_GE(m_errors, 1);
     EXPECT_TRUE(Finite(runaway->transform()->position()));
     EXPECT_TRUE(Finite(runaway->velocity()));
+    EXPECT_EQ(runaway->velocity().x, 0.0f) << "stopped, not left to overflow again";
     EXPECT_TRUE(Finite(bystander->transform()->position()));
     EXPECT_LT(bystander->transform()->position().y, 10);
     // Put back by code, it moves again.

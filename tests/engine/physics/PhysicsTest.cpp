@@ -30,11 +30,15 @@ struct Recorder : engine::Behaviour {
     std::vector<std::string> collisions, triggerEnters, triggerExits;
     int contacts = 0;
     Vector3 normal, relativeVelocity;
+    const engine::Collider* contactSelf = nullptr;  // thisCollider of the first contact
     std::function<void(engine::Collider&)> onTriggerEnter;
     void OnCollisionEnter(const engine::Collision& c) override {
         collisions.push_back(c.gameObject()->name);
         contacts = c.contactCount();
-        if (contacts > 0) normal = c.GetContact(0).normal;
+        if (contacts > 0) {
+            normal = c.GetContact(0).normal;
+            contactSelf = c.GetContact(0).thisCollider;
+        }
         relativeVelocity = c.relativeVelocity();
     }
     void OnTriggerEnter(engine::Collider& other) override {
@@ -105,6 +109,9 @@ TEST_F(PhysicsTest, MovedCapsuleHitsObstacleBoxExactlyOnce) {
     EXPECT_LT(log->normal.x, -0.9f);  // the wall pushes the runner back along -x
     EXPECT_GT(log->relativeVelocity.x, 1.0f);
     EXPECT_EQ(boxLog->collisions, std::vector<std::string>{"Runner"});
+    // Each side's contacts are its own: this collider is the one that hears of them.
+    EXPECT_EQ(log->contactSelf, runner->GetComponent<engine::CapsuleCollider>());
+    EXPECT_EQ(boxLog->contactSelf, box->GetComponent<engine::BoxCollider>());
     // The wall stopped it: its front face is at x = 2.5 and the capsule's radius is 0.5.
     EXPECT_LT(runner->transform()->position().x, 2.1f);
     EXPECT_TRUE(log->triggerEnters.empty());
@@ -248,6 +255,30 @@ TEST_F(PhysicsTest, ForceModesChangeVelocityAsTheirUnitsSay) {
     }
 }
 
+// Velocities given while the object is inactive are the ones it starts with.
+TEST_F(PhysicsTest, ABodyKeepsTheVelocitiesGivenBeforeItEntersTheWorld) {
+    GameObject* top = GameObject::Create("Top");
+    top->SetActive(false);
+    top->AddComponent<engine::SphereCollider>();
+    auto* body = top->AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetVelocity({1, 0, 0});
+    body->SetAngularVelocity({0, 3, 0});
+    top->SetActive(true);
+    Steps(1);
+    EXPECT_NEAR(body->velocity().x, 1.0f, 1e-3f);
+    EXPECT_NEAR(body->angularVelocity().y, 3.0f, 1e-2f);
+    // And what it had when switched off is what it has when switched on again.
+    body->SetVelocity({2, 0, 0});
+    body->SetAngularVelocity({0, 5, 0});
+    Steps(1);
+    top->SetActive(false);
+    top->SetActive(true);
+    Steps(1);
+    EXPECT_NEAR(body->velocity().x, 2.0f, 1e-3f);
+    EXPECT_NEAR(body->angularVelocity().y, 5.0f, 0.05f);  // less its damping
+}
+
 TEST_F(PhysicsTest, ChangingFixedDeltaTimeChangesTheStepLength) {
     GameObject* o = GameObject::Create("Ball");
     o->AddComponent<engine::SphereCollider>();
@@ -283,6 +314,129 @@ TEST_F(PhysicsTest, DestroyedColliderReportsNothingMore) {
     GameObject::Destroy(runner);
     Steps(3);
     EXPECT_TRUE(wide->triggerExits.empty());
+}
+
+// Pairs are kept sorted by the colliders' ids, so the order objects are made in decides which pair
+// of a step sorts first; each order must give the same calls.
+TEST_F(PhysicsTest, LeavingOneTriggerForAnotherInOneStepExitsOnceAndEntersOnce) {
+    const char* orders[] = {"AB-", "-AB", "A-B", "B-A"};  // '-' is the runner
+    for (const char* order : orders) {
+        SCOPED_TRACE(order);
+        GameObject* made[2] = {};
+        GameObject* runner = nullptr;
+        for (const char* c = order; *c; ++c) {
+            if (*c == '-')
+                runner = Runner({-1, 0, 0}, {0, 0, 0});
+            else
+                made[*c - 'A'] = StaticBox(std::string(1, *c), {*c == 'A' ? -1.0f : 1.0f, 0, 0}, {1, 4, 4},
+                                           "Default", true);
+        }
+        auto* a = made[0]->AddComponent<Recorder>();
+        auto* b = made[1]->AddComponent<Recorder>();
+        auto* log = runner->AddComponent<Recorder>();
+        Steps(2);
+        ASSERT_EQ(log->triggerEnters, std::vector<std::string>{"A"});
+        runner->GetComponent<Mover>()->step = {2, 0, 0};  // from A's middle to B's in one step
+        Steps(1);
+        runner->GetComponent<Mover>()->step = {0, 0, 0};
+        Steps(3);
+        EXPECT_EQ(a->triggerEnters, std::vector<std::string>{"Runner"});
+        EXPECT_EQ(a->triggerExits, std::vector<std::string>{"Runner"});
+        EXPECT_EQ(b->triggerEnters, std::vector<std::string>{"Runner"});
+        EXPECT_TRUE(b->triggerExits.empty());
+        EXPECT_EQ(log->triggerEnters, (std::vector<std::string>{"A", "B"}));
+        EXPECT_EQ(log->triggerExits, std::vector<std::string>{"A"});
+        for (GameObject* o : {made[0], made[1], runner}) GameObject::DestroyImmediate(o);
+    }
+}
+
+// Whichever of the two is made first, a falling body lands on a static floor and says so, and a
+// kinematic one resting in a static solid hears nothing.
+TEST_F(PhysicsTest, BodiesMeetStaticSolidsWhicheverIsMadeFirst) {
+    for (const bool kinematic : {false, true}) {
+        for (const bool bodyFirst : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << (kinematic ? "kinematic" : "dynamic")
+                                              << (bodyFirst ? ", body first" : ", floor first"));
+            GameObject* floor = nullptr;
+            auto makeFloor = [&] { floor = StaticBox("Floor", {0, 0, 0}, {10, 1, 10}, "Default"); };
+            if (!bodyFirst) makeFloor();
+            GameObject* crate = GameObject::Create("Crate");
+            crate->transform()->SetPosition({0, kinematic ? 0.5f : 2.0f, 0});
+            crate->AddComponent<engine::BoxCollider>();
+            crate->AddComponent<engine::Rigidbody>()->SetIsKinematic(kinematic);
+            auto* log = crate->AddComponent<Recorder>();
+            if (bodyFirst) makeFloor();
+            auto* floorLog = floor->AddComponent<Recorder>();
+            Steps(60);
+            if (kinematic) {
+                EXPECT_TRUE(log->collisions.empty());
+                EXPECT_TRUE(floorLog->collisions.empty());
+                EXPECT_EQ(crate->transform()->position().y, 0.5f);
+            } else {
+                EXPECT_EQ(log->collisions, std::vector<std::string>{"Floor"});
+                EXPECT_EQ(floorLog->collisions, std::vector<std::string>{"Crate"});
+                EXPECT_NEAR(crate->transform()->position().y, 1.0f, 0.05f) << "on the floor's top";
+            }
+            GameObject::DestroyImmediate(crate);
+            GameObject::DestroyImmediate(floor);
+        }
+    }
+}
+
+// Switched off inside a trigger, a collider leaves without an exit; switched on again, even before
+// the next step, it is a newcomer and enters again; moved out while off, it never exits.
+TEST_F(PhysicsTest, AColliderSwitchedOffAndOnInsideATriggerEntersAfreshWithNoExit) {
+    auto* zone = StaticBox("Zone", {0, 0, 0}, {4, 4, 4}, "Default", true)->AddComponent<Recorder>();
+    GameObject* runner = Runner({0, 0, 0}, {0, 0, 0});
+    auto* log = runner->AddComponent<Recorder>();
+    auto* capsule = runner->GetComponent<engine::CapsuleCollider>();
+    Steps(2);
+    ASSERT_EQ(zone->triggerEnters.size(), 1u);
+    capsule->SetEnabled(false);
+    Steps(2);
+    capsule->SetEnabled(true);
+    Steps(2);
+    EXPECT_EQ(zone->triggerEnters.size(), 2u) << "off for a while";
+    capsule->SetEnabled(false);
+    capsule->SetEnabled(true);
+    Steps(2);
+    EXPECT_EQ(zone->triggerEnters.size(), 3u) << "off and on between two steps";
+    capsule->SetEnabled(false);
+    runner->GetComponent<Mover>()->SetEnabled(false);
+    runner->transform()->SetPosition({10, 0, 0});
+    capsule->SetEnabled(true);
+    Steps(2);
+    EXPECT_EQ(runner->transform()->position().x, 10.0f);
+    EXPECT_EQ(zone->triggerEnters, std::vector<std::string>(3, "Runner"));
+    EXPECT_EQ(log->triggerEnters, std::vector<std::string>(3, "Zone"));
+    EXPECT_TRUE(zone->triggerExits.empty());
+    EXPECT_TRUE(log->triggerExits.empty());
+}
+
+// A trigger a body carries stops nothing, like any trigger: a crate falls through it and hears of it.
+TEST_F(PhysicsTest, ATriggerABodyCarriesStopsNothing) {
+    for (const bool kinematic : {true, false}) {
+        SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+        GameObject* platform = GameObject::Create("Platform");
+        auto* zone = platform->AddComponent<engine::BoxCollider>();
+        zone->SetSize({4, 1, 4});
+        zone->SetIsTrigger(true);
+        auto* body = platform->AddComponent<engine::Rigidbody>();
+        body->SetUseGravity(false);
+        body->SetIsKinematic(kinematic);
+        body->SetConstraints(engine::FreezeAll);
+        GameObject* crate = GameObject::Create("Crate");
+        crate->transform()->SetPosition({0, 3, 0});
+        crate->AddComponent<engine::BoxCollider>();
+        crate->AddComponent<engine::Rigidbody>();
+        auto* log = crate->AddComponent<Recorder>();
+        Steps(60);
+        EXPECT_EQ(log->triggerEnters, std::vector<std::string>{"Platform"});
+        EXPECT_LT(crate->transform()->position().y, -2.0f) << "fell through";
+        EXPECT_EQ(platform->transform()->position().y, 0.0f);
+        GameObject::DestroyImmediate(crate);
+        GameObject::DestroyImmediate(platform);
+    }
 }
 
 TEST_F(PhysicsTest, CollidersJoinAndLeaveTheWorldAtOnce) {
@@ -377,6 +531,11 @@ TEST_F(PhysicsTest, StaticCollidersOfAPileBecomePartOfABodyAddedLater) {
     GameObject::DestroyImmediate(body);
     EXPECT_EQ(sensor->attachedRigidbody(), nullptr);
     EXPECT_TRUE(sensor->IsInWorld());
+    // Without its body the crate's box is a static one, still there to hit.
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, 100,
+                                         engine::Physics::DefaultRaycastLayers, false));
+    EXPECT_EQ(hit.collider, crate->GetComponent<engine::BoxCollider>());
 }
 
 TEST_F(PhysicsTest, CallbacksGoToTheColliderAndItsBodysObjects) {
@@ -397,6 +556,53 @@ TEST_F(PhysicsTest, CallbacksGoToTheColliderAndItsBodysObjects) {
     EXPECT_EQ(hullLog->collisions, std::vector<std::string>{"Dock"});
     EXPECT_EQ(shipLog->collisions, std::vector<std::string>{"Dock"});
     EXPECT_EQ(sleepyLog->collisions, std::vector<std::string>{"Dock"});
+}
+
+TEST_F(PhysicsTest, TriggerCallsGoOnceToTheColliderAndOnceToItsBodysObject) {
+    GameObject* ship = GameObject::Create("Ship");
+    auto* body = ship->AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetVelocity({5, 0, 0});
+    auto* shipLog = ship->AddComponent<Recorder>();
+    GameObject* sensor = GameObject::Create("Sensor");
+    sensor->transform()->SetParent(ship->transform(), false);
+    sensor->AddComponent<engine::SphereCollider>()->SetIsTrigger(true);
+    auto* sensorLog = sensor->AddComponent<Recorder>();
+    StaticBox("Dock", {3, 0, 0}, {1, 2, 2}, "Default");
+    Steps(60);  // through the dock and out
+    EXPECT_EQ(sensorLog->triggerEnters, std::vector<std::string>{"Dock"});
+    EXPECT_EQ(shipLog->triggerEnters, std::vector<std::string>{"Dock"});
+    EXPECT_EQ(sensorLog->triggerExits, std::vector<std::string>{"Dock"});
+    EXPECT_EQ(shipLog->triggerExits, std::vector<std::string>{"Dock"});
+}
+
+// A body's trigger on a child sits where the child is, not at the body's origin.
+TEST_F(PhysicsTest, ABodysTriggerOnAChildSitsWhereTheChildIs) {
+    auto* crateLog = StaticBox("Crate", {5, 0, 0}, {1, 1, 1}, "Default")->AddComponent<Recorder>();
+    GameObject* cart = GameObject::Create("Cart");
+    auto* body = cart->AddComponent<engine::Rigidbody>();
+    body->SetIsKinematic(true);
+    GameObject* reach = GameObject::Create("Reach");
+    reach->transform()->SetParent(cart->transform(), false);
+    reach->transform()->SetLocalPosition({5, 0, 0});
+    reach->AddComponent<engine::SphereCollider>()->SetIsTrigger(true);
+    Steps(2);
+    EXPECT_EQ(crateLog->triggerEnters, std::vector<std::string>{"Reach"});
+}
+
+// MovePosition moves a dynamic body for one step; afterwards it goes on as it went before.
+TEST_F(PhysicsTest, ADynamicBodyMovedByMovePositionKeepsItsVelocity) {
+    GameObject* puck = GameObject::Create("Puck");
+    puck->AddComponent<engine::SphereCollider>();
+    auto* body = puck->AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetVelocity({0, 2, 0});
+    Steps(1);
+    body->MovePosition({1, body->position().y, 0});
+    Steps(1);
+    EXPECT_NEAR(puck->transform()->position().x, 1.0f, 1e-3f);
+    EXPECT_NEAR(body->velocity().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(body->velocity().y, 2.0f, 1e-3f);
 }
 
 TEST_F(PhysicsTest, ScalingAStaticColliderResizesItsShape) {

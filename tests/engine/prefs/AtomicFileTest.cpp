@@ -1,17 +1,69 @@
 #include "engine/prefs/AtomicFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#include "engine/prefs/AtomicFileCalls.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::AtomicFile;
+using engine::AtomicFileCalls;
+
+// Makes the real calls and writes down which ones, telling the file from the folder; one chosen
+// call can fail instead, with a chosen errno.
+class RecordingCalls : public AtomicFileCalls {
+public:
+    std::vector<std::string> calls;
+    std::string failing;  // the name of the call to fail
+    int failWith = EIO;
+
+    int MakeTemporary(char* pattern) override {
+        if (Fails("create")) return -1;
+        m_file = AtomicFileCalls::MakeTemporary(pattern);
+        return m_file;
+    }
+    ssize_t Write(int fd, const void* data, size_t size) override {
+        // Two bytes at a time, so a write that stops short is taken up again.
+        return Fails("write") ? -1 : AtomicFileCalls::Write(fd, data, size < 2 ? size : 2);
+    }
+    int Sync(int fd) override {
+        return Fails(fd == m_file ? "sync file" : "sync folder") ? -1 : AtomicFileCalls::Sync(fd);
+    }
+    int Close(int fd) override {
+        Note(fd == m_file ? "close file" : "close folder");
+        if (fd == m_file) m_file = -1;  // the folder may get the same number
+        return AtomicFileCalls::Close(fd);
+    }
+    int Rename(const char* from, const char* to) override {
+        return Fails("rename") ? -1 : AtomicFileCalls::Rename(from, to);
+    }
+    int OpenFolder(const char* path) override {
+        return Fails("open folder") ? -1 : AtomicFileCalls::OpenFolder(path);
+    }
+
+private:
+    void Note(const char* call) {
+        if (calls.empty() || calls.back() != call) calls.push_back(call);  // one entry for a run of writes
+    }
+    bool Fails(const char* call) {
+        Note(call);
+        if (failing != call) return false;
+        errno = failWith;
+        return true;
+    }
+    int m_file = -1;
+};
 
 class AtomicFileTest : public ::testing::Test {
 protected:
@@ -27,6 +79,13 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     size_t Count() { return static_cast<size_t>(std::distance(fs::directory_iterator(m_dir), {})); }
+    // Writes through `calls`, which are current only for this write.
+    bool WriteWith(RecordingCalls& calls, const fs::path& path, std::string_view data, std::string& error) {
+        AtomicFileCalls::Use(&calls);
+        const bool written = AtomicFile::Write(path, data, error);
+        AtomicFileCalls::Use(nullptr);
+        return written;
+    }
 
     fs::path m_dir;
 };
@@ -63,6 +122,55 @@ TEST_F(AtomicFileTest, FailureNamesTheStepAndLeavesNoTemporary) {
 
     EXPECT_FALSE(AtomicFile::Write(m_dir / "missing" / "file", "data", error));
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
+// The data is on the disk before the name points at it, and the name is on the disk before the
+// write says it is done: otherwise a power cut can leave an empty or an old save.
+TEST_F(AtomicFileTest, DataReachesTheDiskBeforeTheRenameAndTheRenameBeforeSuccess) {
+    const fs::path path = m_dir / "save.json";
+    RecordingCalls calls;
+    std::string error;
+    ASSERT_TRUE(WriteWith(calls, path, "new data", error)) << error;
+    EXPECT_EQ(calls.calls, (std::vector<std::string>{"create", "write", "sync file", "close file", "rename",
+                                                     "open folder", "sync folder", "close folder"}));
+    EXPECT_EQ(Read(path), "new data");
+}
+
+// A failing step is a failed write that leaves the old file and no temporary, except a folder
+// that cannot be synced at all, which some file systems are.
+TEST_F(AtomicFileTest, EachFailingStepIsReportedAndKeepsTheOldFile) {
+    const fs::path path = m_dir / "save.json";
+    const struct {
+        const char* call;
+        int error;
+        bool written;
+        const char* says;  // part of the error
+        const char* content;
+    } cases[] = {
+        {"create", EACCES, false, "could not create a temporary file", "old"},
+        {"write", ENOSPC, false, "could not write", "old"},
+        {"sync file", EIO, false, "could not flush to disk", "old"},
+        {"rename", EXDEV, false, "could not rename", "old"},
+        {"open folder", EMFILE, false, "could not open folder", "new"},
+        {"sync folder", EIO, false, "could not flush folder", "new"},
+        {"sync folder", EINVAL, true, "", "new"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::string error;
+        ASSERT_TRUE(AtomicFile::Write(path, "old", error)) << error;
+        RecordingCalls calls;
+        calls.failing = c.call;
+        calls.failWith = c.error;
+        error.clear();
+        EXPECT_EQ(WriteWith(calls, path, "new", error), c.written);
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        if (!c.written) {
+            EXPECT_NE(error.find(std::strerror(c.error)), std::string::npos) << error;
+        }
+        EXPECT_EQ(Read(path), c.content);
+        EXPECT_EQ(Count(), 1u) << "no temporary left";
+    }
 }
 
 TEST_F(AtomicFileTest, LeftoversAreOnlyThisFilesTemporaries) {

@@ -86,6 +86,8 @@ TEST_F(StoredSettingsRecoveryTest, BadEntriesAreLeftOutAndEveryGoodOneLoads) {
         {"extra member", R"("a": {"type": "int", "value": 1, "note": "x"})", "\"a\"", "\"note\""},
         {"int above range", R"("a": {"type": "int", "value": 2147483648})", "\"a\"", "32-bit"},
         {"int below range", R"("a": {"type": "int", "value": -2147483649})", "\"a\"", "32-bit"},
+        {"whole float above range", R"("a": {"type": "int", "value": 2147483648.0})", "\"a\"", "32-bit"},
+        {"whole float below range", R"("a": {"type": "int", "value": -2.147483649e9})", "\"a\"", "32-bit"},
         {"int with fraction", R"("a": {"type": "int", "value": 1.5})", "\"a\"", "not a whole number"},
         {"int as text", R"("a": {"type": "int", "value": "1"})", "\"a\"", "not a number"},
         {"float too large", R"("a": {"type": "float", "value": 1e39})", "\"a\"", "float range"},

@@ -306,6 +306,8 @@ TEST_F(StoredSettingsTest, HandWrittenFileLoads) {
                "\xef\xbb\xbf{ \"entries\" : {\n"
                "  \"i\": {\"value\": 2147483647, \"type\": \"int\"},\n"
                "  \"whole\": {\"type\": \"int\", \"value\": -5.0e0},\n"
+               "  \"max\": {\"type\": \"int\", \"value\": 2147483647.0},\n"
+               "  \"min\": {\"type\": \"int\", \"value\": -2.147483648e9},\n"
                "  \"f\": {\"type\": \"float\", \"value\": 3},\n"
                "  \"g\": {\"type\": \"float\", \"value\": 1.5E-3},\n"
                "  \"tiny\": {\"type\": \"float\", \"value\": 1e-60},\n"
@@ -315,6 +317,8 @@ TEST_F(StoredSettingsTest, HandWrittenFileLoads) {
     EXPECT_TRUE(m_errors.empty()) << m_errors.front();
     EXPECT_EQ(StoredSettings::GetInt("i"), INT_MAX);
     EXPECT_EQ(StoredSettings::GetInt("whole"), -5);
+    EXPECT_EQ(StoredSettings::GetInt("max"), INT_MAX) << "the range's ends are in it, however spelt";
+    EXPECT_EQ(StoredSettings::GetInt("min"), INT_MIN);
     EXPECT_EQ(StoredSettings::GetFloat("f"), 3.0f);
     EXPECT_EQ(StoredSettings::GetFloat("g"), 1.5e-3f);
     EXPECT_EQ(Bits(StoredSettings::GetFloat("tiny", 1)), Bits(0.0f));

@@ -249,6 +249,31 @@ TEST_F(UITest, LayoutRunsOnlyAfterAChangeAndTellsWhoseSizeChanged) {
     EXPECT_EQ(watcher->childChanges, 1);
 }
 
+// A child moved to another canvas leaves a gap its old layout group must close: the old parent
+// hears of it as much as the new one.
+TEST_F(UITest, AChildMovedAwayTellsItsOldParentWhoseLayoutCloses) {
+    auto* canvas = MakeCanvas(1000, 1000);
+    auto* column = MakeElement(canvas, "Column");
+    column->SetSizeDelta({200, 400});  // x 400..600, y 300..700
+    auto* layout = column->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    layout->SetChildControlHeight(false);
+    layout->SetChildForceExpandHeight(false);
+    auto* watcher = column->gameObject()->AddComponent<SizeWatcher>();
+    auto* a = MakeElement(column, "A");
+    auto* b = MakeElement(column, "B");
+    auto* c = MakeElement(column, "C");
+    for (auto* e : {a, b, c}) e->SetSizeDelta({0, 50});
+    auto* elsewhere = MakeElement(MakeCanvas(1000, 1000), "Elsewhere");
+    Frame();
+    EXPECT_CORNERS(c, 400, 550, 600, 600);
+
+    const int before = watcher->childChanges;
+    b->transform()->SetParent(elsewhere->transform(), false);
+    EXPECT_EQ(watcher->childChanges, before + 1);
+    Frame();
+    EXPECT_CORNERS(c, 400, 600, 600, 650);  // moved up into B's place
+}
+
 }  // namespace
 }  // namespace enginetest
 

@@ -1,5 +1,6 @@
 #include "engine/render/Texture2D.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -31,7 +32,9 @@ uint32_t ReadU32BigEndian(const std::string& bytes, size_t at) {
 
 // stb_image allocates for the size a header claims before it reads the pixels: the claim is
 // checked against the pixel cap and against what the file's compressed data could hold.
-bool PngFits(const std::string& bytes, const std::string& origin, std::string& error) {
+// `bytes` loses its empty IDAT chunks: stb_image hands an empty first one to memcpy with a null
+// buffer, and they hold nothing.
+bool PngFits(std::string& bytes, const std::string& origin, std::string& error) {
     if (bytes.size() < 8 || bytes.compare(0, 8, PNG_SIGNATURE, 8) != 0) {
         error = fmt::format("{}: not an image that can be read (not a PNG file)", origin);
         return false;
@@ -59,7 +62,13 @@ bool PngFits(const std::string& bytes, const std::string& origin, std::string& e
     for (size_t at = 8; at + 8 <= bytes.size();) {
         const uint64_t length = ReadU32BigEndian(bytes, at);
         if (length > bytes.size() - at - 8) break;  // stb says what is wrong with a cut chunk
-        if (bytes.compare(at + 4, 4, "IDAT") == 0) compressed += length;
+        if (bytes.compare(at + 4, 4, "IDAT") == 0) {
+            if (length == 0) {
+                bytes.erase(at, std::min<size_t>(12, bytes.size() - at));
+                continue;
+            }
+            compressed += length;
+        }
         at += 12 + static_cast<size_t>(length);
     }
     if (compressed * DEFLATE_MAX_RATIO + 64 < raw) {

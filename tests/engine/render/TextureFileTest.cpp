@@ -75,6 +75,12 @@ TEST_F(TextureFileTest, APngReadsBottomRowFirst) {
     const std::vector<uint8_t> bottomFirst = {0,   0, 255, 255, 255, 255, 255, 255,
                                               255, 0, 0,   255, 0,   255, 0,   255};
     EXPECT_EQ(texture->pixels(), bottomFirst);
+    // An empty image-data chunk first holds nothing; stb_image copied it from a null buffer.
+    std::string withEmpty = Png(2, 2, rows);
+    withEmpty.insert(33, Chunk("IDAT", ""));
+    auto again = Read("Empty.png", withEmpty, error);
+    ASSERT_NE(again, nullptr) << error;
+    EXPECT_EQ(again->pixels(), bottomFirst);
 }
 
 TEST_F(TextureFileTest, FilesOfOtherFormatsOrImpossibleSizesAreRefusedBeforeDecoding) {

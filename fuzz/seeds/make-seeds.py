@@ -87,6 +87,10 @@ def audio():
     struct.pack_into("<I", long_comment, count_at + 4, 0x60000000)
     write("AudioClipFuzz", "ogg-comment-longer-than-file", b"\1" + bytes(long_comment))
     write("AudioClipFuzz", "ogg-first-page-only", b"\1" + tone[:58])
+    # Findings of earlier runs, kept as regression files by the tests.
+    for f in sorted(glob.glob(os.path.join(ROOT, "tests/engine/data/audio/*.ogg"))):
+        with open(f, "rb") as source:
+            write("AudioClipFuzz", "ogg-" + os.path.basename(f)[:-4], b"\1" + source.read())
 
 
 # --- StoredSettingsFuzz and SaveInspectorFuzz: a stored-settings file.

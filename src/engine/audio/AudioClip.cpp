@@ -245,7 +245,7 @@ bool CodebooksFit(const std::string& packet, size_t arenaBytes, std::string& why
     uint32_t count = 0;
     if (!bits.Read(8, count)) return damaged(cut);
     for (uint32_t book = 0; book <= count; ++book) {
-        uint32_t sync = 0, dimensions = 0, entries = 0, ordered = 0, sparse = 0;
+        uint32_t sync = 0, dimensions = 0, entries = 0, ordered = 0, sparse = 0, longest = 0;
         if (!bits.Read(24, sync) || !bits.Read(16, dimensions) || !bits.Read(24, entries) ||
             !bits.Read(1, ordered))
             return damaged(cut);
@@ -257,15 +257,24 @@ bool CodebooksFit(const std::string& packet, size_t arenaBytes, std::string& why
                 if (length >= 31 || !bits.Read(BitsFor(entries - current), n)) return damaged(cut);
                 if (n > entries - current)
                     return damaged("codebook " + std::to_string(book) + " has too many entries");
+                if (n > 0) longest = length + 1;
             }
         } else {
             if (!bits.Read(1, sparse)) return damaged(cut);
             // Each entry takes at least a bit (sparse) or its 5-bit length.
             if (uint64_t{entries} * (sparse ? 1 : 5) > bits.left()) return damaged(cut);
-            for (uint32_t e = 0, present = 1; e < entries; ++e) {
-                if ((sparse && !bits.Read(1, present)) || (present && !bits.Skip(5))) return damaged(cut);
+            for (uint32_t e = 0, present = 1, length = 0; e < entries; ++e) {
+                if ((sparse && !bits.Read(1, present)) || (present && !bits.Read(5, length)))
+                    return damaged(cut);
+                if (present) longest = std::max(longest, length + 1);
             }
         }
+        // stb_vorbis searches a book of up to 8 entries code by code, masking with
+        // (1 << length) - 1 in an int, which overflows for 31 bits; no real book of so few
+        // entries has codes that long.
+        if (entries <= 8 && longest >= 31)
+            return damaged("codebook " + std::to_string(book) + " has a " + std::to_string(longest) +
+                           "-bit code among " + std::to_string(entries) + " entries");
         uint32_t lookup = 0;
         if (!bits.Read(4, lookup)) return damaged(cut);
         if (lookup == 0) continue;

@@ -156,6 +156,23 @@ TEST_F(OggReaderTest, DamagedHeadersAreRefusedWithTheReason) {
     }
 }
 
+// Found by fuzzing: a book of at most 8 entries with a 31-bit code, which stb_vorbis decoded with
+// a signed overflow ("-2147483648 - 1 cannot be represented in type 'int'").
+TEST_F(OggReaderTest, AShortBookWithA31BitCodeIsRefused) {
+    std::ifstream in(std::string(TESSEL_TEST_DATA_DIR) + "/audio/short-book-31-bit-code.ogg",
+                     std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(AudioClip::FromOgg(bytes, "Audio/Bad"), nullptr);
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_THAT(m_log[0], HasSubstr("-bit code among"));
+    m_log.clear();
+    // Built here: the same in its smallest form.
+    EXPECT_EQ(AudioClip::FromOgg(OggWith(kComment, OneBook(1, 2, false, {1, 31}, 0)), "Audio/Bad"), nullptr);
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_THAT(m_log[0], HasSubstr("codebook 0 has a 31-bit code among 2 entries"));
+}
+
 // A set-up that stb_vorbis itself refuses: a sparse codebook whose code lengths cannot make a
 // code. Its temporary lengths buffer used to leak (up to 16 MB a file); the leak checker of the
 // test run sees it.

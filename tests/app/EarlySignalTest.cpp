@@ -21,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kNoTrace = 125;  // the child may not be traced here
+
 struct Outcome {
     int status = -1;         // exit status, or 128 + signal
     bool signalled = false;  // the call was reached and the signal sent
@@ -75,7 +77,7 @@ Outcome RunSignalledAt(const std::string& suffix, const std::vector<std::string>
     if (pid == 0) {
         const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(out, STDOUT_FILENO);
-        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(kNoTrace);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -134,6 +136,7 @@ TEST_F(EarlySignalTest, ASignalWhileTheOptionsAreReadEndsTheRunBeforeAnythingIsT
         "early-signal-input.json",
         {"--no-render", "--data-dir", data.string(), "--input", (m_dir / "early-signal-input.json").string()},
         m_dir / "out.txt");
+    if (run.status == kNoTrace) GTEST_SKIP() << "tracing is not permitted here";
     ASSERT_TRUE(run.signalled) << run.out;
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("a signal asked it to quit before start-up; nothing was read or written"),
@@ -146,6 +149,7 @@ TEST_F(EarlySignalTest, ASignalDuringStartUpGoesThroughTheQuitPath) {
     const fs::path data = m_dir / "data";
     const Outcome run = RunSignalledAt("ProjectSettings.json", {"--no-render", "--data-dir", data.string()},
                                        m_dir / "out.txt");
+    if (run.status == kNoTrace) GTEST_SKIP() << "tracing is not permitted here";
     ASSERT_TRUE(run.signalled) << run.out;
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("in 0 frames"), std::string::npos) << run.out;

@@ -192,6 +192,9 @@ def texts():
           '"quality": {"levels": [{"name": "Only", "antiAliasing": 8, "shadows": "All", '
           '"shadowResolution": "VeryHigh", "shadowDistance": 1000}], "default": "Only"}}')
 
+    # Found by fuzzing: a number beyond a double was an exception nobody caught.
+    write("ProjectSettingsFuzz", "number-beyond-double.json", '{"fixedTimestep": 4.1e06520731}')
+
     folder("GameContentFuzz")
     for pattern in ("assets/Scenes/*.json", "assets/Resources/**/*.json"):
         for f in glob.glob(os.path.join(ROOT, pattern), recursive=True):

@@ -152,6 +152,10 @@ def textures():
             rows = b"".join(bytes([y % 5]) + bytes((x * 37 + y * 11) & 0xff for x in range(row)) for y in range(h))
             extra = chunk(b"PLTE", bytes(range(48))) + chunk(b"tRNS", b"\x80\x40") if colour == 3 else b""
             write("TextureFuzz", "png-c%d-d%d.png" % (colour, depth), png(w, h, depth, colour, rows, extra))
+    # Found by fuzzing: an image-data chunk claiming more than follows, which stb grew its buffer to.
+    rows = b"\0" * 16
+    write("TextureFuzz", "idat-claims-more-than-follows.png",
+          png(5, 3, 8, 2, rows)[:33] + b"\x7f\xff\xff\xf0IDATx")
     for f in glob.glob(os.path.join(ROOT, "assets/Resources/**/*.png"), recursive=True):
         if os.path.getsize(f) < 16384:
             shutil.copy(f, os.path.join(HERE, "TextureFuzz", "asset-" + os.path.basename(f)))

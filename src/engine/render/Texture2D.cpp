@@ -61,7 +61,14 @@ bool PngFits(std::string& bytes, const std::string& origin, std::string& error) 
     uint64_t compressed = 0;
     for (size_t at = 8; at + 8 <= bytes.size();) {
         const uint64_t length = ReadU32BigEndian(bytes, at);
-        if (length > bytes.size() - at - 8) break;  // stb says what is wrong with a cut chunk
+        // stb_image grows its buffer to what an image-data chunk claims before it reads it.
+        if (length > bytes.size() - at - 8) {
+            error = fmt::format(
+                "{}: not an image that can be read (its \"{}\" chunk claims {} bytes, but only {} follow)",
+                origin, bytes.substr(at + 4, 4), length, bytes.size() - at - 8);
+            return false;
+        }
+        if (bytes.compare(at + 4, 4, "IEND") == 0) break;  // stb reads no further
         if (bytes.compare(at + 4, 4, "IDAT") == 0) {
             if (length == 0) {
                 bytes.erase(at, std::min<size_t>(12, bytes.size() - at));

@@ -100,6 +100,9 @@ TEST_F(TextureFileTest, FilesOfOtherFormatsOrImpossibleSizesAreRefusedBeforeDeco
         {"Huge.png", Png(8192, 8192, std::string(4096, '\0')),
          "8192x8192 pixels is more than the 16777216 pixels"},
         {"Hollow.png", Png(4096, 4096, std::string(4096, '\0')), "4096x4096 pixels cannot come from"},
+        // Found by fuzzing: stb_image grew its buffer to the 2 GiB an image-data chunk claimed.
+        {"Claims.png", tiny.substr(0, 33) + std::string("\x7f\xff\xff\xf0IDATx", 9),
+         "its \"IDAT\" chunk claims 2147483632 bytes, but only 1 follow"},
         {"Wide.png", Png(8193, 1, std::string(5, '\0')), "8193x1 pixels is outside 1..8192 on a side"},
     };
     for (const auto& c : cases) {

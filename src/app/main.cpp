@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Startup.h"
+#include "engine/app/Application.h"
 #include "engine/time/WallClock.h"
 
 namespace {
@@ -42,6 +43,8 @@ std::string NotEmpty(std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all: a SIGTERM or SIGINT at any later instant ends the run through the quit path.
+    engine::Application::InstallSignalHandlers();
     app::LaunchOptions options;
     CLI::App cli{"Tessel Runner: a one-finger arcade runner."};
     cli.footer(
@@ -110,6 +113,13 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         // CLI11's own codes (105, 109, ...) would mean nothing to a script; --help is not an error.
         return cli.exit(e) == 0 ? app::kExitOk : app::kExitUsage;
+    }
+    // Nothing has been read or written yet, so there is nothing to save; one that comes during
+    // start-up is taken by the first frame.
+    if (engine::Application::TakeSignalQuitRequest()) {
+        std::printf(
+            "tessel-runner: a signal asked it to quit before start-up; nothing was read or written.\n");
+        return app::kExitOk;
     }
     return app::Launch(options);
 }

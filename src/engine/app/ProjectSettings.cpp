@@ -63,6 +63,12 @@ bool ProjectSettings::Load(const std::filesystem::path& file) {
         const size_t lineStart = bytes.rfind('\n', at == 0 ? 0 : at - 1);
         const size_t column = lineStart == std::string::npos || at == 0 ? at + 1 : at - lineStart;
         return Fail(file, fmt::format("not valid JSON at line {}, column {}: {}", line, column, why));
+    } catch (const nlohmann::json::exception& error) {
+        // A number beyond a double ("1e999") is an out_of_range error, not a parse_error.
+        std::string_view why = error.what();
+        if (size_t close = why.find("] "); why.starts_with("[json.") && close != std::string_view::npos)
+            why.remove_prefix(close + 2);
+        return Fail(file, fmt::format("not valid JSON: {}", why));
     }
     if (!j.is_object()) return Fail(file, "the top level is not a JSON object");
 

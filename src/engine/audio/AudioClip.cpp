@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -57,6 +60,243 @@ bool ChunksFit(const std::string& bytes, std::string& why) {
             return false;
         }
         at += 8 + static_cast<size_t>(length) + (length & 1);
+    }
+    return true;
+}
+
+// stb_vorbis takes all its memory from one arena handed to it: a file's set-up cannot make it ask
+// for more than this (a codebook of 16 million entries fits in a few bytes), and a failed set-up
+// has nothing to free or leak. Real files need about 50 times their set-up header; the decoder's
+// buffers need up to about 1 MiB.
+constexpr size_t OGG_ARENA_BASE = size_t{4} << 20;
+constexpr size_t OGG_ARENA_PER_FILE_BYTE = 16;
+constexpr size_t OGG_ARENA_MAX = size_t{64} << 20;
+
+const char* VorbisErrorText(int error) {
+    switch (error) {
+        case VORBIS_outofmem:
+            return "its set-up needs more memory than a file of its size may use";
+        case VORBIS_feature_not_supported:
+            return "it uses floor type 0, which is not supported";
+        case VORBIS_too_many_channels:
+            return "it has too many channels";
+        case VORBIS_unexpected_eof:
+            return "it is cut short";
+        case VORBIS_invalid_setup:
+            return "its set-up header is damaged";
+        case VORBIS_invalid_stream:
+            return "its stream is damaged";
+        case VORBIS_missing_capture_pattern:
+        case VORBIS_invalid_stream_structure_version:
+        case VORBIS_continued_packet_flag_invalid:
+        case VORBIS_incorrect_stream_serial_number:
+        case VORBIS_invalid_first_page:
+        case VORBIS_bad_packet_type:
+            return "its Ogg pages are damaged";
+        default:
+            return "stb_vorbis cannot read it";
+    }
+}
+
+// The three header packets of an Ogg Vorbis stream, pieced together from their segments across
+// pages as stb_vorbis reads them (it does not check page checksums either). Gives how many are
+// complete, with the reason when that is not all three.
+size_t ReadOggHeaders(const std::string& bytes, std::array<std::string, 3>& packets, std::string& why) {
+    size_t at = 0, packet = 0;
+    while (packet < packets.size()) {
+        if (at + 27 > bytes.size() || bytes.compare(at, 4, "OggS") != 0) {
+            why = at == 0 ? "not an Ogg Vorbis file (it does not start with an Ogg page)"
+                          : "a damaged Ogg Vorbis file (its headers are cut short)";
+            return packet;
+        }
+        const size_t segments = static_cast<unsigned char>(bytes[at + 26]);
+        size_t body = at + 27 + segments;
+        if (body > bytes.size()) {
+            why = "a damaged Ogg Vorbis file (its headers are cut short)";
+            return packet;
+        }
+        for (size_t s = 0; s < segments && packet < packets.size(); ++s) {
+            const size_t length = static_cast<unsigned char>(bytes[at + 27 + s]);
+            if (length > bytes.size() - body) {
+                why = "a damaged Ogg Vorbis file (its headers are cut short)";
+                return packet;
+            }
+            packets[packet].append(bytes, body, length);
+            body += length;
+            if (length < 255) ++packet;
+        }
+        at = body;  // the next page (or, once the headers are complete, audio)
+    }
+    return packet;
+}
+
+// The comment header's lengths, each checked against the bytes of its packet: stb_vorbis allocates
+// what they claim and reads byte by byte past the packet's end, and cleans up after a failed
+// comment allocation by freeing pointers it never set.
+bool CommentsFit(const std::string& packet, std::string& why) {
+    if (packet.size() < 7 || packet[0] != 3 || packet.compare(1, 6, "vorbis") != 0) {
+        why = "a damaged Ogg Vorbis file (the second packet is not its comment header)";
+        return false;
+    }
+    size_t at = 7;
+    const auto length = [&](uint64_t& value, const char* what) {
+        if (packet.size() - at < 4) {
+            why = std::string("a damaged Ogg Vorbis file (the comment header ends before its ") + what + ")";
+            return false;
+        }
+        value = ReadU32(packet, at);
+        at += 4;
+        return true;
+    };
+    uint64_t vendor = 0, count = 0;
+    if (!length(vendor, "vendor length")) return false;
+    if (vendor > packet.size() - at) {
+        why = "a damaged Ogg Vorbis file (its vendor string claims " + std::to_string(vendor) +
+              " bytes, but only " + std::to_string(packet.size() - at) + " follow)";
+        return false;
+    }
+    at += static_cast<size_t>(vendor);
+    if (!length(count, "comment count")) return false;
+    // Each comment takes at least its 4-byte length.
+    if (count > (packet.size() - at) / 4) {
+        why = "a damaged Ogg Vorbis file (it claims " + std::to_string(count) + " comments, but only " +
+              std::to_string(packet.size() - at) + " bytes follow)";
+        return false;
+    }
+    for (uint64_t i = 0; i < count; ++i) {
+        uint64_t comment = 0;
+        if (packet.size() - at < 4) {
+            why = "a damaged Ogg Vorbis file (it claims " + std::to_string(count) +
+                  " comments, but its comment header holds " + std::to_string(i) + ")";
+            return false;
+        }
+        length(comment, "comment lengths");
+        if (comment > packet.size() - at) {
+            why = "a damaged Ogg Vorbis file (comment " + std::to_string(i + 1) + " claims " +
+                  std::to_string(comment) + " bytes, but only " + std::to_string(packet.size() - at) +
+                  " follow)";
+            return false;
+        }
+        at += static_cast<size_t>(comment);
+    }
+    return true;
+}
+
+// Vorbis packs its set-up header's fields least significant bit first.
+class SetupBits {
+public:
+    explicit SetupBits(const std::string& packet) : m_bytes(packet) {}
+    uint64_t left() const { return m_bytes.size() * 8 - m_at; }
+    // False when the packet ends first.
+    bool Read(int count, uint32_t& value) {
+        if (static_cast<uint64_t>(count) > left()) return false;
+        value = 0;
+        for (int i = 0; i < count; ++i, ++m_at)
+            value |= static_cast<uint32_t>((static_cast<unsigned char>(m_bytes[m_at / 8]) >> (m_at % 8)) & 1)
+                     << i;
+        return true;
+    }
+    bool Skip(uint64_t count) {
+        if (count > left()) return false;
+        m_at += count;
+        return true;
+    }
+
+private:
+    const std::string& m_bytes;
+    uint64_t m_at = 56;  // after the packet type and "vorbis"
+};
+
+int BitsFor(uint32_t n) {
+    int bits = 0;
+    for (; n; n >>= 1) ++bits;
+    return bits;
+}
+
+// The steps of stb_vorbis's lookup1_values, with the same expressions (and so the same rounding),
+// refusing where its casts to int would be handed a power out of range: a codebook with a
+// dimension in the thousands raises 2 to that power.
+bool Lookup1Values(int entries, int dimensions, uint32_t& values) {
+    const double root = floor(exp((float)log((float)entries) / dimensions));
+    if (!(root >= 0 && root < (1 << 24))) return false;
+    int r = static_cast<int>(root);
+    const double above = floor(pow((float)r + 1, dimensions));
+    if (!(above <= INT_MAX)) return false;
+    if (static_cast<int>(above) <= entries) ++r;
+    if (pow((float)r + 1, dimensions) <= entries) return false;
+    const double at = floor(pow((float)r, dimensions));
+    if (!(at <= INT_MAX) || static_cast<int>(at) > entries) return false;
+    values = static_cast<uint32_t>(r);
+    return r > 0;
+}
+
+// Walks the codebooks of the set-up header as stb_vorbis will, refusing those whose sizes it would
+// compute with an overflow (the expanded values of a codebook are entries x dimensions floats, in
+// an int), and any that claim more bits than the packet holds.
+bool CodebooksFit(const std::string& packet, size_t arenaBytes, std::string& why) {
+    const auto damaged = [&](const std::string& what) {
+        why = "a damaged Ogg Vorbis file (" + what + ")";
+        return false;
+    };
+    if (packet.size() < 7 || packet[0] != 5 || packet.compare(1, 6, "vorbis") != 0)
+        return damaged("the third packet is not its set-up header");
+    SetupBits bits(packet);
+    const std::string cut = "its set-up header is cut short";
+    uint32_t count = 0;
+    if (!bits.Read(8, count)) return damaged(cut);
+    for (uint32_t book = 0; book <= count; ++book) {
+        uint32_t sync = 0, dimensions = 0, entries = 0, ordered = 0, sparse = 0, longest = 0;
+        if (!bits.Read(24, sync) || !bits.Read(16, dimensions) || !bits.Read(24, entries) ||
+            !bits.Read(1, ordered))
+            return damaged(cut);
+        if (sync != 0x564342) return damaged("codebook " + std::to_string(book) + " has no sync pattern");
+        if (ordered) {
+            uint32_t length = 0;
+            if (!bits.Read(5, length)) return damaged(cut);
+            for (uint32_t current = 0, n = 0; current < entries; current += n, ++length) {
+                if (length >= 31 || !bits.Read(BitsFor(entries - current), n)) return damaged(cut);
+                if (n > entries - current)
+                    return damaged("codebook " + std::to_string(book) + " has too many entries");
+                if (n > 0) longest = length + 1;
+            }
+        } else {
+            if (!bits.Read(1, sparse)) return damaged(cut);
+            // Each entry takes at least a bit (sparse) or its 5-bit length.
+            if (uint64_t{entries} * (sparse ? 1 : 5) > bits.left()) return damaged(cut);
+            for (uint32_t e = 0, present = 1, length = 0; e < entries; ++e) {
+                if ((sparse && !bits.Read(1, present)) || (present && !bits.Read(5, length)))
+                    return damaged(cut);
+                if (present) longest = std::max(longest, length + 1);
+            }
+        }
+        // stb_vorbis searches a book of up to 8 entries code by code, masking with
+        // (1 << length) - 1 in an int, which overflows for 31 bits; no real book of so few
+        // entries has codes that long.
+        if (entries <= 8 && longest >= 31)
+            return damaged("codebook " + std::to_string(book) + " has a " + std::to_string(longest) +
+                           "-bit code among " + std::to_string(entries) + " entries");
+        uint32_t lookup = 0;
+        if (!bits.Read(4, lookup)) return damaged(cut);
+        if (lookup == 0) continue;
+        if (lookup > 2)
+            return damaged("codebook " + std::to_string(book) + " has lookup type " + std::to_string(lookup));
+        uint32_t valueBits = 0;
+        if (!bits.Skip(64) || !bits.Read(4, valueBits) || !bits.Skip(1)) return damaged(cut);
+        const uint64_t product = uint64_t{entries} * dimensions;
+        // Expanded to entries x dimensions floats either way.
+        if (product * sizeof(float) > arenaBytes)
+            return damaged("codebook " + std::to_string(book) + " has " + std::to_string(entries) +
+                           " entries of " + std::to_string(dimensions) + " dimensions");
+        uint32_t values = 0;
+        if (lookup == 1) {
+            if (entries == 0 || dimensions == 0 ||
+                !Lookup1Values(static_cast<int>(entries), static_cast<int>(dimensions), values))
+                return damaged("codebook " + std::to_string(book) +
+                               " has a value table that does not fit its entries");
+        } else {
+            values = static_cast<uint32_t>(product);
+        }
+        if (!bits.Skip(uint64_t{values} * (valueBits + 1))) return damaged(cut);
     }
     return true;
 }
@@ -187,17 +427,29 @@ std::unique_ptr<AudioClip> AudioClip::FromOgg(const std::string& bytes, const st
         Debug::LogError(displayName + ": the Ogg Vorbis file is too large");
         return nullptr;
     }
+    const size_t arenaBytes =
+        std::min(OGG_ARENA_MAX, OGG_ARENA_BASE + bytes.size() * OGG_ARENA_PER_FILE_BYTE);
+    std::array<std::string, 3> headers;
+    std::string why;
+    const size_t complete = ReadOggHeaders(bytes, headers, why);
+    if ((complete >= 2 && !CommentsFit(headers[1], why)) || complete < 3 ||
+        !CodebooksFit(headers[2], arenaBytes, why)) {
+        Debug::LogError(displayName + ": " + why);
+        return nullptr;
+    }
+    // Left uninitialised: stb_vorbis touches only what it uses.
+    const std::unique_ptr<char[]> arena(new char[arenaBytes]);
+    const stb_vorbis_alloc alloc{arena.get(), static_cast<int>(arenaBytes)};
     int error = 0;
     stb_vorbis* vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                static_cast<int>(bytes.size()), &error, nullptr);
+                                                static_cast<int>(bytes.size()), &error, &alloc);
     if (!vorbis) {
-        Debug::LogError(displayName + ": not an Ogg Vorbis file stb_vorbis can read (error " +
-                        std::to_string(error) + ")");
+        Debug::LogError(displayName + ": not an Ogg Vorbis file stb_vorbis can read: " +
+                        VorbisErrorText(error) + " (error " + std::to_string(error) + ")");
         return nullptr;
     }
     const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
     const unsigned int declared = stb_vorbis_stream_length_in_samples(vorbis);
-    std::string why;
     if (!ValidShape(declared, info.channels, static_cast<int>(info.sample_rate), why)) {
         stb_vorbis_close(vorbis);
         Debug::LogError(displayName + ": the Ogg Vorbis file " + why);

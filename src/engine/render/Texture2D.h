@@ -27,13 +27,15 @@ public:
     uint8_t* EditPixels() { return m_pixels.data(); }
     void Apply();
 
-    // Null with the reason in `error` when the file is not an image stb_image reads, is larger
-    // than 8192 pixels on a side, or than Resources::MAX_FILE_BYTES.
+    // Null with the reason in `error` when the file is not a PNG image stb_image reads, is larger
+    // than MAX_SIDE pixels on a side or MAX_PIXELS in all, or than Resources::MAX_FILE_BYTES.
     static std::unique_ptr<Texture2D> ReadFile(const std::filesystem::path& file, const std::string& origin,
                                                std::string& error);
     static void RegisterLoader();
 
     static constexpr int MAX_SIDE = 8192;
+    // 64 MiB of pixels: what an image file may ask for.
+    static constexpr uint64_t MAX_PIXELS = uint64_t{4096} * 4096;
 
 protected:
     void DestroyNow() override {}

@@ -142,6 +142,14 @@ TEST(ProjectSettingsFile, BadFileKeepsDefaultsAndSaysWhy) {
     engine::Debug::logMessageReceived().Unsubscribe(capture);
     EXPECT_NE(seen.find("layer \"40\""), std::string::npos) << seen;
     EXPECT_FALSE(engine::ProjectSettings::HasTag("A")) << "nothing of a bad file is taken";
+    // Found by fuzzing: a number beyond a double was an exception nobody caught, ending the game.
+    std::ofstream(file) << R"({"fixedTimestep": 4.1e06520731})";
+    engine::Debug::logMessageReceived().Subscribe(capture);
+    engine::Debug::SetStderrEnabled(false);
+    EXPECT_FALSE(engine::ProjectSettings::Load(file));
+    engine::Debug::SetStderrEnabled(true);
+    engine::Debug::logMessageReceived().Unsubscribe(capture);
+    EXPECT_NE(seen.find("not valid JSON: number overflow parsing '4.1e06520731'"), std::string::npos) << seen;
     fs::remove(file);
 }
 

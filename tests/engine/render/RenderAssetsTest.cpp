@@ -198,8 +198,8 @@ TEST_F(RenderAssetsTest, DamagedMaterialsAndTexturesAreRefusedNamingTheFile) {
         {"Text", "hello, I am no picture", "not an image"},
         {"Truncated", png.substr(0, png.size() / 2), "not an image"},
         {"Wide", withSides(100000, 1), "outside 1..8192"},
-        {"Flat", withSides(0, 2), "not an image"},
-        {"HugeButEmpty", withSides(8192, 8192).substr(0, 40), "not an image"},
+        {"Flat", withSides(0, 2), "outside 1..8192"},
+        {"HugeButEmpty", withSides(8192, 8192).substr(0, 40), "more than the 16777216 pixels"},
     };
     ErrorLog log;
     for (const Case& c : textures) {

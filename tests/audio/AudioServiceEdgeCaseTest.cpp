@@ -132,6 +132,7 @@ TEST_F(AudioServiceTest, SwitchesAfterTheInterfacesObjectIsDestroyedAreStoredWit
     EXPECT_EQ(m_audio.AudioSoundList(), m_soundList);
     EXPECT_FALSE(m_audio.MusicEnabled()) << "read back from saved data";
     EXPECT_TRUE(m_log.empty()) << m_log.front();
+}
 
 // An audio interface without a mixer is a setup mistake: said once, and no channels.
 TEST_F(AudioServiceTest, AnInterfaceWithoutAMixerMakesNoChannelsAndSaysSo) {

@@ -37,10 +37,21 @@
 #include "gameplay/levels/SimplePaletteManager.h"
 #include "gameplay/levels/SimpleSceneListData.h"
 #include "gameplay/levels/StageDifficultyData.h"
+#include "gameplay/motion/AndroidAdIcon.h"
+#include "gameplay/motion/CameraAutoFit.h"
+#include "gameplay/motion/EventPropagator.h"
+#include "gameplay/motion/FrameCounterWidget.h"
+#include "gameplay/motion/HideCursor.h"
+#include "gameplay/motion/KillMePlease.h"
+#include "gameplay/motion/MatchBoxCollider.h"
+#include "gameplay/motion/OffsetControl.h"
 #include "gameplay/motion/Pattern.h"
 #include "gameplay/motion/PatternDrawer.h"
 #include "gameplay/motion/PatternMovement.h"
 #include "gameplay/motion/RoutineRunner.h"
+#include "gameplay/motion/TextWriter.h"
+#include "gameplay/motion/TimerWidget.h"
+#include "gameplay/motion/VirtualJoystick.h"
 #include "gameplay/progress/GameProgressManager.h"
 #include "gameplay/triggers/ExecuteOnTrigger.h"
 #include "gameplay/triggers/ExecuteOnTrigger2D.h"
@@ -52,6 +63,18 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<TSGameplay::PatternMovement>();
     engine::TypeRegistry::Register<TSGameplay::Pattern>();
     engine::TypeRegistry::Register<TSGameplay::PatternDrawer>();
+    // Drag controls and small stand-alone components of the motion library.
+    engine::TypeRegistry::Register<TSGameplay::VirtualJoystick>();
+    engine::TypeRegistry::Register<TSGameplay::OffsetControl>();
+    engine::TypeRegistry::Register<TSGameplay::TimerWidget>();
+    engine::TypeRegistry::Register<TSGameplay::TextWriter>();
+    engine::TypeRegistry::Register<TSGameplay::KillMePlease>();
+    engine::TypeRegistry::Register<TSGameplay::HideCursor>();
+    engine::TypeRegistry::Register<TSGameplay::CameraAutoFit>();
+    engine::TypeRegistry::Register<TSGameplay::FrameCounterWidget>();
+    engine::TypeRegistry::Register<TSGameplay::EventPropagator>();
+    engine::TypeRegistry::Register<TSGameplay::MatchBoxCollider>();
+    engine::TypeRegistry::Register<TSGameplay::AndroidAdIcon>();
     engine::TypeRegistry::Register<TSGameplay::GameProgressManager>();
     engine::TypeRegistry::Register<TSGameplay::TouchArea>();
     engine::TypeRegistry::Register<TSGameplay::SwipeDetector>();

@@ -104,8 +104,24 @@ void VirtualJoystick::PlaceVisuals() {
     const float screenH = static_cast<float>(engine::Screen::height());
     if (!rect || screenW <= 0 || screenH <= 0) return;
     const engine::Rect size = rect->rect();
-    m_uiVisuals->transform()->SetLocalPosition({(m_initialMousePress.x / screenW - 0.5f) * size.width,
-                                                (m_initialMousePress.y / screenH - 0.5f) * size.height, 0});
+    const engine::Vector3 local{(m_initialMousePress.x / screenW - 0.5f) * size.width,
+                                (m_initialMousePress.y / screenH - 0.5f) * size.height, 0};
+    engine::Transform* picture = m_uiVisuals->transform();
+    picture->SetLocalPosition(local);
+    // A laid-out picture takes its place from its anchored position: move that along, or the next
+    // layout puts it back.
+    auto* pictureRect = m_uiVisuals->GetComponent<engine::RectTransform>();
+    engine::Transform* parent = picture->parent();
+    auto* parentRect = parent ? parent->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    if (pictureRect && parentRect) {
+        const engine::Rect p = parentRect->rect();
+        const engine::Vector2 anchorMin = pictureRect->anchorMin();
+        const engine::Vector2 anchorMax = pictureRect->anchorMax();
+        const engine::Vector2 pivot = pictureRect->pivot();
+        const float refX = p.xMin() + p.width * (anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x);
+        const float refY = p.yMin() + p.height * (anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y);
+        pictureRect->SetAnchoredPosition({local.x - refX, local.y - refY});
+    }
 }
 
 }  // namespace TSGameplay

@@ -392,8 +392,12 @@ TEST_F(SmallComponentsTest, OverlapChecksGoByColliderDistanceAndShape) {
 
     // A non-convex mesh collider is passed over, whatever it overlaps.
     GameObject* mesh = GameObject::Create("Mesh");
-    mesh->AddComponent<engine::MeshCollider>()->SetConvex(false);
+    auto* hull = mesh->AddComponent<engine::MeshCollider>();
+    hull->SetPoints({{-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, 1, 1}});
     std::vector<Ref<GameObject>> meshes{mesh};
+    EXPECT_TRUE(TSGameplay::CollisionHelper::DoesIntersectWithOtherSpawnedObjects(target, meshes, 10))
+        << "a convex one counts";
+    hull->SetConvex(false);
     EXPECT_FALSE(TSGameplay::CollisionHelper::DoesIntersectWithOtherSpawnedObjects(target, meshes, 10));
     engine::Object::DestroyImmediate(touching);
     EXPECT_FALSE(TSGameplay::CollisionHelper::DoesIntersectWithOtherSpawnedObjects(target, list, 10))

@@ -1,5 +1,4 @@
 #include "game/GameTypes.h"
-
 #include "audio/AudioAutoButton.h"
 #include "audio/AudioChannel.h"
 #include "audio/AudioInterface.h"
@@ -37,8 +36,16 @@
 #include "gameplay/levels/SimplePaletteManager.h"
 #include "gameplay/levels/SimpleSceneListData.h"
 #include "gameplay/levels/StageDifficultyData.h"
+#include "gameplay/motion/AndroidAdIcon.h"
+#include "gameplay/motion/CameraAutoFit.h"
+#include "gameplay/motion/EventPropagator.h"
 #include "gameplay/motion/FlockAgent.h"
 #include "gameplay/motion/FlockManager.h"
+#include "gameplay/motion/FrameCounterWidget.h"
+#include "gameplay/motion/HideCursor.h"
+#include "gameplay/motion/KillMePlease.h"
+#include "gameplay/motion/MatchBoxCollider.h"
+#include "gameplay/motion/OffsetControl.h"
 #include "gameplay/motion/Pattern.h"
 #include "gameplay/motion/PatternDrawer.h"
 #include "gameplay/motion/PatternMovement.h"
@@ -46,6 +53,9 @@
 #include "gameplay/motion/Spline.h"
 #include "gameplay/motion/SplineDrawer.h"
 #include "gameplay/motion/SplinePlacer.h"
+#include "gameplay/motion/TextWriter.h"
+#include "gameplay/motion/TimerWidget.h"
+#include "gameplay/motion/VirtualJoystick.h"
 #include "gameplay/progress/GameProgressManager.h"
 #include "gameplay/triggers/ExecuteOnTrigger.h"
 #include "gameplay/triggers/ExecuteOnTrigger2D.h"
@@ -62,6 +72,18 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<TSGameplay::SplinePlacer>();
     engine::TypeRegistry::Register<TSGameplay::FlockManager>();
     engine::TypeRegistry::Register<TSGameplay::FlockAgent>();
+    // Drag controls and small stand-alone components of the motion library.
+    engine::TypeRegistry::Register<TSGameplay::VirtualJoystick>();
+    engine::TypeRegistry::Register<TSGameplay::OffsetControl>();
+    engine::TypeRegistry::Register<TSGameplay::TimerWidget>();
+    engine::TypeRegistry::Register<TSGameplay::TextWriter>();
+    engine::TypeRegistry::Register<TSGameplay::KillMePlease>();
+    engine::TypeRegistry::Register<TSGameplay::HideCursor>();
+    engine::TypeRegistry::Register<TSGameplay::CameraAutoFit>();
+    engine::TypeRegistry::Register<TSGameplay::FrameCounterWidget>();
+    engine::TypeRegistry::Register<TSGameplay::EventPropagator>();
+    engine::TypeRegistry::Register<TSGameplay::MatchBoxCollider>();
+    engine::TypeRegistry::Register<TSGameplay::AndroidAdIcon>();
     engine::TypeRegistry::Register<TSGameplay::GameProgressManager>();
     engine::TypeRegistry::Register<TSGameplay::TouchArea>();
     engine::TypeRegistry::Register<TSGameplay::SwipeDetector>();

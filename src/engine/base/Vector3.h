@@ -36,7 +36,12 @@ struct Vector3 {
         constexpr float inf = std::numeric_limits<float>::infinity();
         return {inf, inf, inf};
     }
-    static constexpr Vector3 negativeInfinity() { return -positiveInfinity(); }
+    // Spelled out: the unary minus is declared after the class, so here it would go through the
+    // conversion to Vector2 and lose z.
+    static constexpr Vector3 negativeInfinity() {
+        constexpr float inf = std::numeric_limits<float>::infinity();
+        return {-inf, -inf, -inf};
+    }
 
     float magnitude() const { return std::sqrt(sqrMagnitude()); }
     constexpr float sqrMagnitude() const { return x * x + y * y + z * z; }

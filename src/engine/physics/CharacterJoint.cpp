@@ -1,7 +1,5 @@
 #include "engine/physics/CharacterJoint.h"
 
-#include <btBulletDynamicsCommon.h>
-
 #include <cmath>
 
 #include "engine/content/TypeBuilder.h"

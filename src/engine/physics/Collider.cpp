@@ -52,7 +52,7 @@ void Collider::HandleEnable() {
 }
 
 void Collider::HandleDisable() {
-    PhysicsWorld::Get().RemoveCollider(this);
+    if (m_inWorld) PhysicsWorld::Get().RemoveCollider(this);
 }
 
 Bounds Collider::bounds() const {

@@ -181,7 +181,7 @@ void Physics::SetGravity(const Vector3& gravity) {
         return;
     }
     s_gravity = gravity;
-    if (PhysicsWorld* world = PhysicsWorld::IfExists()) world->SetGravity(gravity);
+    if (PhysicsWorld::IsStarted()) PhysicsWorld::Get().SetGravity(gravity);
 }
 float Physics::defaultContactOffset() {
     return s_contactOffset;
@@ -195,13 +195,13 @@ void Physics::SetDefaultContactOffset(float offset) {
 }
 
 void Physics::SyncTransforms() {
-    if (PhysicsWorld* world = PhysicsWorld::IfExists()) world->SyncTransforms();
+    if (PhysicsWorld::IsStarted()) PhysicsWorld::Get().SyncTransforms();
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                       int layerMask, bool queryTriggers) {
     hit = RaycastHit{};
-    PhysicsWorld* world = PhysicsWorld::IfExists();
+    PhysicsWorld* world = PhysicsWorld::IsStarted() ? &PhysicsWorld::Get() : nullptr;
     if (!world || !Finite(origin) || !Finite(direction) || !(maxDistance > 0)) return false;
     // Scaled first, so a huge direction's length does not overflow.
     const float largest = std::max({std::fabs(direction.x), std::fabs(direction.y), std::fabs(direction.z)});
@@ -251,7 +251,7 @@ bool Physics::ComputePenetration(const Collider& a, const Vector3& positionA, co
 
 int Physics::OverlapSphereNonAlloc(const Vector3& position, float radius, std::span<Collider*> results,
                                    int layerMask, bool queryTriggers) {
-    PhysicsWorld* world = PhysicsWorld::IfExists();
+    PhysicsWorld* world = PhysicsWorld::IsStarted() ? &PhysicsWorld::Get() : nullptr;
     if (!world || !(radius >= 0) || !Finite(position) || results.empty()) return 0;
     world->SyncTransforms();
     // Past this Bullet's distances overflow; the sphere already holds every place a body can be.

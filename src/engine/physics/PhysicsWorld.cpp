@@ -101,13 +101,35 @@ struct PhysicsWorld::BulletParts {
     PartsPool<detail::JointParts> joints;
 };
 
+void PhysicsWorld::Start() {
+    if (s_world) return;
+    s_world = new PhysicsWorld();
+    // Once per run: a world started again after a shutdown steps once a frame all the same.
+    static const bool subscribed = [] {
+        Runtime::Hook(FrameHook::PhysicsStep).Subscribe([] {
+            if (s_world) s_world->Step(Time::fixedDeltaTime());
+        });
+        return true;
+    }();
+    (void)subscribed;
+}
+bool PhysicsWorld::IsStarted() {
+    return s_world != nullptr;
+}
 PhysicsWorld& PhysicsWorld::Get() {
-    // Kept for the run: components torn down at exit still find it.
-    if (!s_world) s_world = new PhysicsWorld();
+    if (!s_world) Start();
     return *s_world;
 }
-PhysicsWorld* PhysicsWorld::IfExists() {
-    return s_world;
+
+void PhysicsWorld::Shutdown() {
+    PhysicsWorld* w = s_world;
+    if (!w || w->m_dispatching) return;
+    while (!w->m_joints.empty()) w->RemoveJoint(w->m_joints.back());
+    // A body leaving turns its colliders into static ones, which go last.
+    while (!w->m_bodies.empty()) w->RemoveBody(w->m_bodies.back());
+    while (!w->m_own.empty()) w->RemoveCollider(w->m_own.back());
+    s_world = nullptr;
+    delete w;
 }
 
 PhysicsWorld::PhysicsWorld() : m_bullet(std::make_unique<BulletParts>()) {
@@ -122,7 +144,6 @@ PhysicsWorld::PhysicsWorld() : m_bullet(std::make_unique<BulletParts>()) {
     m_contacts.reserve(64);
     m_flipped.reserve(8);
     m_receivers.reserve(16);
-    Runtime::Hook(FrameHook::PhysicsStep).Subscribe([] { Get().Step(Time::fixedDeltaTime()); });
 }
 
 btDiscreteDynamicsWorld& detail::BulletAccess::World(PhysicsWorld& world) {

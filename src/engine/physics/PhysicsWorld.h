@@ -23,8 +23,12 @@ struct BulletAccess;
 }  // namespace detail
 
 // Owns every live Bullet object of the 3-D world; components hold only their settings, a handle
-// and a place in its lists, and reach their live state through it. Created on first use and kept
-// for the run. Main thread only.
+// and a place in its lists, and reach their live state through it. Main thread only.
+//
+// Lifetime, as every engine world (render, audio, 2-D physics): Start() makes it and joins the
+// frame (first use starts it too), IsStarted() answers without making it, Shutdown() drops every
+// Bullet object: each body, collider and joint leaves the world without callbacks, and rejoins a
+// world started later when it is next enabled.
 //
 // One fixed step (the PhysicsStep frame hook, after every FixedUpdate): push moved transforms and
 // queued moves to Bullet, one Bullet step of Time::fixedDeltaTime, write dynamic bodies back to
@@ -36,9 +40,11 @@ struct BulletAccess;
 // when one body is dynamic. A collider that leaves the world takes its pairs with it, silently.
 class PhysicsWorld {
 public:
+    static void Start();
+    static bool IsStarted();
+    static void Shutdown();
+    // The world, started if it was not.
     static PhysicsWorld& Get();
-    // Null until something joined the world.
-    static PhysicsWorld* IfExists();
 
     void AddCollider(Collider* collider);
     void RemoveCollider(Collider* collider);

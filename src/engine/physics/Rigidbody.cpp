@@ -50,7 +50,7 @@ void Rigidbody::HandleEnable() {
     PhysicsWorld::Get().AddBody(this);
 }
 void Rigidbody::HandleDisable() {
-    PhysicsWorld::Get().RemoveBody(this);
+    if (m_parts) PhysicsWorld::Get().RemoveBody(this);
 }
 
 void Rigidbody::SetMass(float mass) {

@@ -122,19 +122,38 @@ void detail::ContactFilter2D::BeginContact(b2Contact* contact) {
     touches.push_back(Touch2D{contact, Vector2(va.x, va.y), Vector2(vb.x, vb.y)});
 }
 
-Physics2DWorld& Physics2DWorld::Get() {
-    if (!s_world) {
-        // Lives for the whole run: components come and go, the world and its hook stay.
-        s_world = new Physics2DWorld();
+void Physics2DWorld::Start() {
+    if (s_world) return;
+    s_world = new Physics2DWorld();
+    // Once per run: a world started again after a shutdown steps once a frame all the same.
+    static const bool subscribed = [] {
         Runtime::Hook(FrameHook::Physics2DStep).Subscribe(Delegate<void()>([] {
             if (s_world) s_world->Step(Time::fixedDeltaTime());
         }));
-    }
+        return true;
+    }();
+    (void)subscribed;
+}
+
+bool Physics2DWorld::IsStarted() {
+    return s_world != nullptr;
+}
+
+Physics2DWorld& Physics2DWorld::Get() {
+    if (!s_world) Start();
     return *s_world;
 }
 
-Physics2DWorld* Physics2DWorld::IfExists() {
-    return s_world;
+void Physics2DWorld::Shutdown() {
+    Physics2DWorld* w = s_world;
+    if (!w || w->m_dispatching) return;
+    // Shapes first, so a body leaving hands none on.
+    while (!w->m_statics.empty()) w->DetachCollider(w->m_statics.back());
+    for (Rigidbody2D* body : w->m_bodies)
+        while (!body->m_colliders.empty()) w->DetachCollider(body->m_colliders.back());
+    while (!w->m_bodies.empty()) w->LeaveBody(w->m_bodies.back());
+    s_world = nullptr;
+    delete w;
 }
 
 Physics2DWorld::Physics2DWorld() : m_box2d(std::make_unique<Box2DParts>()) {

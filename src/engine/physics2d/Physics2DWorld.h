@@ -25,11 +25,17 @@ enum class ForceMode2D;
 // Per step it costs O(bodies + static colliders) for the syncs, Box2D's own step, and
 // O(p log p) for the p touching pairs it compares with the last step's; in steady state it
 // allocates nothing (its lists keep their capacity).
+//
+// Lifetime, as every engine world: Start() makes it and joins the frame (first use starts it too),
+// IsStarted() answers without making it, Shutdown() drops every Box2D object: each body and
+// collider leaves the world without callbacks, and rejoins a world started later when next enabled.
 class Physics2DWorld {
 public:
+    static void Start();
+    static bool IsStarted();
+    static void Shutdown();
+    // The world, started if it was not.
     static Physics2DWorld& Get();
-    // Null until something used the 2-D world.
-    static Physics2DWorld* IfExists();
 
     // Whether Box2D can take a place: it asserts on values that are not finite, and its squared
     // distances overflow beyond 1e18.

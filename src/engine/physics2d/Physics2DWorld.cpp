@@ -167,6 +167,7 @@ Physics2DWorld::~Physics2DWorld() = default;
 void Physics2DWorld::AddBody(Rigidbody2D* body) {
     body->m_worldIndex = static_cast<uint32_t>(m_bodies.size());
     m_bodies.push_back(body);
+    m_box2d->bodyList.push_back(body->m_parts->body);
 }
 
 void Physics2DWorld::RemoveBody(Rigidbody2D* body) {
@@ -175,6 +176,8 @@ void Physics2DWorld::RemoveBody(Rigidbody2D* body) {
     m_bodies[i] = m_bodies.back();
     m_bodies[i]->m_worldIndex = i;
     m_bodies.pop_back();
+    m_box2d->bodyList[i] = m_box2d->bodyList.back();
+    m_box2d->bodyList.pop_back();
     body->m_worldIndex = UINT32_MAX;
 }
 
@@ -228,8 +231,9 @@ void Physics2DWorld::Step(float dt) {
 }
 
 void Physics2DWorld::SyncIn(float dt) {
-    for (Rigidbody2D* rb : m_bodies) {
-        b2Body* body = rb->m_parts->body;
+    for (size_t i = 0; i < m_bodies.size(); ++i) {
+        Rigidbody2D* rb = m_bodies[i];
+        b2Body* body = m_box2d->bodyList[i];
         if (TakeMove(*rb->transform(), rb->m_syncedPosition, rb->m_syncedRotation)) {
             // Moved by code since the last step: the body jumps there.
             const float angle = AngleOf(rb->m_syncedRotation);
@@ -276,8 +280,9 @@ void Physics2DWorld::SyncIn(float dt) {
 }
 
 void Physics2DWorld::SyncOut() {
-    for (Rigidbody2D* rb : m_bodies) {
-        b2Body* body = rb->m_parts->body;
+    for (size_t i = 0; i < m_bodies.size(); ++i) {
+        Rigidbody2D* rb = m_bodies[i];
+        b2Body* body = m_box2d->bodyList[i];
         if (rb->m_hasMoveTarget || rb->m_hasRotationTarget) {
             // A kinematic body lands exactly on its target; a dynamic one where contacts let it.
             if (body->GetType() == b2_kinematicBody) {
@@ -352,8 +357,8 @@ void Physics2DWorld::CollectPairs() {
         }
         AddPair(ColliderOf(fa), ColliderOf(fb), trigger, contact);
     }
-    for (Rigidbody2D* rb : m_bodies)
-        if (rb->m_parts->body->GetType() == b2_kinematicBody) CollectKinematicTriggers(rb);
+    for (size_t i = 0; i < m_bodies.size(); ++i)
+        if (m_box2d->bodyList[i]->GetType() == b2_kinematicBody) CollectKinematicTriggers(i);
     std::sort(m_current.begin(), m_current.end(), [](const Pair& x, const Pair& y) {
         if (x.idA != y.idA) return x.idA < y.idA;
         if (x.idB != y.idB) return x.idB < y.idB;
@@ -361,7 +366,7 @@ void Physics2DWorld::CollectPairs() {
     });
 }
 
-void Physics2DWorld::CollectKinematicTriggers(Rigidbody2D* rb) {
+void Physics2DWorld::CollectKinematicTriggers(size_t index) {
     std::function<void(b2Fixture*, b2Fixture*)> found = [this](b2Fixture* mine, b2Fixture* other) {
         Collider2D* a = ColliderOf(mine);
         Collider2D* b = ColliderOf(other);
@@ -371,7 +376,7 @@ void Physics2DWorld::CollectKinematicTriggers(Rigidbody2D* rb) {
             return;
         AddPair(a, b, true, -1);
     };
-    for (b2Fixture* f = rb->m_parts->body->GetFixtureList(); f; f = f->GetNext()) {
+    for (b2Fixture* f = m_box2d->bodyList[index]->GetFixtureList(); f; f = f->GetNext()) {
         KinematicOverlaps query(f, found);
         m_box2d->world.QueryAABB(&query, f->GetAABB(0));
     }

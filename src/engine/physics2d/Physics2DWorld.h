@@ -113,7 +113,8 @@ private:
     void AddStatic(Collider2D* collider);
     void RemoveStatic(Collider2D* collider);
     void AddPair(Collider2D* a, Collider2D* b, bool trigger, int contact);
-    void CollectKinematicTriggers(Rigidbody2D* body);
+    // The shapes of the body at that place in the list.
+    void CollectKinematicTriggers(size_t index);
     void Compare();
     void Dispatch();
     void Send(EventKind kind, Collider2D* self, GameObject* bodyObject, Collider2D* other,

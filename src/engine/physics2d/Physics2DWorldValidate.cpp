@@ -14,6 +14,9 @@ void Physics2DWorld::Validate() const {
         TESSEL_ASSERT(m_bodies[i]->m_worldIndex == i, "a body's index is its place in the world's list");
         TESSEL_ASSERT(m_bodies[i]->m_parts && m_bodies[i]->m_parts->body,
                       "a body in the world has its Box2D body");
+        TESSEL_ASSERT(
+            m_box2d->bodyList.size() == m_bodies.size() && m_box2d->bodyList[i] == m_bodies[i]->m_parts->body,
+            "the world's list of Box2D bodies follows its list of bodies");
     }
     for (size_t i = 0; i < m_statics.size(); ++i) {
         TESSEL_ASSERT(m_statics[i]->m_staticIndex == i, "a static collider's index is its place in the list");

@@ -45,6 +45,7 @@ struct ContactFilter2D final : public b2ContactFilter, public b2ContactListener 
 struct Physics2DWorld::Box2DParts {
     std::vector<detail::Touch2D> touches;  // solid pairs that began touching in this step
     std::vector<b2Contact*> contacts;      // of this step's solid pairs, by Pair::contact
+    std::vector<b2Body*> bodyList;         // the bodies' Box2D bodies, in the order of m_bodies
     detail::ContactFilter2D filter{touches};
     b2World world{b2Vec2(0.0f, 0.0f)};
     PartsPool<detail::Body2DParts> bodies;

@@ -123,7 +123,11 @@ PhysicsWorld& PhysicsWorld::Get() {
 
 void PhysicsWorld::Shutdown() {
     PhysicsWorld* w = s_world;
-    if (!w || w->m_dispatching) return;
+    if (!w) return;
+    if (w->m_dispatching) {
+        Debug::LogError("PhysicsWorld::Shutdown refused: it was called from a physics callback.");
+        return;
+    }
     while (!w->m_joints.empty()) w->RemoveJoint(w->m_joints.back());
     // A body leaving turns its colliders into static ones, which go last.
     while (!w->m_bodies.empty()) w->RemoveBody(w->m_bodies.back());

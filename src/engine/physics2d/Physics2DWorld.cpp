@@ -146,7 +146,11 @@ Physics2DWorld& Physics2DWorld::Get() {
 
 void Physics2DWorld::Shutdown() {
     Physics2DWorld* w = s_world;
-    if (!w || w->m_dispatching) return;
+    if (!w) return;
+    if (w->m_dispatching) {
+        Debug::LogError("Physics2DWorld::Shutdown refused: it was called from a physics callback.");
+        return;
+    }
     // Shapes first, so a body leaving hands none on.
     while (!w->m_statics.empty()) w->DetachCollider(w->m_statics.back());
     for (Rigidbody2D* body : w->m_bodies)

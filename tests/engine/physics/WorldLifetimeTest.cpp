@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "engine/base/Debug.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Physics.h"
@@ -11,6 +12,7 @@
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/Physics2DWorld.h"
 #include "engine/physics2d/Rigidbody2D.h"
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
@@ -23,6 +25,12 @@ namespace {
 using engine::GameObject;
 using engine::Vector2;
 using engine::Vector3;
+
+// Shuts its world down from inside the world's callbacks.
+struct ShutsDown : engine::Behaviour {
+    void OnTriggerEnter(engine::Collider&) override { engine::PhysicsWorld::Shutdown(); }
+    void OnTriggerEnter2D(engine::Collider2D&) override { engine::Physics2DWorld::Shutdown(); }
+};
 
 class WorldLifetimeTest : public enginetest::EngineTest {
 protected:
@@ -40,6 +48,33 @@ protected:
     // One frame of exactly one fixed step.
     void Step() { Frame(0.02); }
 };
+
+TEST_F(WorldLifetimeTest, AShutdownFromAPhysicsCallbackIsRefusedWithAnError) {
+    int errors = 0;
+    engine::Delegate<engine::Debug::LogMessageHandler> listener{
+        [&errors](const std::string&, const std::string&, engine::LogType type) {
+            errors += type == engine::LogType::Error;
+        }};
+    engine::Debug::SetStderrEnabled(false);
+    engine::Debug::logMessageReceived().Subscribe(listener);
+    GameObject* gate = GameObject::Create("Gate");
+    gate->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
+    gate->AddComponent<engine::BoxCollider2D>()->SetIsTrigger(true);
+    GameObject* runner = GameObject::Create("Runner");
+    runner->AddComponent<engine::SphereCollider>();
+    runner->AddComponent<engine::Rigidbody>()->SetUseGravity(false);
+    runner->AddComponent<engine::Rigidbody2D>()->SetGravityScale(0);
+    runner->AddComponent<engine::BoxCollider2D>();
+    runner->AddComponent<ShutsDown>();
+    Step();
+    engine::Debug::logMessageReceived().Unsubscribe(listener);
+    engine::Debug::SetStderrEnabled(true);
+    EXPECT_EQ(errors, 2);
+    EXPECT_TRUE(engine::PhysicsWorld::IsStarted());
+    EXPECT_TRUE(engine::Physics2DWorld::IsStarted());
+    EXPECT_TRUE(runner->GetComponent<engine::Rigidbody>()->IsInWorld());
+    EXPECT_TRUE(runner->GetComponent<engine::Rigidbody2D>()->IsInWorld());
+}
 
 TEST_F(WorldLifetimeTest, ShutdownTakesEveryThreeDimensionalPartOutAndARestartStepsOncePerFrame) {
     GameObject* floor = GameObject::Create("Floor");

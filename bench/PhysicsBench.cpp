@@ -6,7 +6,6 @@
 // trigger enters and exits are reported all along), 300 static boxes beside its path and 20
 // kinematic boxes that sway a little every step.
 #include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
 
 #include <chrono>
 #include <cmath>
@@ -20,6 +19,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletParts.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -96,14 +96,15 @@ struct Scene {
     // The same moves given to Bullet directly, then its bare step.
     void BareStep() {
         ++step;
-        btRigidBody* rb = capsule->bulletBody();
+        using Bullet = engine::detail::BulletAccess;
+        btRigidBody* rb = Bullet::Body(*capsule);
         const btVector3 target(CapsuleTarget().x, 0, 0);
         rb->setLinearVelocity((target - rb->getWorldTransform().getOrigin()) / STEP);
         for (size_t i = 0; i < kinematic.size(); ++i) {
             const Vector3 t = KinematicTarget(i);
-            kinematic[i]->bulletBody()->getWorldTransform().setOrigin(btVector3(t.x, t.y, t.z));
+            Bullet::Body(*kinematic[i])->getWorldTransform().setOrigin(btVector3(t.x, t.y, t.z));
         }
-        engine::PhysicsWorld::Get().bullet().stepSimulation(STEP, 0);
+        Bullet::World(engine::PhysicsWorld::Get()).stepSimulation(STEP, 0);
     }
 };
 

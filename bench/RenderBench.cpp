@@ -51,7 +51,7 @@ void RunScene(benchmark::State& state, bool runner, Look look = {}) {
     engine::Time::SetClock(&clock);
     engine::Runtime::Reset();
     engine::SceneManager::CreateScene("Bench");
-    engine::RenderWorld::Install(std::move(backend), 540, 960);
+    engine::RenderWorld::Start(std::move(backend), 540, 960);
 
     engine::GameObject* cam = engine::GameObject::Create("Camera");
     cam->transform()->SetPosition({0, 6, -10});

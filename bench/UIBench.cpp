@@ -35,7 +35,7 @@ struct Menu {
         engine::Time::SetClock(&clock);
         engine::Runtime::Reset();
         engine::SceneManager::CreateScene("Bench");
-        engine::RenderWorld::Install(std::make_unique<engine::NullBackend>(), 1080, 1920);
+        engine::RenderWorld::Start(std::make_unique<engine::NullBackend>(), 1080, 1920);
         engine::GameObject* root = engine::GameObject::Create("Canvas");
         root->AddComponent<engine::RectTransform>();
         root->AddComponent<engine::Canvas>();

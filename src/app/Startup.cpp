@@ -77,7 +77,7 @@ void PumpWindow() {
 bool StartRendering(const LaunchOptions& options, bool& window) {
     window = false;
     if (options.noRender) {
-        engine::RenderWorld::Install(std::make_unique<engine::NullBackend>(), options.width, options.height);
+        engine::RenderWorld::Start(std::make_unique<engine::NullBackend>(), options.width, options.height);
         return true;
     }
     std::string error;
@@ -95,7 +95,7 @@ bool StartRendering(const LaunchOptions& options, bool& window) {
                 int w = 0, h = 0;
                 raw->DrawableSize(w, h);
                 s_renderedWith = fmt::format("in a window with {}", backend->description());
-                engine::RenderWorld::Install(std::move(backend), w, h);
+                engine::RenderWorld::Start(std::move(backend), w, h);
                 window = true;
                 return true;
             }
@@ -113,7 +113,7 @@ bool StartRendering(const LaunchOptions& options, bool& window) {
     }
     s_renderedWith =
         fmt::format("offscreen at {}x{} with {}", options.width, options.height, backend->description());
-    engine::RenderWorld::Install(std::move(backend), options.width, options.height);
+    engine::RenderWorld::Start(std::move(backend), options.width, options.height);
     return true;
 }
 

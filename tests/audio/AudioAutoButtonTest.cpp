@@ -30,7 +30,7 @@ protected:
         AudioServiceTest::SetUp();
         ASSERT_TRUE(
             engine::ProjectSettings::Load(std::filesystem::path(TESSEL_ASSETS_DIR) / "ProjectSettings.json"));
-        engine::RenderWorld::Install(std::make_unique<engine::NullBackend>(), 400, 400);
+        engine::RenderWorld::Start(std::make_unique<engine::NullBackend>(), 400, 400);
         Input::Install();
         Input::Reset();
         m_audio.Initialise(m_interface);

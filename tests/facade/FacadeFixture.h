@@ -70,7 +70,7 @@ class FacadeTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        engine::RenderWorld::Install(std::make_unique<engine::NullBackend>(), 540, 960);
+        engine::RenderWorld::Start(std::make_unique<engine::NullBackend>(), 540, 960);
         engine::Application::SetDataPath(TESSEL_ASSETS_DIR);
         engine::RegisterEngineTypes();
         engine::TypeRegistry::Register<TSAudio::AudioSoundList>();

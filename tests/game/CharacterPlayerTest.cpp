@@ -69,7 +69,7 @@ protected:
             engine::ProjectSettings::Load(std::filesystem::path(TESSEL_ASSETS_DIR) / "ProjectSettings.json"));
         Time::SetFixedDeltaTime(engine::ProjectSettings::fixedTimestep());
         engine::Physics::SetGravity({0, -9.81f, 0});
-        engine::RenderWorld::Install(std::make_unique<engine::NullBackend>(), W, H);
+        engine::RenderWorld::Start(std::make_unique<engine::NullBackend>(), W, H);
         RegisterGameTypes();
         engine::Input::Install();
         engine::Input::Reset();

@@ -40,7 +40,7 @@ class MainSceneStartupTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        engine::RenderWorld::Install(std::make_unique<engine::NullBackend>(), 540, 960);
+        engine::RenderWorld::Start(std::make_unique<engine::NullBackend>(), 540, 960);
         engine::Application::SetDataPath(TESSEL_ASSETS_DIR);
         RegisterGameTypes();
         engine::ContentLoader::InstallSceneLoader();

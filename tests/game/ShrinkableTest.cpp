@@ -52,7 +52,7 @@ protected:
         ASSERT_TRUE(
             engine::ProjectSettings::Load(std::filesystem::path(TESSEL_ASSETS_DIR) / "ProjectSettings.json"));
         Time::SetFixedDeltaTime(engine::ProjectSettings::fixedTimestep());
-        engine::RenderWorld::Install(std::make_unique<engine::NullBackend>(), 1080, 1920);
+        engine::RenderWorld::Start(std::make_unique<engine::NullBackend>(), 1080, 1920);
         Input::Install();
         Input::Reset();
         RegisterGameTypes();

@@ -344,7 +344,7 @@ namespace {
 TEST_F(HapticsTest, PressesThroughTheEventSystemPulseOnUntaggedControlsOnly) {
     ASSERT_TRUE(
         engine::ProjectSettings::Load(std::filesystem::path(TESSEL_ASSETS_DIR) / "ProjectSettings.json"));
-    engine::RenderWorld::Install(std::make_unique<engine::NullBackend>(), 400, 400);
+    engine::RenderWorld::Start(std::make_unique<engine::NullBackend>(), 400, 400);
     engine::Input::Install();
     engine::Input::Reset();
     HapticsManager* manager = Manager();

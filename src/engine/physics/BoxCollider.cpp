@@ -1,12 +1,9 @@
 #include "engine/physics/BoxCollider.h"
 
-#include <btBulletCollisionCommon.h>
-
 #include <cmath>
 
 #include "engine/base/Debug.h"
 #include "engine/content/TypeBuilder.h"
-#include "engine/physics/BulletMath.h"
 
 namespace engine {
 
@@ -38,12 +35,12 @@ void BoxCollider::SetSize(const Vector3& size) {
     Rebuild();
 }
 
-std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(const Vector3& scale) const {
-    const Vector3 half{BulletMath::Extent(m_size.x, scale.x) * 0.5f,
-                       BulletMath::Extent(m_size.y, scale.y) * 0.5f,
-                       BulletMath::Extent(m_size.z, scale.z) * 0.5f};
-    // Bullet keeps the margin inside the box, so the box is exactly this size.
-    return std::make_unique<btBoxShape>(BulletMath::ToBt(half));
+ColliderShape BoxCollider::Shape(const Vector3& scale) const {
+    ColliderShape shape;
+    shape.kind = ColliderShape::Kind::Box;
+    shape.halfExtents = {Extent(m_size.x, scale.x) * 0.5f, Extent(m_size.y, scale.y) * 0.5f,
+                         Extent(m_size.z, scale.z) * 0.5f};
+    return shape;
 }
 
 }  // namespace engine

@@ -10,7 +10,7 @@ public:
     Vector3 size() const { return m_size; }
     // Negative sizes are refused with an error.
     void SetSize(const Vector3& size);
-    std::unique_ptr<btCollisionShape> MakeShape(const Vector3& scale) const override;
+    ColliderShape Shape(const Vector3& scale) const override;
 
 private:
     Vector3 m_size = Vector3::one();

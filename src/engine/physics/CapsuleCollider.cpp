@@ -1,13 +1,10 @@
 #include "engine/physics/CapsuleCollider.h"
 
-#include <btBulletCollisionCommon.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/base/Debug.h"
 #include "engine/content/TypeBuilder.h"
-#include "engine/physics/BulletMath.h"
 
 namespace engine {
 
@@ -70,15 +67,15 @@ void CapsuleCollider::SetDirection(int direction) {
     Rebuild();
 }
 
-std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(const Vector3& scale) const {
+ColliderShape CapsuleCollider::Shape(const Vector3& scale) const {
     const float s[3] = {std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)};
     const int d = m_direction;
-    const float radius = BulletMath::Extent(m_radius, std::max(s[(d + 1) % 3], s[(d + 2) % 3]));
-    // Bullet's height is the straight part between the caps.
-    const float straight = std::max(0.0f, BulletMath::Extent(m_height, s[d]) - 2 * radius);
-    if (d == 0) return std::make_unique<btCapsuleShapeX>(radius, straight);
-    if (d == 2) return std::make_unique<btCapsuleShapeZ>(radius, straight);
-    return std::make_unique<btCapsuleShape>(radius, straight);
+    ColliderShape shape;
+    shape.kind = ColliderShape::Kind::Capsule;
+    shape.axis = d;
+    shape.radius = Extent(m_radius, std::max(s[(d + 1) % 3], s[(d + 2) % 3]));
+    shape.straight = std::max(0.0f, Extent(m_height, s[d]) - 2 * shape.radius);
+    return shape;
 }
 
 }  // namespace engine

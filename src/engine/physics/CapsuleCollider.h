@@ -14,7 +14,7 @@ public:
     void SetHeight(float height);  // negative refused
     int direction() const { return m_direction; }
     void SetDirection(int direction);  // outside 0..2 refused
-    std::unique_ptr<btCollisionShape> MakeShape(const Vector3& scale) const override;
+    ColliderShape Shape(const Vector3& scale) const override;
 
 private:
     float m_radius = 0.5f;

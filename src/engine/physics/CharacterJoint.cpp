@@ -1,7 +1,5 @@
 #include "engine/physics/CharacterJoint.h"
 
-#include <btBulletDynamicsCommon.h>
-
 #include <cmath>
 
 #include "engine/content/TypeBuilder.h"
@@ -28,7 +26,7 @@ const char* CheckAnchor(const Vector3& a) {
 CharacterJoint::CharacterJoint() = default;
 
 CharacterJoint::~CharacterJoint() {
-    if (m_live) PhysicsWorld::Get().RemoveJoint(this);
+    if (m_live && PhysicsWorld::IsStarted()) PhysicsWorld::Get().RemoveJoint(this);
 }
 
 void CharacterJoint::Describe(TypeBuilder<CharacterJoint>& type) {
@@ -52,7 +50,7 @@ void CharacterJoint::HandleEnable() {
 }
 void CharacterJoint::HandleDisable() {
     m_live = false;
-    PhysicsWorld::Get().RemoveJoint(this);
+    if (PhysicsWorld::IsStarted()) PhysicsWorld::Get().RemoveJoint(this);
 }
 
 void CharacterJoint::Rebuild() {

@@ -1,16 +1,15 @@
 #pragma once
-#include <memory>
-
 #include "engine/base/Ref.h"
 #include "engine/base/Vector3.h"
 #include "engine/scene/Component.h"
-
-class btConeTwistConstraint;
 
 namespace engine {
 
 class Rigidbody;
 class PhysicsWorld;
+namespace detail {
+struct JointParts;
+}  // namespace detail
 template <class T>
 class TypeBuilder;
 
@@ -24,7 +23,6 @@ class TypeBuilder;
 // between them is taken when it is made.
 class CharacterJoint final : public Component {
 public:
-    // Out of line: the Bullet members are complete only there.
     CharacterJoint();
     ~CharacterJoint() override;
     static void Describe(TypeBuilder<CharacterJoint>& type);
@@ -47,7 +45,7 @@ public:
     void SetSwing2Limit(float degrees);
     bool enableCollision() const { return m_enableCollision; }
     void SetEnableCollision(bool enable);
-    bool IsJoined() const { return m_constraint != nullptr; }
+    bool IsJoined() const { return m_parts != nullptr; }
 
 protected:
     void HandleEnable() override;
@@ -67,7 +65,7 @@ private:
     bool m_enableCollision = false;
 
     bool m_live = false;
-    std::unique_ptr<btConeTwistConstraint> m_constraint;
+    detail::JointParts* m_parts = nullptr;  // handle of the world's constraint, while joined
     Rigidbody* m_bodyA = nullptr;
     Rigidbody* m_bodyB = nullptr;
 };

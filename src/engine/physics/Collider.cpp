@@ -1,9 +1,6 @@
 #include "engine/physics/Collider.h"
 
-#include <btBulletCollisionCommon.h>
-
 #include "engine/content/TypeBuilder.h"
-#include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Transform.h"
@@ -55,22 +52,12 @@ void Collider::HandleEnable() {
 }
 
 void Collider::HandleDisable() {
-    PhysicsWorld::Get().RemoveCollider(this);
+    if (m_inWorld) PhysicsWorld::Get().RemoveCollider(this);
 }
 
 Bounds Collider::bounds() const {
     if (!m_inWorld) return Bounds(transform()->position(), Vector3::zero());
-    btVector3 lo, hi;
-    if (m_object) {
-        m_object->getCollisionShape()->getAabb(m_object->getWorldTransform(), lo, hi);
-    } else {
-        // A solid part of a body: its shape at its place in the body.
-        const Quaternion r = transform()->rotation();
-        const Vector3 p = transform()->position() + r * Vector3::Scale(m_center, transform()->lossyScale());
-        m_shape->getAabb(BulletMath::Pose(p, r), lo, hi);
-    }
-    const Vector3 min = BulletMath::FromBt(lo), max = BulletMath::FromBt(hi);
-    return Bounds((min + max) * 0.5f, max - min);
+    return PhysicsWorld::Get().ColliderBounds(*this);
 }
 
 }  // namespace engine

@@ -1,32 +1,33 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
-#include <memory>
 
 #include "engine/base/Bounds.h"
 #include "engine/base/Quaternion.h"
 #include "engine/base/Vector3.h"
+#include "engine/physics/ColliderShape.h"
 #include "engine/scene/Component.h"
-
-class btCollisionShape;
-class btCollisionObject;
 
 namespace engine {
 
 class Rigidbody;
 class PhysicsWorld;
+namespace detail {
+struct BulletAccess;
+struct ColliderParts;
+}  // namespace detail
 template <class T>
 class TypeBuilder;
 
-// A shape in the physics world. The component holds only its settings; the physics world builds
-// the live Bullet object while the collider is enabled on an object active in a loaded scene, and
-// drops it the moment that ends (disable, deactivate, destroy), so nothing is reported for it after.
+// A shape in the physics world. The component holds only its settings and a handle; the physics
+// world builds and owns the live object while the collider is enabled on an object active in a loaded scene,
+// and drops it the moment that ends (disable, deactivate, destroy), so nothing is reported for it after.
 //
 // A collider belongs to the nearest Rigidbody on its object or above it; without one it is static
 // and follows its transform. A solid collider of a body is part of the body's shape; a trigger of a
 // body is its own object that moves with the body. Changing a setting while live rebuilds it.
 class Collider : public Component {
 public:
-    // Out of line: the Bullet members are complete only there.
     Collider();
     ~Collider() override;
     static void Describe(TypeBuilder<Collider>& type);
@@ -46,25 +47,32 @@ public:
     Bounds bounds() const;
     bool IsInWorld() const { return m_inWorld; }
 
-    // Builds the shape at the given world scale; the caller owns it.
-    virtual std::unique_ptr<btCollisionShape> MakeShape(const Vector3& scale) const = 0;
+    // The shape at the given world scale.
+    virtual ColliderShape Shape(const Vector3& scale) const = 0;
 
 protected:
     void HandleEnable() override;
     void HandleDisable() override;
     // A setting changed: a live collider is rebuilt with it.
     void Rebuild();
+    // A shape's size times its scale, held at 1e6: past that single-precision contacts lose bodies
+    // through it (and far past it the sums overflow).
+    static float Extent(float size, float scale) {
+        constexpr double MAX_EXTENT = 1e6;
+        const double e = std::fabs(static_cast<double>(size) * scale);
+        return e < MAX_EXTENT ? static_cast<float>(e) : static_cast<float>(MAX_EXTENT);
+    }
     Vector3 m_center = Vector3::zero();
 
 private:
     friend class PhysicsWorld;
+    friend struct detail::BulletAccess;
     bool m_enabled = true;
     bool m_isTrigger = false;
 
-    // Live state, owned through the world while m_inWorld.
+    // Live state, while m_inWorld: the handle of what the world made, and the collider's places.
     bool m_inWorld = false;
-    std::unique_ptr<btCollisionShape> m_shape;
-    std::unique_ptr<btCollisionObject> m_object;  // own object: static, or a body's trigger
+    detail::ColliderParts* m_parts = nullptr;
     Rigidbody* m_body = nullptr;
     int m_childIndex = -1;               // place in the body's compound shape
     uint32_t m_worldIndex = UINT32_MAX;  // place in the world's list of own objects

@@ -1,12 +1,9 @@
 #include "engine/physics/MeshCollider.h"
 
-#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
-
 #include <cmath>
 
 #include "engine/base/Debug.h"
 #include "engine/content/TypeBuilder.h"
-#include "engine/physics/BulletMath.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -38,20 +35,20 @@ void MeshCollider::SetPoints(std::vector<Vector3> points) {
     Rebuild();
 }
 
-std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(const Vector3& scale) const {
+ColliderShape MeshCollider::Shape(const Vector3& scale) const {
+    ColliderShape shape;
     // Without points there is no shape: it joins the world once it has them.
-    if (m_points.empty()) return nullptr;
+    if (m_points.empty()) return shape;
     if (!m_convex)
         Debug::LogWarning("MeshCollider on \"" + gameObject()->name +
                           "\" is not convex: it collides as the convex hull of its points.");
-    auto hull = std::make_unique<btConvexHullShape>();
+    shape.kind = ColliderShape::Kind::Hull;
     // Held within ±1e6 on each axis, as the other shapes' sizes are.
-    auto at = [](float v, float s) { return std::copysign(BulletMath::Extent(v, s), v * s); };
+    auto at = [](float v, float s) { return std::copysign(Extent(v, s), v * s); };
+    shape.points.reserve(m_points.size());
     for (const Vector3& p : m_points)
-        hull->addPoint(btVector3(at(p.x, scale.x), at(p.y, scale.y), at(p.z, scale.z)), false);
-    hull->recalcLocalAabb();
-    hull->setMargin(0.01f);
-    return hull;
+        shape.points.push_back({at(p.x, scale.x), at(p.y, scale.y), at(p.z, scale.z)});
+    return shape;
 }
 
 }  // namespace engine

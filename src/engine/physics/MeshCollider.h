@@ -18,7 +18,7 @@ public:
     void SetConvex(bool convex);
     const std::vector<Vector3>& points() const { return m_points; }
     void SetPoints(std::vector<Vector3> points);
-    std::unique_ptr<btCollisionShape> MakeShape(const Vector3& scale) const override;
+    ColliderShape Shape(const Vector3& scale) const override;
 
 private:
     bool m_convex = true;

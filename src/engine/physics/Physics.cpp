@@ -1,7 +1,5 @@
 #include "engine/physics/Physics.h"
 
-#include <btBulletDynamicsCommon.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,13 +10,14 @@
 #include "engine/base/Debug.h"
 #include "engine/content/TypeBuilder.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/BulletMath.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/BulletParts.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
@@ -55,7 +54,7 @@ struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
         : ClosestRayResultCallback(from, to), layerMask(mask), queryTriggers(triggers) {}
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = PhysicsWorld::ColliderOf(result.m_collisionObject, child);
+        Collider* c = detail::BulletAccess::ColliderOf(result.m_collisionObject, child);
         if (!Accepts(c, layerMask, queryTriggers)) return m_closestHitFraction;
         hit = c;
         return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
@@ -87,8 +86,8 @@ struct Overlaps final : btCollisionWorld::ContactResultCallback {
     btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
         const bool first = w0->getCollisionObject() != probe;
-        Collider* c = first ? PhysicsWorld::ColliderOf(w0->getCollisionObject(), index0)
-                            : PhysicsWorld::ColliderOf(w1->getCollisionObject(), index1);
+        Collider* c = first ? detail::BulletAccess::ColliderOf(w0->getCollisionObject(), index0)
+                            : detail::BulletAccess::ColliderOf(w1->getCollisionObject(), index1);
         Add(c);
         return 0;
     }
@@ -148,7 +147,7 @@ struct SphereSweep final : btBroadphaseAabbCallback {
             near2 += near * near;
         }
         if (far2 <= radius2) {
-            overlaps.Add(PhysicsWorld::ColliderOf(object, child));
+            overlaps.Add(detail::BulletAccess::ColliderOf(object, child));
             return false;
         }
         return near2 <= radius2;
@@ -182,7 +181,7 @@ void Physics::SetGravity(const Vector3& gravity) {
         return;
     }
     s_gravity = gravity;
-    if (PhysicsWorld* world = PhysicsWorld::IfExists()) world->SetGravity(gravity);
+    if (PhysicsWorld::IsStarted()) PhysicsWorld::Get().SetGravity(gravity);
 }
 float Physics::defaultContactOffset() {
     return s_contactOffset;
@@ -196,13 +195,13 @@ void Physics::SetDefaultContactOffset(float offset) {
 }
 
 void Physics::SyncTransforms() {
-    if (PhysicsWorld* world = PhysicsWorld::IfExists()) world->SyncTransforms();
+    if (PhysicsWorld::IsStarted()) PhysicsWorld::Get().SyncTransforms();
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                       int layerMask, bool queryTriggers) {
     hit = RaycastHit{};
-    PhysicsWorld* world = PhysicsWorld::IfExists();
+    PhysicsWorld* world = PhysicsWorld::IsStarted() ? &PhysicsWorld::Get() : nullptr;
     if (!world || !Finite(origin) || !Finite(direction) || !(maxDistance > 0)) return false;
     // Scaled first, so a huge direction's length does not overflow.
     const float largest = std::max({std::fabs(direction.x), std::fabs(direction.y), std::fabs(direction.z)});
@@ -214,7 +213,7 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
     const float reach = std::isfinite(maxDistance) ? maxDistance : 1e6f;
     const btVector3 from = BulletMath::ToBt(origin), to = BulletMath::ToBt(origin + unit * reach);
     ClosestRay ray(from, to, layerMask, queryTriggers);
-    world->bullet().rayTest(from, to, ray);
+    detail::BulletAccess::World(*world).rayTest(from, to, ray);
     if (!ray.hasHit() || !ray.hit) return false;
     hit.point = BulletMath::FromBt(ray.m_hitPointWorld);
     hit.normal = BulletMath::FromBt(ray.m_hitNormalWorld.normalized());
@@ -234,8 +233,8 @@ bool Physics::ComputePenetration(const Collider& a, const Vector3& positionA, co
                                  Vector3& direction, float& distance) {
     direction = Vector3::zero();
     distance = 0;
-    auto shapeA = a.MakeShape(a.transform()->lossyScale());
-    auto shapeB = b.MakeShape(b.transform()->lossyScale());
+    auto shapeA = detail::MakeBulletShape(a.Shape(a.transform()->lossyScale()));
+    auto shapeB = detail::MakeBulletShape(b.Shape(b.transform()->lossyScale()));
     if (!shapeA || !shapeB) return false;
     btCollisionObject objectA, objectB;
     objectA.setCollisionShape(shapeA.get());
@@ -243,7 +242,7 @@ bool Physics::ComputePenetration(const Collider& a, const Vector3& positionA, co
     objectA.setWorldTransform(ShapePose(a, positionA, rotationA));
     objectB.setWorldTransform(ShapePose(b, positionB, rotationB));
     Deepest result(&objectA);
-    PhysicsWorld::Get().bullet().contactPairTest(&objectA, &objectB, result);
+    detail::BulletAccess::World(PhysicsWorld::Get()).contactPairTest(&objectA, &objectB, result);
     if (result.deepest >= 0 || result.normal.length2() == 0) return false;
     direction = BulletMath::FromBt(result.normal.normalized());
     distance = -result.deepest;
@@ -252,7 +251,7 @@ bool Physics::ComputePenetration(const Collider& a, const Vector3& positionA, co
 
 int Physics::OverlapSphereNonAlloc(const Vector3& position, float radius, std::span<Collider*> results,
                                    int layerMask, bool queryTriggers) {
-    PhysicsWorld* world = PhysicsWorld::IfExists();
+    PhysicsWorld* world = PhysicsWorld::IsStarted() ? &PhysicsWorld::Get() : nullptr;
     if (!world || !(radius >= 0) || !Finite(position) || results.empty()) return 0;
     world->SyncTransforms();
     // Past this Bullet's distances overflow; the sphere already holds every place a body can be.
@@ -263,9 +262,9 @@ int Physics::OverlapSphereNonAlloc(const Vector3& position, float radius, std::s
     Overlaps overlaps(&probe, results, layerMask, queryTriggers);
     btVector3 lo, hi;
     sphere.getAabb(probe.getWorldTransform(), lo, hi);
-    SphereSweep sweep(world->bullet(), probe, overlaps, probe.getWorldTransform().getOrigin(),
-                      sphere.getRadius());
-    world->bullet().getBroadphase()->aabbTest(lo, hi, sweep);
+    SphereSweep sweep(detail::BulletAccess::World(*world), probe, overlaps,
+                      probe.getWorldTransform().getOrigin(), sphere.getRadius());
+    detail::BulletAccess::World(*world).getBroadphase()->aabbTest(lo, hi, sweep);
     return static_cast<int>(overlaps.count);
 }
 

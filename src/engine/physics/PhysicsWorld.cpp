@@ -1,7 +1,5 @@
 #include "engine/physics/PhysicsWorld.h"
 
-#include <btBulletDynamicsCommon.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -10,11 +8,13 @@
 #include "engine/app/ProjectSettings.h"
 #include "engine/app/Runtime.h"
 #include "engine/base/Debug.h"
-#include "engine/physics/BulletMath.h"
+#include "engine/base/PartsPool.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/BulletParts.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -82,8 +82,8 @@ btTransform StartPose(const btTransform& pose, const GameObject* object) {
 
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        return PhysicsWorld::ShouldPair(static_cast<const btCollisionObject*>(p0->m_clientObject),
-                                        static_cast<const btCollisionObject*>(p1->m_clientObject));
+        return detail::BulletAccess::ShouldPair(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                                                static_cast<const btCollisionObject*>(p1->m_clientObject));
     }
 };
 }  // namespace
@@ -96,33 +96,69 @@ struct PhysicsWorld::BulletParts {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     btEmptyShape empty;  // the shape of a body without solid colliders
+    PartsPool<detail::ColliderParts> colliders;
+    PartsPool<detail::BodyParts> bodies;
+    PartsPool<detail::JointParts> joints;
 };
 
+void PhysicsWorld::Start() {
+    if (s_world) return;
+    s_world = new PhysicsWorld();
+    // Once per run: a world started again after a shutdown steps once a frame all the same.
+    static const bool subscribed = [] {
+        Runtime::Hook(FrameHook::PhysicsStep).Subscribe([] {
+            if (s_world) s_world->Step(Time::fixedDeltaTime());
+        });
+        return true;
+    }();
+    (void)subscribed;
+}
+bool PhysicsWorld::IsStarted() {
+    return s_world != nullptr;
+}
 PhysicsWorld& PhysicsWorld::Get() {
-    // Kept for the run: components torn down at exit still find it.
-    if (!s_world) s_world = new PhysicsWorld();
+    if (!s_world) Start();
     return *s_world;
 }
-PhysicsWorld* PhysicsWorld::IfExists() {
-    return s_world;
+
+void PhysicsWorld::Shutdown() {
+    PhysicsWorld* w = s_world;
+    if (!w) return;
+    if (w->m_dispatching) {
+        Debug::LogError("PhysicsWorld::Shutdown refused: it was called from a physics callback.");
+        return;
+    }
+    while (!w->m_joints.empty()) w->RemoveJoint(w->m_joints.back());
+    // A body leaving turns its colliders into static ones, which go last.
+    while (!w->m_bodies.empty()) w->RemoveBody(w->m_bodies.back());
+    while (!w->m_own.empty()) w->RemoveCollider(w->m_own.back());
+    s_world = nullptr;
+    delete w;
 }
 
-PhysicsWorld::PhysicsWorld() : m_parts(std::make_unique<BulletParts>()) {
-    m_world = &m_parts->world;
+PhysicsWorld::PhysicsWorld() : m_bullet(std::make_unique<BulletParts>()) {
+    btDiscreteDynamicsWorld* world = &m_bullet->world;
     // Only moved objects get new boxes: static colliders are updated by hand when they move.
-    m_world->setForceUpdateAllAabbs(false);
-    m_world->getPairCache()->setOverlapFilterCallback(&m_parts->filter);
-    m_world->setGravity(BulletMath::ToBt(Physics::gravity()));
+    world->setForceUpdateAllAabbs(false);
+    world->getPairCache()->setOverlapFilterCallback(&m_bullet->filter);
+    world->setGravity(BulletMath::ToBt(Physics::gravity()));
     m_pairs.reserve(64);
     m_previous.reserve(64);
     m_events.reserve(64);
     m_contacts.reserve(64);
     m_flipped.reserve(8);
     m_receivers.reserve(16);
-    Runtime::Hook(FrameHook::PhysicsStep).Subscribe([] { Get().Step(Time::fixedDeltaTime()); });
 }
 
-Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childIndex) {
+btDiscreteDynamicsWorld& detail::BulletAccess::World(PhysicsWorld& world) {
+    return world.m_bullet->world;
+}
+
+btRigidBody* detail::BulletAccess::Body(const Rigidbody& body) {
+    return body.m_parts ? body.m_parts->body.get() : nullptr;
+}
+
+Collider* detail::BulletAccess::ColliderOf(const btCollisionObject* object, int childIndex) {
     if (!object) return nullptr;
     if (object->getUserIndex() == OWN_COLLIDER) return static_cast<Collider*>(object->getUserPointer());
     if (object->getUserIndex() != BODY) return nullptr;
@@ -133,7 +169,7 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childInd
     return body->m_solids[0];
 }
 
-bool PhysicsWorld::ShouldPair(const btCollisionObject* a, const btCollisionObject* b) {
+bool detail::BulletAccess::ShouldPair(const btCollisionObject* a, const btCollisionObject* b) {
     struct Side {
         Rigidbody* body = nullptr;
         bool trigger = false;
@@ -170,21 +206,23 @@ bool PhysicsWorld::ShouldPair(const btCollisionObject* a, const btCollisionObjec
 void PhysicsWorld::AddCollider(Collider* c) {
     if (c->m_inWorld) return;
     const Vector3 scale = c->transform()->lossyScale();
-    c->m_shape = c->MakeShape(ShapeScale(scale));
-    if (!c->m_shape) return;
+    std::unique_ptr<btCollisionShape> shape = detail::MakeBulletShape(c->Shape(ShapeScale(scale)));
+    if (!shape) return;
+    c->m_parts = m_bullet->colliders.Take();
+    c->m_parts->shape = std::move(shape);
     c->m_builtScale = scale;
     c->m_inWorld = true;
     Rigidbody* body = c->gameObject()->GetComponentInParent<Rigidbody>();
-    if (body && body->m_body)
+    if (body && body->m_parts)
         AttachToBody(c, body, scale);
     else
         AddOwnObject(c, scale);
 }
 
 void PhysicsWorld::AddOwnObject(Collider* c, const Vector3&) {
-    c->m_object = std::make_unique<btCollisionObject>();
-    btCollisionObject* o = c->m_object.get();
-    o->setCollisionShape(c->m_shape.get());
+    c->m_parts->object = std::make_unique<btCollisionObject>();
+    btCollisionObject* o = c->m_parts->object.get();
+    o->setCollisionShape(c->m_parts->shape.get());
     o->setUserIndex(OWN_COLLIDER);
     o->setUserPointer(c);
     c->m_layer = c->gameObject()->layer();
@@ -206,7 +244,7 @@ void PhysicsWorld::AddOwnObject(Collider* c, const Vector3&) {
         c->m_worldIndex = static_cast<uint32_t>(m_own.size());
         m_own.push_back(c);
     }
-    m_world->addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    m_bullet->world.addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }
 
 void PhysicsWorld::AttachToBody(Collider* c, Rigidbody* body, const Vector3& scale) {
@@ -222,22 +260,22 @@ void PhysicsWorld::AttachToBody(Collider* c, Rigidbody* body, const Vector3& sca
     }
     c->m_childIndex = static_cast<int>(body->m_solids.size());
     body->m_solids.push_back(c);
-    body->m_compound->addChildShape(local, c->m_shape.get());
+    body->m_parts->compound->addChildShape(local, c->m_parts->shape.get());
     RebuildBodyShape(body);
 }
 
 void PhysicsWorld::DetachFromBody(Collider* c) {
     Rigidbody* body = c->m_body;
     if (!body) return;
-    if (c->m_object) {
-        m_world->removeCollisionObject(c->m_object.get());
-        c->m_object.reset();
+    if (c->m_parts->object) {
+        m_bullet->world.removeCollisionObject(c->m_parts->object.get());
+        c->m_parts->object.reset();
         auto& list = body->m_triggers;
         list.erase(std::remove(list.begin(), list.end(), c), list.end());
     } else {
         // The compound moves its last child into the freed place; the list follows it.
         const auto index = static_cast<size_t>(c->m_childIndex);
-        body->m_compound->removeChildShapeByIndex(c->m_childIndex);
+        body->m_parts->compound->removeChildShapeByIndex(c->m_childIndex);
         body->m_solids[index] = body->m_solids.back();
         body->m_solids[index]->m_childIndex = static_cast<int>(index);
         body->m_solids.pop_back();
@@ -252,16 +290,17 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     PurgePairs(c);
     if (c->m_body) {
         DetachFromBody(c);
-    } else if (c->m_object) {
-        m_world->removeCollisionObject(c->m_object.get());
-        c->m_object.reset();
+    } else if (c->m_parts->object) {
+        m_bullet->world.removeCollisionObject(c->m_parts->object.get());
+        c->m_parts->object.reset();
         const uint32_t index = c->m_worldIndex;
         m_own[index] = m_own.back();
         m_own[index]->m_worldIndex = index;
         m_own.pop_back();
         c->m_worldIndex = UINT32_MAX;
     }
-    c->m_shape.reset();
+    m_bullet->colliders.Give(c->m_parts);
+    c->m_parts = nullptr;
     c->m_inWorld = false;
 }
 
@@ -273,20 +312,21 @@ void PhysicsWorld::PurgePairs(const Collider* c) {
 // ---- bodies ----
 
 void PhysicsWorld::AddBody(Rigidbody* b) {
-    if (b->m_body) return;
-    b->m_compound = std::make_unique<btCompoundShape>();
-    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &m_parts->empty);
+    if (b->m_parts) return;
+    b->m_parts = m_bullet->bodies.Take();
+    b->m_parts->compound = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &m_bullet->empty);
     info.m_startWorldTransform = StartPose(TransformPose(b->transform()), b->gameObject());
     info.m_angularDamping = 0.05f;
-    b->m_body = std::make_unique<btRigidBody>(info);
-    b->m_body->setUserIndex(BODY);
-    b->m_body->setUserPointer(b);
+    b->m_parts->body = std::make_unique<btRigidBody>(info);
+    b->m_parts->body->setUserIndex(BODY);
+    b->m_parts->body->setUserPointer(b);
     b->m_syncedVersion = b->transform()->worldVersion();
     b->m_worldIndex = static_cast<uint32_t>(m_bodies.size());
     m_bodies.push_back(b);
     AddBodyToBullet(b);
-    b->m_body->setLinearVelocity(BulletMath::ToBt(b->m_velocity));
-    b->m_body->setAngularVelocity(BulletMath::ToBt(b->m_angularVelocity));
+    b->m_parts->body->setLinearVelocity(BulletMath::ToBt(b->m_velocity));
+    b->m_parts->body->setAngularVelocity(BulletMath::ToBt(b->m_angularVelocity));
 
     // Colliders already in the world that now belong to this body move into it.
     for (size_t i = 0; i < m_own.size();) {
@@ -302,9 +342,10 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
 }
 
 void PhysicsWorld::AddBodyToBullet(Rigidbody* b) {
-    btRigidBody* rb = b->m_body.get();
+    btRigidBody* rb = b->m_parts->body.get();
     const bool hasShape = !b->m_solids.empty();
-    rb->setCollisionShape(hasShape ? static_cast<btCollisionShape*>(b->m_compound.get()) : &m_parts->empty);
+    rb->setCollisionShape(hasShape ? static_cast<btCollisionShape*>(b->m_parts->compound.get())
+                                   : &m_bullet->empty);
     int flags = rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (b->m_isKinematic) {
         rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -313,7 +354,7 @@ void PhysicsWorld::AddBodyToBullet(Rigidbody* b) {
     } else {
         rb->setCollisionFlags(flags);
         btVector3 inertia(1, 1, 1);
-        if (hasShape) b->m_compound->calculateLocalInertia(b->m_mass, inertia);
+        if (hasShape) b->m_parts->compound->calculateLocalInertia(b->m_mass, inertia);
         rb->setMassProps(b->m_mass, inertia);
         rb->forceActivationState(ACTIVE_TAG);
         rb->setDeactivationTime(0);
@@ -325,16 +366,16 @@ void PhysicsWorld::AddBodyToBullet(Rigidbody* b) {
                                    (c & FreezeRotationZ) ? 0 : 1));
     rb->updateInertiaTensor();
     b->m_layer = b->gameObject()->layer();
-    m_world->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    m_bullet->world.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     ApplyBodyGravity(b);
 }
 
 void PhysicsWorld::ApplyBodyGravity(Rigidbody* b) {
-    btRigidBody* rb = b->m_body.get();
-    if (!rb) return;
+    if (!b->m_parts) return;
+    btRigidBody* rb = b->m_parts->body.get();
     if (b->m_useGravity) {
         rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-        rb->setGravity(m_world->getGravity());
+        rb->setGravity(m_bullet->world.getGravity());
     } else {
         rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         rb->setGravity(btVector3(0, 0, 0));
@@ -342,21 +383,21 @@ void PhysicsWorld::ApplyBodyGravity(Rigidbody* b) {
 }
 
 void PhysicsWorld::RebuildBodyShape(Rigidbody* b) {
-    if (!b->m_body) return;
+    if (!b->m_parts) return;
     // Bullet takes a new shape, mass or kind only on a body out of the world; its constraints stay.
-    const btVector3 v = b->m_body->getLinearVelocity(), w = b->m_body->getAngularVelocity();
-    m_world->removeRigidBody(b->m_body.get());
-    b->m_compound->recalculateLocalAabb();
+    const btVector3 v = b->m_parts->body->getLinearVelocity(), w = b->m_parts->body->getAngularVelocity();
+    m_bullet->world.removeRigidBody(b->m_parts->body.get());
+    b->m_parts->compound->recalculateLocalAabb();
     AddBodyToBullet(b);
     if (!b->m_isKinematic) {
-        b->m_body->setLinearVelocity(v);
-        b->m_body->setAngularVelocity(w);
+        b->m_parts->body->setLinearVelocity(v);
+        b->m_parts->body->setAngularVelocity(w);
     }
     // Its triggers are paired again under the body's new kind.
     for (Collider* t : b->m_triggers) {
-        m_world->removeCollisionObject(t->m_object.get());
-        m_world->addCollisionObject(t->m_object.get(), btBroadphaseProxy::DefaultFilter,
-                                    btBroadphaseProxy::AllFilter);
+        m_bullet->world.removeCollisionObject(t->m_parts->object.get());
+        m_bullet->world.addCollisionObject(t->m_parts->object.get(), btBroadphaseProxy::DefaultFilter,
+                                           btBroadphaseProxy::AllFilter);
     }
 }
 
@@ -365,27 +406,27 @@ void PhysicsWorld::RefreshBody(Rigidbody* b) {
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* b) {
-    if (!b->m_body) return;
+    if (!b->m_parts) return;
     UnjoinBody(b);
-    b->m_velocity = BulletMath::FromBt(b->m_body->getLinearVelocity());
-    b->m_angularVelocity = BulletMath::FromBt(b->m_body->getAngularVelocity());
-    m_world->removeRigidBody(b->m_body.get());
+    b->m_velocity = BulletMath::FromBt(b->m_parts->body->getLinearVelocity());
+    b->m_angularVelocity = BulletMath::FromBt(b->m_parts->body->getAngularVelocity());
+    m_bullet->world.removeRigidBody(b->m_parts->body.get());
     // Its colliders stay in the world as static ones (they leave on their own when they go too).
     auto rehome = [this](Collider* c) {
         c->m_body = nullptr;
         c->m_childIndex = -1;
-        c->m_object.reset();
+        c->m_parts->object.reset();
         AddOwnObject(c, c->m_builtScale);
     };
     std::vector<Collider*> colliders;
     colliders.swap(b->m_solids);
     for (Collider* t : b->m_triggers) {
-        m_world->removeCollisionObject(t->m_object.get());
+        m_bullet->world.removeCollisionObject(t->m_parts->object.get());
         colliders.push_back(t);
     }
     b->m_triggers.clear();
-    b->m_body.reset();
-    b->m_compound.reset();
+    m_bullet->bodies.Give(b->m_parts);
+    b->m_parts = nullptr;
     const uint32_t index = b->m_worldIndex;
     m_bodies[index] = m_bodies.back();
     m_bodies[index]->m_worldIndex = index;
@@ -408,11 +449,11 @@ void PhysicsWorld::RemoveJoint(CharacterJoint* j) {
 }
 
 void PhysicsWorld::TryJoin(CharacterJoint* j) {
-    if (j->m_constraint || !j->m_live) return;
+    if (j->m_parts || !j->m_live) return;
     Rigidbody* a = j->gameObject()->GetComponent<Rigidbody>();
     Rigidbody* b = j->m_connectedBody.Get();
-    if (!a || !a->m_body || a == b) return;
-    if (b && !b->m_body) return;
+    if (!a || !a->m_parts || a == b) return;
+    if (b && !b->m_parts) return;
     // Twist about the joint's axis (Bullet's x), swing about swingAxis (y) and their normal (z).
     const Vector3 x = j->m_axis.normalized();
     Vector3 y = j->m_swingAxis - x * Vector3::Dot(j->m_swingAxis, x);
@@ -425,24 +466,27 @@ void PhysicsWorld::TryJoin(CharacterJoint* j) {
     const btVector3 anchorWorld = BulletMath::ToBt(t->TransformPoint(j->m_anchor));
     btTransform frameA(basis, poseA.inverse() * anchorWorld);
     const btTransform frameWorld = poseA * frameA;
+    j->m_parts = m_bullet->joints.Take();
     if (b) {
         const btTransform frameB = TransformPose(b->transform()).inverse() * frameWorld;
-        j->m_constraint = std::make_unique<btConeTwistConstraint>(*a->m_body, *b->m_body, frameA, frameB);
+        j->m_parts->constraint =
+            std::make_unique<btConeTwistConstraint>(*a->m_parts->body, *b->m_parts->body, frameA, frameB);
     } else {
-        j->m_constraint = std::make_unique<btConeTwistConstraint>(*a->m_body, frameA);
+        j->m_parts->constraint = std::make_unique<btConeTwistConstraint>(*a->m_parts->body, frameA);
     }
     const float rad = static_cast<float>(M_PI / 180.0);
     const float twist = std::max(std::abs(j->m_lowTwistLimit), std::abs(j->m_highTwistLimit));
-    j->m_constraint->setLimit(j->m_swing2Limit * rad, j->m_swing1Limit * rad, twist * rad);
-    m_world->addConstraint(j->m_constraint.get(), !j->m_enableCollision);
+    j->m_parts->constraint->setLimit(j->m_swing2Limit * rad, j->m_swing1Limit * rad, twist * rad);
+    m_bullet->world.addConstraint(j->m_parts->constraint.get(), !j->m_enableCollision);
     j->m_bodyA = a;
     j->m_bodyB = b;
 }
 
 void PhysicsWorld::Unjoin(CharacterJoint* j) {
-    if (!j->m_constraint) return;
-    m_world->removeConstraint(j->m_constraint.get());
-    j->m_constraint.reset();
+    if (!j->m_parts) return;
+    m_bullet->world.removeConstraint(j->m_parts->constraint.get());
+    m_bullet->joints.Give(j->m_parts);
+    j->m_parts = nullptr;
     j->m_bodyA = j->m_bodyB = nullptr;
 }
 
@@ -454,14 +498,14 @@ void PhysicsWorld::UnjoinBody(Rigidbody* b) {
 // ---- the step ----
 
 void PhysicsWorld::SetGravity(const Vector3& gravity) {
-    m_world->setGravity(BulletMath::ToBt(gravity));
+    m_bullet->world.setGravity(BulletMath::ToBt(gravity));
     for (Rigidbody* b : m_bodies) ApplyBodyGravity(b);
 }
 
 void PhysicsWorld::PlaceTriggers(Rigidbody* b) {
-    const btTransform pose = b->m_body->getWorldTransform();
+    const btTransform pose = b->m_parts->body->getWorldTransform();
     for (Collider* t : b->m_triggers)
-        t->m_object->setWorldTransform(pose * BulletMath::Pose(t->m_bodyOffset, t->m_bodyRotation));
+        t->m_parts->object->setWorldTransform(pose * BulletMath::Pose(t->m_bodyOffset, t->m_bodyRotation));
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -471,15 +515,15 @@ void PhysicsWorld::SyncTransforms() {
         if (object->layer() != c->m_layer) {
             // Paired again under its new layer; the pairs it has stay until they end.
             c->m_layer = object->layer();
-            m_world->removeCollisionObject(c->m_object.get());
-            m_world->addCollisionObject(c->m_object.get(), btBroadphaseProxy::DefaultFilter,
-                                        btBroadphaseProxy::AllFilter);
-            c->m_object->forceActivationState(ISLAND_SLEEPING);
+            m_bullet->world.removeCollisionObject(c->m_parts->object.get());
+            m_bullet->world.addCollisionObject(c->m_parts->object.get(), btBroadphaseProxy::DefaultFilter,
+                                               btBroadphaseProxy::AllFilter);
+            c->m_parts->object->forceActivationState(ISLAND_SLEEPING);
         }
         const uint32_t v = object->transform()->worldVersion();
         if (v == c->m_syncedVersion) continue;
         c->m_syncedVersion = v;
-        btCollisionObject* o = c->m_object.get();
+        btCollisionObject* o = c->m_parts->object.get();
         if (!Usable(ColliderPose(*c, c->m_center))) {
             RefuseMove(c->gameObject());
             continue;
@@ -487,21 +531,21 @@ void PhysicsWorld::SyncTransforms() {
         const Vector3 scale = c->transform()->lossyScale();
         if (scale.x != c->m_builtScale.x || scale.y != c->m_builtScale.y || scale.z != c->m_builtScale.z) {
             // A new size needs a new shape; the pairs it has stay (no second enter).
-            std::unique_ptr<btCollisionShape> shape = c->MakeShape(ShapeScale(scale));
+            std::unique_ptr<btCollisionShape> shape = detail::MakeBulletShape(c->Shape(ShapeScale(scale)));
             if (shape) {
-                m_world->removeCollisionObject(o);
+                m_bullet->world.removeCollisionObject(o);
                 o->setCollisionShape(shape.get());
-                c->m_shape = std::move(shape);
+                c->m_parts->shape = std::move(shape);
                 c->m_builtScale = scale;
                 o->setWorldTransform(ColliderPose(*c, c->m_center));
-                m_world->addCollisionObject(o, btBroadphaseProxy::DefaultFilter,
-                                            btBroadphaseProxy::AllFilter);
+                m_bullet->world.addCollisionObject(o, btBroadphaseProxy::DefaultFilter,
+                                                   btBroadphaseProxy::AllFilter);
                 o->forceActivationState(ISLAND_SLEEPING);
                 continue;
             }
         }
         o->setWorldTransform(ColliderPose(*c, c->m_center));
-        m_world->updateSingleAabb(o);
+        m_bullet->world.updateSingleAabb(o);
     }
     for (Rigidbody* b : m_bodies) {
         bool relayered = b->gameObject()->layer() != b->m_layer;
@@ -519,12 +563,12 @@ void PhysicsWorld::SyncTransforms() {
             RefuseMove(b->gameObject());
             continue;
         }
-        b->m_body->setWorldTransform(pose);
-        b->m_body->setInterpolationWorldTransform(pose);
-        if (!b->m_isKinematic) b->m_body->activate(true);
-        m_world->updateSingleAabb(b->m_body.get());
+        b->m_parts->body->setWorldTransform(pose);
+        b->m_parts->body->setInterpolationWorldTransform(pose);
+        if (!b->m_isKinematic) b->m_parts->body->activate(true);
+        m_bullet->world.updateSingleAabb(b->m_parts->body.get());
         PlaceTriggers(b);
-        for (Collider* t : b->m_triggers) m_world->updateSingleAabb(t->m_object.get());
+        for (Collider* t : b->m_triggers) m_bullet->world.updateSingleAabb(t->m_parts->object.get());
     }
 }
 
@@ -532,7 +576,7 @@ void PhysicsWorld::Step(float seconds) {
     if (!(seconds > 0)) return;
     SyncTransforms();
     for (Rigidbody* b : m_bodies) {
-        btRigidBody* rb = b->m_body.get();
+        btRigidBody* rb = b->m_parts->body.get();
         b->m_stepStartVelocity =
             b->m_isKinematic ? Vector3::zero() : BulletMath::FromBt(rb->getLinearVelocity());
         if (!b->m_moveQueued && !b->m_rotateQueued) continue;
@@ -557,10 +601,10 @@ void PhysicsWorld::Step(float seconds) {
         PlaceTriggers(b);
     }
 
-    m_world->stepSimulation(seconds, 0);
+    m_bullet->world.stepSimulation(seconds, 0);
 
     for (Rigidbody* b : m_bodies) {
-        btRigidBody* rb = b->m_body.get();
+        btRigidBody* rb = b->m_parts->body.get();
         const bool moved = b->m_moveQueued || b->m_rotateQueued;
         if (!b->m_isKinematic && moved) {
             if (b->m_moveQueued) rb->setLinearVelocity(BulletMath::ToBt(b->m_keptVelocity));
@@ -594,7 +638,7 @@ void PhysicsWorld::ResetRunaway(Rigidbody* b) {
                         "box overflowed); it is stopped where it was.",
                         b->gameObject()->name));
     b->m_runaway = true;
-    btRigidBody* rb = b->m_body.get();
+    btRigidBody* rb = b->m_parts->body.get();
     btTransform pose = TransformPose(b->transform());
     if (!Usable(pose)) pose = btTransform::getIdentity();
     rb->setWorldTransform(pose);
@@ -606,9 +650,9 @@ void PhysicsWorld::ResetRunaway(Rigidbody* b) {
     rb->clearForces();
     rb->forceActivationState(b->m_isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     if (btBroadphaseProxy* proxy = rb->getBroadphaseHandle())
-        m_world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy,
-                                                                                 m_world->getDispatcher());
-    m_world->updateSingleAabb(rb);
+        m_bullet->world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
+            proxy, m_bullet->world.getDispatcher());
+    m_bullet->world.updateSingleAabb(rb);
     b->m_syncedVersion = b->transform()->worldVersion();
     PlaceTriggers(b);
 }
@@ -618,7 +662,7 @@ void PhysicsWorld::CollectPairs() {
     m_events.clear();
     m_contacts.clear();
     const float offset = Physics::defaultContactOffset();
-    btDispatcher* dispatcher = m_world->getDispatcher();
+    btDispatcher* dispatcher = m_bullet->world.getDispatcher();
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -627,8 +671,8 @@ void PhysicsWorld::CollectPairs() {
             if (m->getContactPoint(k).getDistance() <= offset) touching = k;
         if (touching < 0) continue;
         const btManifoldPoint& point = m->getContactPoint(touching);
-        Collider* c0 = ColliderOf(m->getBody0(), point.m_index0);
-        Collider* c1 = ColliderOf(m->getBody1(), point.m_index1);
+        Collider* c0 = detail::BulletAccess::ColliderOf(m->getBody0(), point.m_index0);
+        Collider* c1 = detail::BulletAccess::ColliderOf(m->getBody1(), point.m_index1);
         if (!c0 || !c1 || c0 == c1) continue;
         const auto id0 = static_cast<uint32_t>(c0->GetInstanceID());
         const auto id1 = static_cast<uint32_t>(c1->GetInstanceID());
@@ -640,7 +684,7 @@ void PhysicsWorld::CollectPairs() {
         p.b = swapped ? c0 : c1;
         p.ha = p.a->Handle();
         p.hb = p.b->Handle();
-        p.manifold = m;
+        p.manifold = i;
         p.swapped = swapped;
         m_pairs.push_back(p);
     }
@@ -670,8 +714,9 @@ void PhysicsWorld::CollectPairs() {
                 // Contacts as `a` sees them: Bullet's normal points from its second object to its first.
                 e.kind = Event::Kind::CollisionEnter;
                 e.contactStart = static_cast<uint32_t>(m_contacts.size());
-                for (int k = 0; k < p.manifold->getNumContacts(); ++k) {
-                    const btManifoldPoint& mp = p.manifold->getContactPoint(k);
+                const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(p.manifold);
+                for (int k = 0; k < m->getNumContacts(); ++k) {
+                    const btManifoldPoint& mp = m->getContactPoint(k);
                     if (mp.getDistance() > offset) continue;
                     ContactPoint cp;
                     cp.point =
@@ -703,7 +748,7 @@ void PhysicsWorld::CollectPairs() {
     }
     m_previous.swap(m_pairs);
     // The manifolds may go with any object a callback removes; kept pairs need only the colliders.
-    for (Pair& p : m_previous) p.manifold = nullptr;
+    for (Pair& p : m_previous) p.manifold = -1;
 }
 
 template <class Fn>

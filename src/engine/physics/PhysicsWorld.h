@@ -4,13 +4,11 @@
 #include <span>
 #include <vector>
 
+#include "engine/base/Bounds.h"
 #include "engine/base/Object.h"
+#include "engine/base/Quaternion.h"
 #include "engine/base/Vector3.h"
 #include "engine/physics/Collision.h"
-
-class btCollisionObject;
-class btDiscreteDynamicsWorld;
-class btPersistentManifold;
 
 namespace engine {
 
@@ -19,9 +17,18 @@ class CharacterJoint;
 class Collider;
 class GameObject;
 class Rigidbody;
+enum class ForceMode;
+namespace detail {
+struct BulletAccess;
+}  // namespace detail
 
-// Owns every live Bullet object of the 3-D world; components hold only their settings and a place
-// in its lists. Created on first use and kept for the run. Main thread only.
+// Owns every live Bullet object of the 3-D world; components hold only their settings, a handle
+// and a place in its lists, and reach their live state through it. Main thread only.
+//
+// Lifetime, as every engine world (render, audio, 2-D physics): Start() makes it and joins the
+// frame (first use starts it too), IsStarted() answers without making it, Shutdown() drops every
+// Bullet object: each body, collider and joint leaves the world without callbacks, and rejoins a
+// world started later when it is next enabled.
 //
 // One fixed step (the PhysicsStep frame hook, after every FixedUpdate): push moved transforms and
 // queued moves to Bullet, one Bullet step of Time::fixedDeltaTime, write dynamic bodies back to
@@ -33,9 +40,11 @@ class Rigidbody;
 // when one body is dynamic. A collider that leaves the world takes its pairs with it, silently.
 class PhysicsWorld {
 public:
+    static void Start();
+    static bool IsStarted();
+    static void Shutdown();
+    // The world, started if it was not.
     static PhysicsWorld& Get();
-    // Null until something joined the world.
-    static PhysicsWorld* IfExists();
 
     void AddCollider(Collider* collider);
     void RemoveCollider(Collider* collider);
@@ -51,12 +60,22 @@ public:
     void SetGravity(const Vector3& gravity);
     void ApplyBodyGravity(Rigidbody* body);
 
-    btDiscreteDynamicsWorld& bullet() { return *m_world; }
-    // The collider a Bullet object (and compound child index) stands for; null for none.
-    static Collider* ColliderOf(const btCollisionObject* object, int childIndex);
-    static bool ShouldPair(const btCollisionObject* a, const btCollisionObject* b);
+    // The live state of a body in the world (IsInWorld), for Rigidbody.
+    Vector3 BodyVelocity(const Rigidbody& body) const;
+    Vector3 BodyAngularVelocity(const Rigidbody& body) const;
+    void SetBodyVelocity(Rigidbody& body, const Vector3& velocity);
+    void SetBodyAngularVelocity(Rigidbody& body, const Vector3& velocity);
+    Vector3 BodyPosition(const Rigidbody& body) const;
+    Quaternion BodyRotation(const Rigidbody& body) const;
+    void AddBodyForce(Rigidbody& body, const Vector3& force, ForceMode mode);
+    void AddBodyTorque(Rigidbody& body, const Vector3& torque, ForceMode mode);
+    void WakeBody(Rigidbody& body);
+    bool BodyIsSleeping(const Rigidbody& body) const;
+    // The box around a collider in the world (IsInWorld).
+    Bounds ColliderBounds(const Collider& collider) const;
 
 private:
+    friend struct detail::BulletAccess;
     // A body whose step overflowed goes back to its transform's pose, stopped.
     void ResetRunaway(Rigidbody* b);
     PhysicsWorld();
@@ -66,7 +85,7 @@ private:
         Collider* a;
         Collider* b;
         ObjectHandle ha, hb;
-        const btPersistentManifold* manifold;
+        int manifold;  // index in Bullet's manifold list, while the step collects pairs
         bool swapped;  // a is the manifold's second object
     };
     struct Event {
@@ -99,8 +118,7 @@ private:
     void Validate() const;
 
     struct BulletParts;
-    std::unique_ptr<BulletParts> m_parts;
-    btDiscreteDynamicsWorld* m_world = nullptr;
+    std::unique_ptr<BulletParts> m_bullet;
     std::vector<Collider*> m_own;  // colliders with their own Bullet object
     std::vector<Rigidbody*> m_bodies;
     std::vector<CharacterJoint*> m_joints;

@@ -1,11 +1,10 @@
-#include <btBulletDynamicsCommon.h>
-
 #include <cmath>
 
 #include "engine/base/Assert.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BulletParts.h"
 
 namespace engine {
 
@@ -19,13 +18,14 @@ void PhysicsWorld::Validate() const {
     for (size_t i = 0; i < m_bodies.size(); ++i) {
         const Rigidbody* b = m_bodies[i];
         TESSEL_ASSERT(b->m_worldIndex == i, "a body's index is its place in the world's list");
-        TESSEL_ASSERT(b->m_body != nullptr, "a body in the world has its Bullet body");
-        const btVector3& origin = b->m_body->getWorldTransform().getOrigin();
+        TESSEL_ASSERT(b->m_parts && b->m_parts->body, "a body in the world has its Bullet body");
+        const btVector3& origin = b->m_parts->body->getWorldTransform().getOrigin();
         TESSEL_ASSERT(std::isfinite(origin.x()) && std::isfinite(origin.y()) && std::isfinite(origin.z()),
                       "no body keeps a pose that is not finite after a step");
-        if (b->m_compound)
-            TESSEL_ASSERT(static_cast<size_t>(b->m_compound->getNumChildShapes()) == b->m_solids.size(),
-                          "a body's compound holds exactly its solid colliders");
+        if (b->m_parts->compound)
+            TESSEL_ASSERT(
+                static_cast<size_t>(b->m_parts->compound->getNumChildShapes()) == b->m_solids.size(),
+                "a body's compound holds exactly its solid colliders");
         for (size_t k = 0; k < b->m_solids.size(); ++k)
             TESSEL_ASSERT(b->m_solids[k]->m_childIndex == static_cast<int>(k) && b->m_solids[k]->m_body == b,
                           "a solid collider's child index is its place in its body's compound");

@@ -1,12 +1,9 @@
 #include "engine/physics/Rigidbody.h"
 
-#include <btBulletDynamicsCommon.h>
-
 #include <cmath>
 
 #include "engine/base/Debug.h"
 #include "engine/content/TypeBuilder.h"
-#include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Transform.h"
 
@@ -33,7 +30,7 @@ bool Refuse(const char* what, const Vector3& v) {
 Rigidbody::Rigidbody() = default;
 
 Rigidbody::~Rigidbody() {
-    if (m_body) PhysicsWorld::Get().RemoveBody(this);
+    if (m_parts) PhysicsWorld::Get().RemoveBody(this);
 }
 
 void Rigidbody::Describe(TypeBuilder<Rigidbody>& type) {
@@ -53,7 +50,7 @@ void Rigidbody::HandleEnable() {
     PhysicsWorld::Get().AddBody(this);
 }
 void Rigidbody::HandleDisable() {
-    PhysicsWorld::Get().RemoveBody(this);
+    if (m_parts) PhysicsWorld::Get().RemoveBody(this);
 }
 
 void Rigidbody::SetMass(float mass) {
@@ -62,23 +59,24 @@ void Rigidbody::SetMass(float mass) {
         return;
     }
     m_mass = mass;
-    if (m_body) PhysicsWorld::Get().RefreshBody(this);
+    if (m_parts) PhysicsWorld::Get().RefreshBody(this);
 }
 
 void Rigidbody::SetIsKinematic(bool kinematic) {
     if (m_isKinematic == kinematic) return;
     m_isKinematic = kinematic;
-    if (!m_body) return;
+    if (!m_parts) return;
     if (kinematic) {
-        m_body->setLinearVelocity(btVector3(0, 0, 0));
-        m_body->setAngularVelocity(btVector3(0, 0, 0));
+        PhysicsWorld& world = PhysicsWorld::Get();
+        world.SetBodyVelocity(*this, Vector3::zero());
+        world.SetBodyAngularVelocity(*this, Vector3::zero());
     }
     PhysicsWorld::Get().RefreshBody(this);
 }
 
 void Rigidbody::SetUseGravity(bool use) {
     m_useGravity = use;
-    if (m_body) PhysicsWorld::Get().ApplyBodyGravity(this);
+    if (m_parts) PhysicsWorld::Get().ApplyBodyGravity(this);
 }
 
 void Rigidbody::SetConstraints(int constraints) {
@@ -87,93 +85,57 @@ void Rigidbody::SetConstraints(int constraints) {
         return;
     }
     m_constraints = constraints;
-    if (m_body) PhysicsWorld::Get().RefreshBody(this);
+    if (m_parts) PhysicsWorld::Get().RefreshBody(this);
 }
 
 Vector3 Rigidbody::velocity() const {
-    return m_body ? BulletMath::FromBt(m_body->getLinearVelocity()) : m_velocity;
+    return m_parts ? PhysicsWorld::Get().BodyVelocity(*this) : m_velocity;
 }
 void Rigidbody::SetVelocity(const Vector3& v) {
     if (Refuse("velocity", v)) return;
-    if (!m_body) {
+    if (!m_parts) {
         m_velocity = v;
         return;
     }
-    if (m_isKinematic) return;
-    m_body->setLinearVelocity(BulletMath::ToBt(v));
-    m_body->activate(true);
+    if (!m_isKinematic) PhysicsWorld::Get().SetBodyVelocity(*this, v);
 }
 Vector3 Rigidbody::angularVelocity() const {
-    return m_body ? BulletMath::FromBt(m_body->getAngularVelocity()) : m_angularVelocity;
+    return m_parts ? PhysicsWorld::Get().BodyAngularVelocity(*this) : m_angularVelocity;
 }
 void Rigidbody::SetAngularVelocity(const Vector3& v) {
     if (Refuse("angular velocity", v)) return;
-    if (!m_body) {
+    if (!m_parts) {
         m_angularVelocity = v;
         return;
     }
-    if (m_isKinematic) return;
-    m_body->setAngularVelocity(BulletMath::ToBt(v));
-    m_body->activate(true);
+    if (!m_isKinematic) PhysicsWorld::Get().SetBodyAngularVelocity(*this, v);
 }
 
 Vector3 Rigidbody::position() const {
-    return m_body ? BulletMath::FromBt(m_body->getWorldTransform().getOrigin()) : transform()->position();
+    return m_parts ? PhysicsWorld::Get().BodyPosition(*this) : transform()->position();
 }
 Quaternion Rigidbody::rotation() const {
-    return m_body ? BulletMath::FromBt(m_body->getWorldTransform().getRotation()) : transform()->rotation();
+    return m_parts ? PhysicsWorld::Get().BodyRotation(*this) : transform()->rotation();
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (Refuse("force", force)) return;
-    if (!m_body) {
+    if (!m_parts) {
         if (mode == ForceMode::Impulse) m_velocity = m_velocity + force * (1.0f / m_mass);
         if (mode == ForceMode::VelocityChange) m_velocity = m_velocity + force;
         return;
     }
-    if (m_isKinematic) return;
-    const btVector3 f = BulletMath::ToBt(force);
-    switch (mode) {
-        case ForceMode::Force:
-            m_body->applyCentralForce(f);
-            break;
-        case ForceMode::Acceleration:
-            m_body->applyCentralForce(f * m_mass);
-            break;
-        case ForceMode::Impulse:
-            m_body->applyCentralImpulse(f);
-            break;
-        case ForceMode::VelocityChange:
-            m_body->applyCentralImpulse(f * m_mass);
-            break;
-    }
-    m_body->activate(true);
+    if (!m_isKinematic) PhysicsWorld::Get().AddBodyForce(*this, force, mode);
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     if (Refuse("torque", torque)) return;
-    if (!m_body || m_isKinematic) return;
-    const btVector3 t = BulletMath::ToBt(torque);
-    switch (mode) {
-        case ForceMode::Force:
-            m_body->applyTorque(t);
-            break;
-        case ForceMode::Acceleration:
-            m_body->applyTorque(m_body->getInvInertiaTensorWorld().inverse() * t);
-            break;
-        case ForceMode::Impulse:
-            m_body->applyTorqueImpulse(t);
-            break;
-        case ForceMode::VelocityChange:
-            m_body->applyTorqueImpulse(m_body->getInvInertiaTensorWorld().inverse() * t);
-            break;
-    }
-    m_body->activate(true);
+    if (m_parts && !m_isKinematic) PhysicsWorld::Get().AddBodyTorque(*this, torque, mode);
 }
 
 void Rigidbody::MovePosition(const Vector3& position) {
     if (Refuse("target position", position)) return;
-    if (!m_body) {
+    if (!m_parts) {
         transform()->SetPosition(position);
         return;
     }
@@ -189,7 +151,7 @@ void Rigidbody::MoveRotation(const Quaternion& rotation) {
         Debug::LogError("Rigidbody target rotation refused: it is not a finite rotation.");
         return;
     }
-    if (!m_body) {
+    if (!m_parts) {
         transform()->SetRotation(rotation);
         return;
     }
@@ -198,11 +160,11 @@ void Rigidbody::MoveRotation(const Quaternion& rotation) {
 }
 
 void Rigidbody::WakeUp() {
-    if (m_body && !m_isKinematic) m_body->activate(true);
+    if (m_parts && !m_isKinematic) PhysicsWorld::Get().WakeBody(*this);
 }
 
 bool Rigidbody::IsSleeping() const {
-    return m_body && !m_isKinematic && !m_body->isActive();
+    return m_parts && !m_isKinematic && PhysicsWorld::Get().BodyIsSleeping(*this);
 }
 
 }  // namespace engine

@@ -1,20 +1,20 @@
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "engine/base/Quaternion.h"
 #include "engine/base/Vector3.h"
 #include "engine/scene/Component.h"
 
-class btRigidBody;
-class btCompoundShape;
-
 namespace engine {
 
 class Collider;
 class CharacterJoint;
 class PhysicsWorld;
+namespace detail {
+struct BodyParts;
+struct BulletAccess;
+}  // namespace detail
 template <class T>
 class TypeBuilder;
 
@@ -35,15 +35,15 @@ enum RigidbodyConstraints : int {
 };
 
 // A body the physics world moves. Its shape is the solid colliders on its object and below it
-// (down to the next body); its trigger colliders move with it. The live Bullet body exists while
-// the object is active in a loaded scene. A dynamic body drives its transform after each step; a
-// kinematic one follows its transform and MovePosition. Moving the transform of either teleports it.
+// (down to the next body); its trigger colliders move with it. The component holds its settings and
+// a handle; the world makes and owns the live body while the object is active in a loaded scene. A dynamic
+// body drives its transform after each step; a kinematic one follows its transform and MovePosition. Moving
+// the transform of either teleports it.
 //
 // Forces and impulses act on a body in the world; on one that is not, impulses and velocity
 // changes add to the velocity it starts with, forces do nothing.
 class Rigidbody final : public Component {
 public:
-    // Out of line: the Bullet members are complete only there.
     Rigidbody();
     ~Rigidbody() override;
     static void Describe(TypeBuilder<Rigidbody>& type);
@@ -72,9 +72,7 @@ public:
     void MoveRotation(const Quaternion& rotation);
     void WakeUp();
     bool IsSleeping() const;
-    bool IsInWorld() const { return m_body != nullptr; }
-    // The live Bullet body (null while not in the world), for engine code and measurements.
-    btRigidBody* bulletBody() const { return m_body.get(); }
+    bool IsInWorld() const { return m_parts != nullptr; }
 
 protected:
     void HandleEnable() override;
@@ -83,6 +81,7 @@ protected:
 private:
     friend class PhysicsWorld;
     friend class CharacterJoint;
+    friend struct detail::BulletAccess;
     float m_mass = 1;
     bool m_isKinematic = false;
     bool m_useGravity = true;
@@ -90,9 +89,8 @@ private:
     Vector3 m_velocity;         // while not in the world
     Vector3 m_angularVelocity;  // while not in the world
 
-    // Live state, while in the world.
-    std::unique_ptr<btRigidBody> m_body;
-    std::unique_ptr<btCompoundShape> m_compound;
+    // Live state, while in the world: the handle of what the world made, and the body's places.
+    detail::BodyParts* m_parts = nullptr;
     std::vector<Collider*> m_solids;    // by child index of the compound
     std::vector<Collider*> m_triggers;  // own objects that follow the body
     uint32_t m_worldIndex = UINT32_MAX;

@@ -1,13 +1,10 @@
 #include "engine/physics/SphereCollider.h"
 
-#include <btBulletCollisionCommon.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/base/Debug.h"
 #include "engine/content/TypeBuilder.h"
-#include "engine/physics/BulletMath.h"
 
 namespace engine {
 
@@ -37,9 +34,12 @@ void SphereCollider::SetRadius(float radius) {
     Rebuild();
 }
 
-std::unique_ptr<btCollisionShape> SphereCollider::MakeShape(const Vector3& scale) const {
+ColliderShape SphereCollider::Shape(const Vector3& scale) const {
     const float s = std::max(std::abs(scale.x), std::max(std::abs(scale.y), std::abs(scale.z)));
-    return std::make_unique<btSphereShape>(BulletMath::Extent(m_radius, s));
+    ColliderShape shape;
+    shape.kind = ColliderShape::Kind::Sphere;
+    shape.radius = Extent(m_radius, s);
+    return shape;
 }
 
 }  // namespace engine

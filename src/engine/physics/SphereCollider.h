@@ -10,7 +10,7 @@ public:
     float radius() const { return m_radius; }
     // A negative or non-finite radius is refused with an error.
     void SetRadius(float radius);
-    std::unique_ptr<btCollisionShape> MakeShape(const Vector3& scale) const override;
+    ColliderShape Shape(const Vector3& scale) const override;
 
 private:
     float m_radius = 0.5f;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include <box2d/box2d.h>
 #include <fmt/format.h>
 
 #include "engine/base/Debug.h"
@@ -17,7 +16,6 @@ std::string ValidSize(const Vector2& s) {
     if (std::isfinite(s.x) && std::isfinite(s.y) && s.x > 0.0f && s.y > 0.0f) return {};
     return fmt::format("both sides must be above 0, got [{}, {}]", s.x, s.y);
 }
-constexpr float MIN_HALF_SIDE = 0.5f * b2_linearSlop;
 }  // namespace
 
 void BoxCollider2D::Describe(TypeBuilder<BoxCollider2D>& type) {
@@ -34,15 +32,12 @@ void BoxCollider2D::SetSize(const Vector2& size) {
     Rebuild();
 }
 
-b2Fixture* BoxCollider2D::CreateShape(b2Body& body, b2FixtureDef& def, Vector2 center, float angle,
-                                      Vector2 scale) const {
-    b2PolygonShape box;
-    // A transform scaled to nothing still gets a sliver Box2D can handle.
-    const float hx = std::max(0.5f * m_size.x * scale.x, MIN_HALF_SIDE);
-    const float hy = std::max(0.5f * m_size.y * scale.y, MIN_HALF_SIDE);
-    box.SetAsBox(hx, hy, b2Vec2(center.x, center.y), angle);
-    def.shape = &box;
-    return body.CreateFixture(&def);
+Collider2DShape BoxCollider2D::Shape(Vector2 scale) const {
+    Collider2DShape shape;
+    shape.kind = Collider2DShape::Kind::Box;
+    // The world holds a transform scaled to nothing at a sliver it can compute.
+    shape.halfExtents = Vector2(0.5f * m_size.x * scale.x, 0.5f * m_size.y * scale.y);
+    return shape;
 }
 
 }  // namespace engine

@@ -13,8 +13,7 @@ public:
     void SetSize(const Vector2& size);
 
 protected:
-    b2Fixture* CreateShape(b2Body& body, b2FixtureDef& def, Vector2 center, float angle,
-                           Vector2 scale) const override;
+    Collider2DShape Shape(Vector2 scale) const override;
 
 private:
     Vector2 m_size{1.0f, 1.0f};

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include <box2d/box2d.h>
 #include <fmt/format.h>
 
 #include "engine/base/Debug.h"
@@ -32,13 +31,12 @@ void CircleCollider2D::SetRadius(float radius) {
     Rebuild();
 }
 
-b2Fixture* CircleCollider2D::CreateShape(b2Body& body, b2FixtureDef& def, Vector2 center, float,
-                                         Vector2 scale) const {
-    b2CircleShape circle;
-    circle.m_p = b2Vec2(center.x, center.y);
-    circle.m_radius = std::max(m_radius * std::max(scale.x, scale.y), 0.5f * b2_linearSlop);
-    def.shape = &circle;
-    return body.CreateFixture(&def);
+Collider2DShape CircleCollider2D::Shape(Vector2 scale) const {
+    Collider2DShape shape;
+    shape.kind = Collider2DShape::Kind::Circle;
+    // The world holds it above the smallest radius it can compute.
+    shape.radius = m_radius * std::max(scale.x, scale.y);
+    return shape;
 }
 
 }  // namespace engine

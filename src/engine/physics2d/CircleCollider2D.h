@@ -13,8 +13,7 @@ public:
     void SetRadius(float radius);
 
 protected:
-    b2Fixture* CreateShape(b2Body& body, b2FixtureDef& def, Vector2 center, float angle,
-                           Vector2 scale) const override;
+    Collider2DShape Shape(Vector2 scale) const override;
 
 private:
     float m_radius = 0.5f;

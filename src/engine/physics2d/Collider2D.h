@@ -4,21 +4,21 @@
 #include "engine/base/Bounds.h"
 #include "engine/base/Quaternion.h"
 #include "engine/base/Vector2.h"
+#include "engine/physics2d/Collider2DShape.h"
 #include "engine/scene/Behaviour.h"
-
-class b2Body;
-class b2Fixture;
-struct b2FixtureDef;
 
 namespace engine {
 
 class Rigidbody2D;
+namespace detail {
+struct Collider2DParts;
+}  // namespace detail
 template <class T>
 class TypeBuilder;
 
 // A 2-D shape. The 2-D world works in x and y of the transforms' world poses and their rotation
-// about z; z is ignored, so shapes at any depth meet. The component holds the settings; the world
-// shape exists only while it is enabled on an active object, made and removed at once.
+// about z; z is ignored, so shapes at any depth meet. The component holds the settings and a handle;
+// the world makes and owns the shape only while it is enabled on an active object, at once.
 //
 // It belongs to the nearest Rigidbody2D in the world on its object or a parent, placed where it
 // sits relative to that body when it joins it; without one it is static and follows its own
@@ -52,16 +52,14 @@ public:
     // The world box around the shape (z size 0); empty (size 0 at the transform) when not in the world.
     Bounds bounds() const;
     // Whether the shape is in the world now.
-    bool IsInWorld() const { return m_fixture != nullptr; }
+    bool IsInWorld() const { return m_parts != nullptr; }
 
 protected:
     Collider2D() = default;
     void HandleEnable() override;
     void HandleDisable() override;
-    // Adds the shape to the body: `center` and `angle` (radians) in the body's frame, `scale` the
-    // world scale of the transform (x, y).
-    virtual b2Fixture* CreateShape(b2Body& body, b2FixtureDef& def, Vector2 center, float angle,
-                                   Vector2 scale) const = 0;
+    // The shape at `scale`, the world scale of the transform (x, y).
+    virtual Collider2DShape Shape(Vector2 scale) const = 0;
     // A shape setting changed: build the world shape again if there is one.
     void Rebuild();
 
@@ -73,15 +71,11 @@ protected:
 private:
     friend class Physics2DWorld;
     friend class Rigidbody2D;
-    // Makes the world shape: on the nearest body in the world, or on a static body of its own.
-    void Attach();
-    void Detach();
 
-    b2Fixture* m_fixture = nullptr;
-    b2Body* m_ownBody = nullptr;          // the static body of a collider without a Rigidbody2D
-    Rigidbody2D* m_body = nullptr;        // the body it belongs to, when not static
-    uint32_t m_staticIndex = UINT32_MAX;  // place in the world's list of static colliders
-    Vector2 m_syncedPosition;             // the transform's pose the static body was last placed at
+    detail::Collider2DParts* m_parts = nullptr;  // handle of the world's shape, while in the world
+    Rigidbody2D* m_body = nullptr;               // the body it belongs to, when not static
+    uint32_t m_staticIndex = UINT32_MAX;         // place in the world's list of static colliders
+    Vector2 m_syncedPosition;                    // the transform's pose the static body was last placed at
     Quaternion m_syncedRotation;
 };
 

@@ -51,7 +51,7 @@ void Physics2D::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     row1 = ignore ? row1 & ~bit2 : row1 | bit2;
     row2 = ignore ? row2 & ~bit1 : row2 | bit1;
     if (was != ignore)
-        if (Physics2DWorld* world = Physics2DWorld::Existing()) world->Refilter();
+        if (Physics2DWorld::IsStarted()) Physics2DWorld::Get().Refilter();
 }
 
 bool Physics2D::GetIgnoreLayerCollision(int layer1, int layer2) {
@@ -80,7 +80,7 @@ bool Physics2D::TakeProjectMatrix() {
 void Physics2D::SyncWithProject() {
     if (s_matrixVersion == ProjectSettings::layerMatrixVersion()) return;
     if (TakeProjectMatrix())
-        if (Physics2DWorld* world = Physics2DWorld::Existing()) world->Refilter();
+        if (Physics2DWorld::IsStarted()) Physics2DWorld::Get().Refilter();
 }
 
 void Physics2D::ResetToDefaults() {
@@ -88,7 +88,7 @@ void Physics2D::ResetToDefaults() {
     s_velocityIterations = 8;
     s_positionIterations = 3;
     if (TakeProjectMatrix())
-        if (Physics2DWorld* world = Physics2DWorld::Existing()) world->Refilter();
+        if (Physics2DWorld::IsStarted()) Physics2DWorld::Get().Refilter();
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
+#include "engine/physics2d/detail/Box2DParts.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -103,48 +104,66 @@ public:
         return true;
     }
 };
+
 }  // namespace
 
-// Only the layers decide; fixtures of one body never meet (Box2D sees to that).
-// Also notes the velocities of solid pairs as they start touching, before the solver changes them.
-struct Physics2DWorld::Filter final : public b2ContactFilter, public b2ContactListener {
-    explicit Filter(std::vector<Touch>& touches) : m_touches(touches) {}
-    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-        const GameObject* oa = ColliderOf(a)->gameObject();
-        const GameObject* ob = ColliderOf(b)->gameObject();
-        return Physics2D::LayersCollide(oa->layer(), ob->layer());
-    }
-    void BeginContact(b2Contact* contact) override {
-        b2Fixture* a = contact->GetFixtureA();
-        b2Fixture* b = contact->GetFixtureB();
-        if (a->IsSensor() || b->IsSensor()) return;
-        const b2Vec2 va = a->GetBody()->GetLinearVelocity();
-        const b2Vec2 vb = b->GetBody()->GetLinearVelocity();
-        m_touches.push_back(Touch{contact, Vector2(va.x, va.y), Vector2(vb.x, vb.y)});
-    }
-    std::vector<Touch>& m_touches;
-};
+bool detail::ContactFilter2D::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+    const GameObject* oa = ColliderOf(a)->gameObject();
+    const GameObject* ob = ColliderOf(b)->gameObject();
+    return Physics2D::LayersCollide(oa->layer(), ob->layer());
+}
 
-Physics2DWorld& Physics2DWorld::Get() {
-    if (!s_world) {
-        // Lives for the whole run: components come and go, the world and its hook stay.
-        s_world = new Physics2DWorld();
+void detail::ContactFilter2D::BeginContact(b2Contact* contact) {
+    b2Fixture* a = contact->GetFixtureA();
+    b2Fixture* b = contact->GetFixtureB();
+    if (a->IsSensor() || b->IsSensor()) return;
+    const b2Vec2 va = a->GetBody()->GetLinearVelocity();
+    const b2Vec2 vb = b->GetBody()->GetLinearVelocity();
+    touches.push_back(Touch2D{contact, Vector2(va.x, va.y), Vector2(vb.x, vb.y)});
+}
+
+void Physics2DWorld::Start() {
+    if (s_world) return;
+    s_world = new Physics2DWorld();
+    // Once per run: a world started again after a shutdown steps once a frame all the same.
+    static const bool subscribed = [] {
         Runtime::Hook(FrameHook::Physics2DStep).Subscribe(Delegate<void()>([] {
             if (s_world) s_world->Step(Time::fixedDeltaTime());
         }));
-    }
+        return true;
+    }();
+    (void)subscribed;
+}
+
+bool Physics2DWorld::IsStarted() {
+    return s_world != nullptr;
+}
+
+Physics2DWorld& Physics2DWorld::Get() {
+    if (!s_world) Start();
     return *s_world;
 }
 
-Physics2DWorld* Physics2DWorld::Existing() {
-    return s_world;
+void Physics2DWorld::Shutdown() {
+    Physics2DWorld* w = s_world;
+    if (!w) return;
+    if (w->m_dispatching) {
+        Debug::LogError("Physics2DWorld::Shutdown refused: it was called from a physics callback.");
+        return;
+    }
+    // Shapes first, so a body leaving hands none on.
+    while (!w->m_statics.empty()) w->DetachCollider(w->m_statics.back());
+    for (Rigidbody2D* body : w->m_bodies)
+        while (!body->m_colliders.empty()) w->DetachCollider(body->m_colliders.back());
+    while (!w->m_bodies.empty()) w->LeaveBody(w->m_bodies.back());
+    s_world = nullptr;
+    delete w;
 }
 
-Physics2DWorld::Physics2DWorld()
-    : m_world(std::make_unique<b2World>(b2Vec2(Physics2D::gravity().x, Physics2D::gravity().y))),
-      m_filter(std::make_unique<Filter>(m_touches)) {
-    m_world->SetContactFilter(m_filter.get());
-    m_world->SetContactListener(m_filter.get());
+Physics2DWorld::Physics2DWorld() : m_box2d(std::make_unique<Box2DParts>()) {
+    m_box2d->world.SetGravity(b2Vec2(Physics2D::gravity().x, Physics2D::gravity().y));
+    m_box2d->world.SetContactFilter(&m_box2d->filter);
+    m_box2d->world.SetContactListener(&m_box2d->filter);
 }
 
 Physics2DWorld::~Physics2DWorld() = default;
@@ -152,6 +171,7 @@ Physics2DWorld::~Physics2DWorld() = default;
 void Physics2DWorld::AddBody(Rigidbody2D* body) {
     body->m_worldIndex = static_cast<uint32_t>(m_bodies.size());
     m_bodies.push_back(body);
+    m_box2d->bodyList.push_back(body->m_parts->body);
 }
 
 void Physics2DWorld::RemoveBody(Rigidbody2D* body) {
@@ -160,6 +180,8 @@ void Physics2DWorld::RemoveBody(Rigidbody2D* body) {
     m_bodies[i] = m_bodies.back();
     m_bodies[i]->m_worldIndex = i;
     m_bodies.pop_back();
+    m_box2d->bodyList[i] = m_box2d->bodyList.back();
+    m_box2d->bodyList.pop_back();
     body->m_worldIndex = UINT32_MAX;
 }
 
@@ -190,21 +212,21 @@ void Physics2DWorld::StartPlace(const GameObject& object, float& x, float& y, fl
 }
 
 void Physics2DWorld::Refilter() {
-    for (b2Body* b = m_world->GetBodyList(); b; b = b->GetNext())
+    for (b2Body* b = m_box2d->world.GetBodyList(); b; b = b->GetNext())
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
 }
 
 void Physics2DWorld::Step(float dt) {
     if (!(dt > 0.0f) || m_dispatching) return;
     const Vector2 g = Physics2D::gravity();
-    m_world->SetGravity(b2Vec2(g.x, g.y));
+    m_box2d->world.SetGravity(b2Vec2(g.x, g.y));
     Physics2D::SyncWithProject();
     SyncIn(dt);
     // Box2D pairs shapes touched by a type change or a refilter only at the end of its next step;
     // pairing them now lets such a change take effect in this step, like a new shape does.
-    const_cast<b2ContactManager&>(m_world->GetContactManager()).FindNewContacts();
-    m_touches.clear();
-    m_world->Step(dt, Physics2D::velocityIterations(), Physics2D::positionIterations());
+    const_cast<b2ContactManager&>(m_box2d->world.GetContactManager()).FindNewContacts();
+    m_box2d->touches.clear();
+    m_box2d->world.Step(dt, Physics2D::velocityIterations(), Physics2D::positionIterations());
     SyncOut();
     CollectPairs();
     Compare();
@@ -213,8 +235,9 @@ void Physics2DWorld::Step(float dt) {
 }
 
 void Physics2DWorld::SyncIn(float dt) {
-    for (Rigidbody2D* rb : m_bodies) {
-        b2Body* body = rb->m_body;
+    for (size_t i = 0; i < m_bodies.size(); ++i) {
+        Rigidbody2D* rb = m_bodies[i];
+        b2Body* body = m_box2d->bodyList[i];
         if (TakeMove(*rb->transform(), rb->m_syncedPosition, rb->m_syncedRotation)) {
             // Moved by code since the last step: the body jumps there.
             const float angle = AngleOf(rb->m_syncedRotation);
@@ -250,19 +273,20 @@ void Physics2DWorld::SyncIn(float dt) {
                 RefuseMove(*c->gameObject());
                 continue;
             }
-            c->m_ownBody->SetTransform(b2Vec2(c->m_syncedPosition.x, c->m_syncedPosition.y),
-                                       AngleOf(c->m_syncedRotation));
+            c->m_parts->ownBody->SetTransform(b2Vec2(c->m_syncedPosition.x, c->m_syncedPosition.y),
+                                              AngleOf(c->m_syncedRotation));
             b2AABB box;
-            c->m_fixture->GetShape()->ComputeAABB(&box, c->m_ownBody->GetTransform(), 0);
+            c->m_parts->fixture->GetShape()->ComputeAABB(&box, c->m_parts->ownBody->GetTransform(), 0);
             WakeSleepers wake;
-            m_world->QueryAABB(&wake, box);
+            m_box2d->world.QueryAABB(&wake, box);
         }
     }
 }
 
 void Physics2DWorld::SyncOut() {
-    for (Rigidbody2D* rb : m_bodies) {
-        b2Body* body = rb->m_body;
+    for (size_t i = 0; i < m_bodies.size(); ++i) {
+        Rigidbody2D* rb = m_bodies[i];
+        b2Body* body = m_box2d->bodyList[i];
         if (rb->m_hasMoveTarget || rb->m_hasRotationTarget) {
             // A kinematic body lands exactly on its target; a dynamic one where contacts let it.
             if (body->GetType() == b2_kinematicBody) {
@@ -305,7 +329,7 @@ void Physics2DWorld::SyncOut() {
     }
 }
 
-void Physics2DWorld::AddPair(Collider2D* a, Collider2D* b, bool trigger, b2Contact* contact) {
+void Physics2DWorld::AddPair(Collider2D* a, Collider2D* b, bool trigger, int contact) {
     if (a->GetInstanceID() > b->GetInstanceID()) std::swap(a, b);
     Pair pair;
     pair.idA = a->GetInstanceID();
@@ -321,17 +345,24 @@ void Physics2DWorld::AddPair(Collider2D* a, Collider2D* b, bool trigger, b2Conta
 
 void Physics2DWorld::CollectPairs() {
     m_current.clear();
-    for (b2Contact* c = m_world->GetContactList(); c; c = c->GetNext()) {
+    std::vector<b2Contact*>& contacts = m_box2d->contacts;
+    contacts.clear();
+    for (b2Contact* c = m_box2d->world.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching()) continue;
         b2Fixture* fa = c->GetFixtureA();
         b2Fixture* fb = c->GetFixtureB();
         // Box2D only pairs shapes when one body is dynamic, so the body rules hold already.
         const bool trigger = fa->IsSensor() || fb->IsSensor();
         if (trigger && !HasBody(fa) && !HasBody(fb)) continue;
-        AddPair(ColliderOf(fa), ColliderOf(fb), trigger, trigger ? nullptr : c);
+        int contact = -1;
+        if (!trigger) {
+            contact = static_cast<int>(contacts.size());
+            contacts.push_back(c);
+        }
+        AddPair(ColliderOf(fa), ColliderOf(fb), trigger, contact);
     }
-    for (Rigidbody2D* rb : m_bodies)
-        if (rb->m_body->GetType() == b2_kinematicBody) CollectKinematicTriggers(rb);
+    for (size_t i = 0; i < m_bodies.size(); ++i)
+        if (m_box2d->bodyList[i]->GetType() == b2_kinematicBody) CollectKinematicTriggers(i);
     std::sort(m_current.begin(), m_current.end(), [](const Pair& x, const Pair& y) {
         if (x.idA != y.idA) return x.idA < y.idA;
         if (x.idB != y.idB) return x.idB < y.idB;
@@ -339,7 +370,7 @@ void Physics2DWorld::CollectPairs() {
     });
 }
 
-void Physics2DWorld::CollectKinematicTriggers(Rigidbody2D* rb) {
+void Physics2DWorld::CollectKinematicTriggers(size_t index) {
     std::function<void(b2Fixture*, b2Fixture*)> found = [this](b2Fixture* mine, b2Fixture* other) {
         Collider2D* a = ColliderOf(mine);
         Collider2D* b = ColliderOf(other);
@@ -347,11 +378,11 @@ void Physics2DWorld::CollectKinematicTriggers(Rigidbody2D* rb) {
         if (!b2TestOverlap(mine->GetShape(), 0, other->GetShape(), 0, mine->GetBody()->GetTransform(),
                            other->GetBody()->GetTransform()))
             return;
-        AddPair(a, b, true, nullptr);
+        AddPair(a, b, true, -1);
     };
-    for (b2Fixture* f = rb->m_body->GetFixtureList(); f; f = f->GetNext()) {
+    for (b2Fixture* f = m_box2d->bodyList[index]->GetFixtureList(); f; f = f->GetNext()) {
         KinematicOverlaps query(f, found);
-        m_world->QueryAABB(&query, f->GetAABB(0));
+        m_box2d->world.QueryAABB(&query, f->GetAABB(0));
     }
 }
 
@@ -380,6 +411,7 @@ void Physics2DWorld::Compare() {
                 fresh.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, fresh, {}, {}};
             if (!fresh.trigger) {
                 // Read the contact now: a callback may remove the shapes and with them the contact.
+                b2Contact* contact = m_box2d->contacts[static_cast<size_t>(fresh.contact)];
                 Collider2D* a = fresh.a.Get();
                 Collider2D* b = fresh.b.Get();
                 event.forA.m_collider = b;
@@ -389,8 +421,8 @@ void Physics2DWorld::Compare() {
                 // The velocities as the shapes met; the solver has already acted on them since.
                 Vector2 va = VelocityOf(a);
                 Vector2 vb = VelocityOf(b);
-                for (const Touch& touch : m_touches) {
-                    if (touch.contact != fresh.contact) continue;
+                for (const detail::Touch2D& touch : m_box2d->touches) {
+                    if (touch.contact != contact) continue;
                     const bool same = ColliderOf(touch.contact->GetFixtureA()) == a;
                     va = same ? touch.velocityA : touch.velocityB;
                     vb = same ? touch.velocityB : touch.velocityA;
@@ -399,11 +431,11 @@ void Physics2DWorld::Compare() {
                 event.forA.m_relativeVelocity = vb - va;
                 event.forB.m_relativeVelocity = va - vb;
                 b2WorldManifold manifold;
-                fresh.contact->GetWorldManifold(&manifold);
-                const int count = std::min<int>(fresh.contact->GetManifold()->pointCount,
+                contact->GetWorldManifold(&manifold);
+                const int count = std::min<int>(contact->GetManifold()->pointCount,
                                                 static_cast<int>(Collision2D::MAX_CONTACTS));
                 // Box2D's normal points from its fixture A to B; each side is told it pointing at itself.
-                const bool aFirst = ColliderOf(fresh.contact->GetFixtureA()) == a;
+                const bool aFirst = ColliderOf(contact->GetFixtureA()) == a;
                 const Vector2 n(manifold.normal.x, manifold.normal.y);
                 const Vector2 towardsA = aFirst ? Vector2(-n.x, -n.y) : n;
                 for (int k = 0; k < count; ++k) {
@@ -421,8 +453,8 @@ void Physics2DWorld::Compare() {
             ++j;
         }
     }
-    for (Pair& p : m_current) p.contact = nullptr;
-    m_touches.clear();
+    for (Pair& p : m_current) p.contact = -1;
+    m_box2d->touches.clear();
     m_previous.swap(m_current);
 }
 

@@ -2,6 +2,7 @@
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Physics2DWorld.h"
 #include "engine/physics2d/Rigidbody2D.h"
+#include "engine/physics2d/detail/Box2DParts.h"
 
 namespace engine {
 
@@ -11,11 +12,15 @@ void Physics2DWorld::Validate() const {
 #if defined(TESSEL_ASSERTIONS) && TESSEL_ASSERTIONS
     for (size_t i = 0; i < m_bodies.size(); ++i) {
         TESSEL_ASSERT(m_bodies[i]->m_worldIndex == i, "a body's index is its place in the world's list");
-        TESSEL_ASSERT(m_bodies[i]->m_body != nullptr, "a body in the world has its Box2D body");
+        TESSEL_ASSERT(m_bodies[i]->m_parts && m_bodies[i]->m_parts->body,
+                      "a body in the world has its Box2D body");
+        TESSEL_ASSERT(
+            m_box2d->bodyList.size() == m_bodies.size() && m_box2d->bodyList[i] == m_bodies[i]->m_parts->body,
+            "the world's list of Box2D bodies follows its list of bodies");
     }
     for (size_t i = 0; i < m_statics.size(); ++i) {
         TESSEL_ASSERT(m_statics[i]->m_staticIndex == i, "a static collider's index is its place in the list");
-        TESSEL_ASSERT(m_statics[i]->m_ownBody != nullptr,
+        TESSEL_ASSERT(m_statics[i]->m_parts && m_statics[i]->m_parts->ownBody,
                       "a static collider in the world has its Box2D body");
     }
     for (size_t i = 0; i < m_previous.size(); ++i) {

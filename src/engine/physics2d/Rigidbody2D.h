@@ -6,11 +6,12 @@
 #include "engine/base/Vector2.h"
 #include "engine/scene/Component.h"
 
-class b2Body;
-
 namespace engine {
 
 class Collider2D;
+namespace detail {
+struct Body2DParts;
+}  // namespace detail
 template <class T>
 class TypeBuilder;
 
@@ -65,7 +66,7 @@ public:
     void AddForce(const Vector2& force, ForceMode2D mode = ForceMode2D::Force);
     void WakeUp();
     bool IsAwake() const;
-    bool IsInWorld() const { return m_body != nullptr; }
+    bool IsInWorld() const { return m_parts != nullptr; }
 
 protected:
     void HandleEnable() override;
@@ -74,12 +75,7 @@ protected:
 private:
     friend class Physics2DWorld;
     friend class Collider2D;
-    void ApplySettings();
-    // The mass as given, spread like the shapes' areas (Box2D would derive it from them).
-    void ApplyMass();
     void ForgetCollider(Collider2D* collider);
-    // Out of the world, handing its colliders to a parent body or making them static.
-    void LeaveWorld();
 
     bool m_isKinematic = false;
     float m_mass = 1.0f;
@@ -90,9 +86,9 @@ private:
     Vector2 m_velocity;  // authored, and kept while not in the world
     float m_angularVelocity = 0.0f;
 
-    b2Body* m_body = nullptr;
-    std::vector<Collider2D*> m_colliders;  // whose shapes are on this body
-    uint32_t m_worldIndex = UINT32_MAX;    // place in the world's list of bodies
+    detail::Body2DParts* m_parts = nullptr;  // handle of the world's body, while in the world
+    std::vector<Collider2D*> m_colliders;    // whose shapes are on this body
+    uint32_t m_worldIndex = UINT32_MAX;      // place in the world's list of bodies
     bool m_hasMoveTarget = false;
     bool m_hasRotationTarget = false;
     Vector2 m_moveTarget;

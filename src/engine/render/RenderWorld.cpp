@@ -49,6 +49,7 @@ struct World {
     Color ambient{0.25f, 0.25f, 0.3f, 1.0f};
     std::unordered_map<int, LightingSettings> sceneLighting;  // by scene handle
     bool hooked = false;
+    bool started = false;
     std::vector<Renderer*> renderers;
     std::vector<Camera*> cameras;
     std::vector<Light*> lights;
@@ -268,11 +269,12 @@ void RenderCamera(World& w, Camera& camera, const Lighting& frameLighting) {
 
 }  // namespace
 
-void RenderWorld::Install(std::unique_ptr<RenderBackend> backend, int width, int height) {
+void RenderWorld::Start(std::unique_ptr<RenderBackend> backend, int width, int height) {
     World& w = W();
     if (w.backend) Shutdown();
     w.backend = std::move(backend);
     SetTargetSize(width, height);
+    w.started = true;
     if (!w.hooked) {
         w.hooked = true;
         Runtime::Hook(FrameHook::Render).Subscribe([] { RenderFrame(); });
@@ -280,8 +282,13 @@ void RenderWorld::Install(std::unique_ptr<RenderBackend> backend, int width, int
     }
 }
 
+bool RenderWorld::IsStarted() {
+    return W().started;
+}
+
 void RenderWorld::Shutdown() {
     World& w = W();
+    w.started = false;
     if (w.backend) {
         for (auto& [id, copy] : w.meshes)
             if (copy.handle) w.backend->DestroyMesh(copy.handle);

@@ -28,9 +28,12 @@ class Texture2D;
 // allocates nothing per frame.
 class RenderWorld {
 public:
-    // Takes the back end (null: none) and joins the frame's render step. The size is the target's
-    // when the back end's context has no drawable of its own (offscreen, null).
-    static void Install(std::unique_ptr<RenderBackend> backend, int width, int height);
+    // Lifetime, as every engine world (audio, 3-D and 2-D physics): Start, IsStarted, Shutdown.
+    // Takes the back end (null: none) and joins the frame's render step; starting again replaces
+    // the back end. The size is the target's when the back end's context has no drawable of its own
+    // (offscreen, null).
+    static void Start(std::unique_ptr<RenderBackend> backend, int width, int height);
+    static bool IsStarted();
     // Frees every GPU copy and the back end.
     static void Shutdown();
     static RenderBackend* backend();

@@ -27,7 +27,7 @@ protected:
 
     void SetUp() override {
         DebuggerTest::SetUp();
-        engine::RenderWorld::Install(std::make_unique<engine::NullBackend>(), int(W), int(H));
+        engine::RenderWorld::Start(std::make_unique<engine::NullBackend>(), int(W), int(H));
         engine::Input::Install();
         engine::Input::Reset();
         engine::Input::SetSource(&m_script);

@@ -37,7 +37,7 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        engine::RenderWorld::Install(std::make_unique<engine::NullBackend>(), W, H);
+        engine::RenderWorld::Start(std::make_unique<engine::NullBackend>(), W, H);
         engine::Application::SetDataPath(TESSEL_TEST_DATA_DIR "/ui");
         engine::RegisterEngineTypes();
         engine::TypeRegistry::Register<TSCore::UI::Screen>();

@@ -39,7 +39,7 @@ TEST_F(FramePipelineTest, SystemsMadeInReverseOrderStillRunInTheDeclaredOrder) {
     engine::ImmediateOverlay::Install();
     engine::Runtime::SetImmediateModeEnabled(true);
     engine::AudioSystem::Start(engine::AudioOutput::Null);
-    engine::RenderWorld::Install(std::make_unique<engine::NullBackend>(), 64, 64);
+    engine::RenderWorld::Start(std::make_unique<engine::NullBackend>(), 64, 64);
     engine::GameObject::Create("Camera")->AddComponent<engine::CameraBrain>();
     engine::GameObject::Create("Animated")->AddComponent<engine::Animator>();
     engine::EventSystem::Install();

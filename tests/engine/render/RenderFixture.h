@@ -28,7 +28,7 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        engine::RenderWorld::Install(std::make_unique<engine::NullBackend>(), W, H);
+        engine::RenderWorld::Start(std::make_unique<engine::NullBackend>(), W, H);
     }
     void TearDown() override {
         EngineTest::TearDown();
@@ -48,7 +48,7 @@ protected:
             m_skipReason = "GL back end does not start: " + error;
             return false;
         }
-        engine::RenderWorld::Install(std::move(backend), W, H);
+        engine::RenderWorld::Start(std::move(backend), W, H);
         return true;
     }
     engine::Camera* MakeCamera(const engine::Color& background = engine::Color(0, 0, 1, 1)) {

@@ -18,7 +18,7 @@ using engine::Screen;
 class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::RenderWorld::Install(std::make_unique<engine::NullBackend>(), 1000, 2000);
+        engine::RenderWorld::Start(std::make_unique<engine::NullBackend>(), 1000, 2000);
     }
     void TearDown() override {
         Screen::Reset();

@@ -1,6 +1,4 @@
 #pragma once
-#include <cmath>
-
 #include <LinearMath/btQuaternion.h>
 #include <LinearMath/btTransform.h>
 #include <LinearMath/btVector3.h>
@@ -18,13 +16,6 @@ struct BulletMath {
     static Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
     static btTransform Pose(const Vector3& position, const Quaternion& rotation) {
         return btTransform(ToBt(rotation), ToBt(position));
-    }
-    // A shape's size times its scale, held at 1e6: past that Bullet's single-precision contacts lose
-    // bodies through it (and far past it the sums overflow).
-    static float Extent(float size, float scale) {
-        constexpr double MAX_EXTENT = 1e6;
-        const double e = std::fabs(static_cast<double>(size) * scale);
-        return e < MAX_EXTENT ? static_cast<float>(e) : static_cast<float>(MAX_EXTENT);
     }
 };
 

@@ -53,7 +53,7 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        engine::RenderWorld::Install(std::make_unique<engine::NullBackend>(), W, H);
+        engine::RenderWorld::Start(std::make_unique<engine::NullBackend>(), W, H);
         engine::RegisterEngineTypes();
         Input::Install();
         Input::Reset();

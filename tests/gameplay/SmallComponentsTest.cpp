@@ -47,7 +47,7 @@ protected:
     void SetUp() override { Install(1000, 2000); }
     void Install(int width, int height) {
         EngineTest::SetUp();
-        engine::RenderWorld::Install(std::make_unique<engine::NullBackend>(), width, height);
+        engine::RenderWorld::Start(std::make_unique<engine::NullBackend>(), width, height);
         engine::RegisterEngineTypes();
         engine::TypeRegistry::Register<Coin>();
     }

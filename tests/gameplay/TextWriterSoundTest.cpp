@@ -16,7 +16,7 @@ class TextWriterSoundTest : public audioservicetest::AudioServiceTest {
 protected:
     void SetUp() override {
         AudioServiceTest::SetUp();
-        engine::RenderWorld::Install(std::make_unique<engine::NullBackend>(), 400, 400);
+        engine::RenderWorld::Start(std::make_unique<engine::NullBackend>(), 400, 400);
         m_audio.Initialise(m_interface);
         TSCore::Umbrella::InitialiseAudioUmbrella(&m_audio);
     }

@@ -616,9 +616,10 @@ void GlBackend::BeginShadowPass(const Mat4& lightViewProjection, int resolution)
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    // Flat surfaces (the track, planes) cast from either side; the offset keeps a lit surface from
-    // shadowing itself.
-    glDisable(GL_CULL_FACE);
+    // The faces the camera pass draws, so a surface casts as it shows (the track and planes from the
+    // side facing the light) and half the triangles stay out of the map; the offset keeps a lit
+    // surface from shadowing itself.
+    glEnable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(m_shadowProgram);
@@ -636,7 +637,6 @@ void GlBackend::DrawShadowCaster(uint32_t mesh, const Mat4& model) {
 
 void GlBackend::EndShadowPass() {
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glEnable(GL_CULL_FACE);
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     glUseProgram(m_program);
     m_blend = -1;

@@ -120,8 +120,9 @@ Mat4 ModelMatrix(const Transform& t) {
                 1};
 }
 
-// Whether a world box can be seen: it is outside when all of it is beyond one clip plane.
-bool Visible(const Mat4& m, const Bounds& b) {
+// Whether a world box, swept along `sweep`, can be seen: the swept box is outside when both its
+// ends are wholly beyond the same clip plane (it is their convex hull).
+bool Visible(const Mat4& m, const Bounds& b, const Vector3& sweep = Vector3(0, 0, 0)) {
     const Vector3 c = b.center(), e = b.extents();
     auto row = [&](int r) { return std::array<float, 4>{m[r], m[4 + r], m[8 + r], m[12 + r]}; };
     const auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
@@ -132,7 +133,8 @@ bool Visible(const Mat4& m, const Bounds& b) {
                     pw = r3[3] + sign * a[3];
         const float distance = px * c.x + py * c.y + pz * c.z + pw;
         const float radius = std::fabs(px) * e.x + std::fabs(py) * e.y + std::fabs(pz) * e.z;
-        if (distance + radius < 0) return false;
+        const float swept = px * sweep.x + py * sweep.y + pz * sweep.z;
+        if (std::max(distance, distance + swept) + radius < 0) return false;
     }
     return true;
 }
@@ -185,6 +187,15 @@ void RenderCamera(World& w, Camera& camera, const Lighting& frameLighting) {
         lighting.shadowViewProjection = ShadowProjection::Fit(camera, lighting.directionToLight,
                                                               QualitySettings::shadowDistance(), mapSize);
     const Mat4 vp = camera.ViewProjection();
+    // A caster's shadow runs away from the light through the light's box at most: one whose box
+    // swept that far misses the view darkens nothing seen.
+    Vector3 shadowReach(0, 0, 0);
+    if (shadows) {
+        const Mat4& l = lighting.shadowViewProjection;
+        const float depthRow = std::sqrt(l[2] * l[2] + l[6] * l[6] + l[10] * l[10]);
+        const Vector3 toLight = lighting.directionToLight.normalized();
+        if (depthRow > 0) shadowReach = toLight * (-2.0f / depthRow);
+    }
     const Vector3 eye = camera.transform()->position(), forward = camera.transform()->forward();
     lighting.eye = eye;
     w.draws.clear();
@@ -199,8 +210,9 @@ void RenderCamera(World& w, Camera& camera, const Lighting& frameLighting) {
         if (!mesh || renderer->DrawMaterialCount() == 0) continue;
         const Bounds bounds = renderer->bounds();
         const bool seen = Visible(vp, bounds);
-        const bool casts =
-            shadows && CastsShadow(*renderer) && Visible(lighting.shadowViewProjection, bounds);
+        const bool casts = shadows && CastsShadow(*renderer) &&
+                           Visible(lighting.shadowViewProjection, bounds) &&
+                           (seen || Visible(vp, bounds, shadowReach));
         if (!seen && !casts) continue;
         const uint32_t handle = MeshHandle(w, *mesh);
         if (handle == 0) continue;

@@ -70,9 +70,11 @@ TEST_F(ShadowTest, CastersAndTheFilterFollowTheLightTheRenderersAndTheQuality) {
     EXPECT_EQ(Null().lastShadowCasters().size(), 2u);
 
     // Out of the camera's sight but between the light and what it sees: still casts. Far beyond
-    // the shadow distance: culled from the caster pass too.
+    // the shadow distance: culled from the caster pass too. Beside and behind the camera, in the
+    // light's box but with its shadow running away from the view: culled.
     MakeCube({-6, 0, 0}, MakeMaterial(Color::red()));
     MakeCube({0, 0, 500}, MakeMaterial(Color::red()));
+    MakeCube({10, 0, -5}, MakeMaterial(Color::red()));
     Frame();
     EXPECT_EQ(Null().lastShadowCasters().size(), 3u);
 

@@ -34,6 +34,7 @@ struct GpuCopy {
 
 struct Caster {
     uint32_t mesh;
+    uint32_t order;  // the renderers' order, kept within a mesh
     Mat4 model;
 };
 
@@ -59,6 +60,7 @@ struct World {
     std::vector<Sorted> opaque;
     std::vector<Sorted> transparent;
     std::vector<Caster> casters;
+    std::vector<Mat4> casterModels;  // one mesh's casters' models side by side, for one call
     std::vector<Camera*> cameraOrder;
     RenderWorld::FrameListener listener = nullptr;
     const std::vector<LineVertex>* debugLines = nullptr;  // this frame's, while debug drawing is on
@@ -217,7 +219,7 @@ void RenderCamera(World& w, Camera& camera, const Lighting& frameLighting) {
         const uint32_t handle = MeshHandle(w, *mesh);
         if (handle == 0) continue;
         const Mat4 model = renderer->MeshInWorldSpace() ? kIdentity : ModelMatrix(*renderer->transform());
-        if (casts) w.casters.push_back({handle, model});
+        if (casts) w.casters.push_back({handle, static_cast<uint32_t>(w.casters.size()), model});
         if (!seen) continue;
         ++w.visible;
         const float depth = Vector3::Dot(bounds.center() - eye, forward);
@@ -253,7 +255,19 @@ void RenderCamera(World& w, Camera& camera, const Lighting& frameLighting) {
     };
     if (shadows) {
         w.backend->BeginShadowPass(lighting.shadowViewProjection, mapSize);
-        for (const Caster& c : w.casters) w.backend->DrawShadowCaster(c.mesh, c.model);
+        // By mesh, so each mesh's casters go to the back end together.
+        std::sort(w.casters.begin(), w.casters.end(), [](const Caster& a, const Caster& b) {
+            return a.mesh < b.mesh || (a.mesh == b.mesh && a.order < b.order);
+        });
+        for (size_t first = 0; first < w.casters.size();) {
+            const uint32_t mesh = w.casters[first].mesh;
+            w.casterModels.clear();
+            size_t end = first;
+            for (; end < w.casters.size() && w.casters[end].mesh == mesh; ++end)
+                w.casterModels.push_back(w.casters[end].model);
+            w.backend->DrawShadowCasters(mesh, w.casterModels.data(), w.casterModels.size());
+            first = end;
+        }
         w.backend->EndShadowPass();
     }
     const CameraClearFlags flags = camera.clearFlags();

@@ -2,7 +2,8 @@
 // included), CPU submission time of its render step, and heap allocations per frame once the scene
 // is steady (the whole frame, so submission included). The runner-like scene adds the track ribbon,
 // a skinned mesh whose blend shape moves every frame, and a playing particle system; its variants
-// turn on the light's soft shadows or 4x multisampling.
+// turn on the light's soft shadows or 4x multisampling. The 300 meshes are also timed with soft
+// shadows.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -152,6 +153,12 @@ void BM_Offscreen300LitMeshes(benchmark::State& state) {
     RunScene(state, false);
 }
 BENCHMARK(BM_Offscreen300LitMeshes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with the light's soft shadows: what the caster pass and the filtered look-ups add.
+void BM_Offscreen300LitMeshesSoftShadows(benchmark::State& state) {
+    RunScene(state, false, {engine::LightShadows::Soft, 0});
+}
+BENCHMARK(BM_Offscreen300LitMeshesSoftShadows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Track ribbon, 300 lit obstacles, one skinned mesh with a moving blend shape, particles; no UI.
 void BM_OffscreenRunnerScene(benchmark::State& state) {

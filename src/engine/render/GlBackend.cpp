@@ -96,13 +96,15 @@ void main() {
 }
 )";
 
-// Shadow casters: depth only.
+// Shadow casters: depth only, up to SHADOW_BATCH instances of one mesh a draw (the software
+// rasteriser's cost is per draw far more than per vertex).
+constexpr int SHADOW_BATCH = 32;
 constexpr const char* SHADOW_VERTEX_SHADER = R"(
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+uniform mat4 uModels[32];
 uniform mat4 uViewProj;
 void main() {
-    gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0));
+    gl_Position = uViewProj * (uModels[gl_InstanceID] * vec4(aPosition, 1.0));
 }
 )";
 
@@ -246,7 +248,7 @@ bool GlBackend::InitGradient(const std::string& header, std::string& error) {
 bool GlBackend::InitShadows(const std::string& header, std::string& error) {
     m_shadowProgram = GlProgram::Build(header, SHADOW_VERTEX_SHADER, SHADOW_FRAGMENT_SHADER, "shadow", error);
     if (!m_shadowProgram) return false;
-    m_uShadowPassModel = glGetUniformLocation(m_shadowProgram, "uModel");
+    m_uShadowPassModels = glGetUniformLocation(m_shadowProgram, "uModels");
     m_uShadowPassViewProj = glGetUniformLocation(m_shadowProgram, "uViewProj");
     GLint most = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
@@ -616,27 +618,30 @@ void GlBackend::BeginShadowPass(const Mat4& lightViewProjection, int resolution)
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    // Flat surfaces (the track, planes) cast from either side; the offset keeps a lit surface from
-    // shadowing itself.
-    glDisable(GL_CULL_FACE);
+    // The faces the camera pass draws, so a surface casts as it shows (the track and planes from the
+    // side facing the light) and half the triangles stay out of the map; the offset keeps a lit
+    // surface from shadowing itself.
+    glEnable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(m_shadowProgram);
     glUniformMatrix4fv(m_uShadowPassViewProj, 1, GL_FALSE, lightViewProjection.data());
 }
 
-void GlBackend::DrawShadowCaster(uint32_t mesh, const Mat4& model) {
-    if (mesh == 0 || mesh > m_meshes.size() || !m_meshes[mesh - 1].live) return;
+void GlBackend::DrawShadowCasters(uint32_t mesh, const Mat4* models, size_t count) {
+    if (mesh == 0 || mesh > m_meshes.size() || !m_meshes[mesh - 1].live || !models) return;
     const GpuMesh& gpu = m_meshes[mesh - 1];
-    glUniformMatrix4fv(m_uShadowPassModel, 1, GL_FALSE, model.data());
     glBindVertexArray(gpu.vao);
-    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
-    ++m_shadowDrawCalls;
+    for (size_t first = 0; first < count; first += SHADOW_BATCH) {
+        const auto n = static_cast<GLsizei>(std::min<size_t>(SHADOW_BATCH, count - first));
+        glUniformMatrix4fv(m_uShadowPassModels, n, GL_FALSE, models[first].data());
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, n);
+        ++m_shadowDrawCalls;
+    }
 }
 
 void GlBackend::EndShadowPass() {
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glEnable(GL_CULL_FACE);
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     glUseProgram(m_program);
     m_blend = -1;

@@ -38,7 +38,7 @@ public:
     void DrawLines(const LineVertex* vertices, size_t count, const Mat4& viewProjection,
                    bool depthTest) override;
     void BeginShadowPass(const Mat4& lightViewProjection, int resolution) override;
-    void DrawShadowCaster(uint32_t mesh, const Mat4& model) override;
+    void DrawShadowCasters(uint32_t mesh, const Mat4* models, size_t count) override;
     void EndShadowPass() override;
     void EndFrame() override;
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
@@ -92,7 +92,7 @@ private:
     bool m_resolved = false;
     // Shadows: a depth texture the casters are drawn into, sampled with comparison by lit draws.
     unsigned m_shadowProgram = 0, m_shadowFbo = 0, m_shadowMap = 0;
-    int m_uShadowPassModel = -1, m_uShadowPassViewProj = -1;
+    int m_uShadowPassModels = -1, m_uShadowPassViewProj = -1;
     int m_shadowResolution = 0;
     int m_maxTextureSize = 1;                             // the context's, read once
     ShadowFilter m_shadowMapFilter = ShadowFilter::None;  // the map's sampling, set with its filter

@@ -45,9 +45,9 @@ void NullBackend::DrawLines(const LineVertex*, size_t count, const Mat4&, bool) 
 void NullBackend::BeginShadowPass(const Mat4&, int resolution) {
     m_shadowResolution = resolution;
 }
-void NullBackend::DrawShadowCaster(uint32_t mesh, const Mat4&) {
+void NullBackend::DrawShadowCasters(uint32_t mesh, const Mat4*, size_t count) {
     ++m_shadowDrawCalls;
-    m_casters.push_back(mesh);
+    m_casters.insert(m_casters.end(), count, mesh);
 }
 void NullBackend::EndShadowPass() {}
 void NullBackend::EndFrame() {

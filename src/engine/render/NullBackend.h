@@ -24,7 +24,7 @@ public:
     void DrawLines(const LineVertex* vertices, size_t count, const Mat4& viewProjection,
                    bool depthTest) override;
     void BeginShadowPass(const Mat4& lightViewProjection, int resolution) override;
-    void DrawShadowCaster(uint32_t mesh, const Mat4& model) override;
+    void DrawShadowCasters(uint32_t mesh, const Mat4* models, size_t count) override;
     void EndShadowPass() override;
     void EndFrame() override;
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;

@@ -121,7 +121,8 @@ public:
     // Shadow casters' depth as the light sees them, drawn before the view whose Lighting names the
     // same matrix. Between Begin and End only casters are drawn; End returns to the frame's target.
     virtual void BeginShadowPass(const Mat4& lightViewProjection, int resolution) = 0;
-    virtual void DrawShadowCaster(uint32_t mesh, const Mat4& model) = 0;
+    // One mesh at `count` places (`models`); a back end may draw them together.
+    virtual void DrawShadowCasters(uint32_t mesh, const Mat4* models, size_t count) = 0;
     virtual void EndShadowPass() = 0;
     // Shows the frame (a window swaps; vsync paces it).
     virtual void EndFrame() = 0;
@@ -129,7 +130,7 @@ public:
     // The whole target as RGBA8, bottom row first; false without pixels.
     virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
 
-    // The views' draws; shadow casters are counted apart.
+    // The views' draws; shadow casters' draw calls are counted apart.
     int drawCallsLastFrame() const { return m_lastDrawCalls; }
     int shadowDrawCallsLastFrame() const { return m_lastShadowDrawCalls; }
 

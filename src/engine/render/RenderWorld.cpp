@@ -34,6 +34,7 @@ struct GpuCopy {
 
 struct Caster {
     uint32_t mesh;
+    uint32_t order;  // the renderers' order, kept within a mesh
     Mat4 model;
 };
 
@@ -60,6 +61,7 @@ struct World {
     std::vector<Sorted> opaque;
     std::vector<Sorted> transparent;
     std::vector<Caster> casters;
+    std::vector<Mat4> casterModels;  // one mesh's casters' models side by side, for one call
     std::vector<Camera*> cameraOrder;
     RenderWorld::FrameListener listener = nullptr;
     const std::vector<LineVertex>* debugLines = nullptr;  // this frame's, while debug drawing is on
@@ -121,8 +123,9 @@ Mat4 ModelMatrix(const Transform& t) {
                 1};
 }
 
-// Whether a world box can be seen: it is outside when all of it is beyond one clip plane.
-bool Visible(const Mat4& m, const Bounds& b) {
+// Whether a world box, swept along `sweep`, can be seen: the swept box is outside when both its
+// ends are wholly beyond the same clip plane (it is their convex hull).
+bool Visible(const Mat4& m, const Bounds& b, const Vector3& sweep = Vector3(0, 0, 0)) {
     const Vector3 c = b.center(), e = b.extents();
     auto row = [&](int r) { return std::array<float, 4>{m[r], m[4 + r], m[8 + r], m[12 + r]}; };
     const auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
@@ -133,7 +136,8 @@ bool Visible(const Mat4& m, const Bounds& b) {
                     pw = r3[3] + sign * a[3];
         const float distance = px * c.x + py * c.y + pz * c.z + pw;
         const float radius = std::fabs(px) * e.x + std::fabs(py) * e.y + std::fabs(pz) * e.z;
-        if (distance + radius < 0) return false;
+        const float swept = px * sweep.x + py * sweep.y + pz * sweep.z;
+        if (std::max(distance, distance + swept) + radius < 0) return false;
     }
     return true;
 }
@@ -186,6 +190,15 @@ void RenderCamera(World& w, Camera& camera, const Lighting& frameLighting) {
         lighting.shadowViewProjection = ShadowProjection::Fit(camera, lighting.directionToLight,
                                                               QualitySettings::shadowDistance(), mapSize);
     const Mat4 vp = camera.ViewProjection();
+    // A caster's shadow runs away from the light through the light's box at most: one whose box
+    // swept that far misses the view darkens nothing seen.
+    Vector3 shadowReach(0, 0, 0);
+    if (shadows) {
+        const Mat4& l = lighting.shadowViewProjection;
+        const float depthRow = std::sqrt(l[2] * l[2] + l[6] * l[6] + l[10] * l[10]);
+        const Vector3 toLight = lighting.directionToLight.normalized();
+        if (depthRow > 0) shadowReach = toLight * (-2.0f / depthRow);
+    }
     const Vector3 eye = camera.transform()->position(), forward = camera.transform()->forward();
     lighting.eye = eye;
     w.draws.clear();
@@ -200,13 +213,14 @@ void RenderCamera(World& w, Camera& camera, const Lighting& frameLighting) {
         if (!mesh || renderer->DrawMaterialCount() == 0) continue;
         const Bounds bounds = renderer->bounds();
         const bool seen = Visible(vp, bounds);
-        const bool casts =
-            shadows && CastsShadow(*renderer) && Visible(lighting.shadowViewProjection, bounds);
+        const bool casts = shadows && CastsShadow(*renderer) &&
+                           Visible(lighting.shadowViewProjection, bounds) &&
+                           (seen || Visible(vp, bounds, shadowReach));
         if (!seen && !casts) continue;
         const uint32_t handle = MeshHandle(w, *mesh);
         if (handle == 0) continue;
         const Mat4 model = renderer->MeshInWorldSpace() ? kIdentity : ModelMatrix(*renderer->transform());
-        if (casts) w.casters.push_back({handle, model});
+        if (casts) w.casters.push_back({handle, static_cast<uint32_t>(w.casters.size()), model});
         if (!seen) continue;
         ++w.visible;
         const float depth = Vector3::Dot(bounds.center() - eye, forward);
@@ -242,7 +256,19 @@ void RenderCamera(World& w, Camera& camera, const Lighting& frameLighting) {
     };
     if (shadows) {
         w.backend->BeginShadowPass(lighting.shadowViewProjection, mapSize);
-        for (const Caster& c : w.casters) w.backend->DrawShadowCaster(c.mesh, c.model);
+        // By mesh, so each mesh's casters go to the back end together.
+        std::sort(w.casters.begin(), w.casters.end(), [](const Caster& a, const Caster& b) {
+            return a.mesh < b.mesh || (a.mesh == b.mesh && a.order < b.order);
+        });
+        for (size_t first = 0; first < w.casters.size();) {
+            const uint32_t mesh = w.casters[first].mesh;
+            w.casterModels.clear();
+            size_t end = first;
+            for (; end < w.casters.size() && w.casters[end].mesh == mesh; ++end)
+                w.casterModels.push_back(w.casters[end].model);
+            w.backend->DrawShadowCasters(mesh, w.casterModels.data(), w.casterModels.size());
+            first = end;
+        }
         w.backend->EndShadowPass();
     }
     const CameraClearFlags flags = camera.clearFlags();

@@ -51,7 +51,7 @@ TEST_F(ShadowTest, CastersAndTheFilterFollowTheLightTheRenderersAndTheQuality) {
     EXPECT_EQ(Null().lastLighting().shadows, ShadowFilter::Soft);
     EXPECT_EQ(Null().lastShadowCasters().size(), 2u) << "the wall and the cube";
     EXPECT_EQ(engine::RenderWorld::drawCallsLastFrame(), 2) << "caster draws are counted apart";
-    EXPECT_EQ(engine::RenderWorld::backend()->shadowDrawCallsLastFrame(), 2);
+    EXPECT_EQ(engine::RenderWorld::backend()->shadowDrawCallsLastFrame(), 1) << "one mesh, one call";
     EXPECT_EQ(Null().lastShadowResolution(), 1024);
     QualitySettings::SetShadowResolution(engine::ShadowResolution::VeryHigh);
     Frame();
@@ -70,9 +70,11 @@ TEST_F(ShadowTest, CastersAndTheFilterFollowTheLightTheRenderersAndTheQuality) {
     EXPECT_EQ(Null().lastShadowCasters().size(), 2u);
 
     // Out of the camera's sight but between the light and what it sees: still casts. Far beyond
-    // the shadow distance: culled from the caster pass too.
+    // the shadow distance: culled from the caster pass too. Beside and behind the camera, in the
+    // light's box but with its shadow running away from the view: culled.
     MakeCube({-6, 0, 0}, MakeMaterial(Color::red()));
     MakeCube({0, 0, 500}, MakeMaterial(Color::red()));
+    MakeCube({10, 0, -5}, MakeMaterial(Color::red()));
     Frame();
     EXPECT_EQ(Null().lastShadowCasters().size(), 3u);
 
@@ -149,6 +151,21 @@ TEST_F(ShadowTest, TheCubeDarkensTheWallBehindItAsTheSettingsSay) {
         EXPECT_NEAR(f.At(W / 2, y)[0], 255, 3) << c.what << ": the cube itself";
         EXPECT_NEAR(f.At(W / 2, y)[1], 0, 3) << c.what << ": the cube itself";
     }
+}
+
+// The casters of one mesh go to the GPU in batches: the cube's shadow still falls when it comes
+// after a full batch of cubes (behind the wall, shadowing nothing seen).
+TEST_F(ShadowTest, CastersBeyondTheFirstBatchOfAMeshStillCast) {
+    REQUIRE_OFFSCREEN();
+    for (int i = 0; i < 40; ++i)
+        MakeCube({static_cast<float>(i % 8) - 4, static_cast<float>(i / 8) - 2, 14},
+                 MakeMaterial(Color::red()));
+    MakeScene();
+    Frame();
+    EXPECT_EQ(engine::RenderWorld::backend()->shadowDrawCallsLastFrame(), 2) << "42 cubes in batches of 32";
+    const auto f = Read();
+    EXPECT_NEAR(f.At(W / 2 + 13, H / 2)[1], 51, 3);
+    EXPECT_NEAR(f.At(W / 2 - 20, H / 2)[1], 255, 3);
 }
 
 TEST_F(ShadowTest, ShadowsDrawOnGlesToo) {

@@ -61,7 +61,7 @@ class Screen:
         self.objs.append({"id": oid, "name": name, "parent": parent, "components": comps})
         return oid
 
-    def button(self, name, label, color, target, method, size, pos, anchor=(0.5, 0.5), font=64, cls=None):
+    def button(self, name, label, color, target, method, size, pos, anchor=(0.5, 0.5), font=64, cls=None, parent=3):
         oid = self.next
         comps = [rect(anchor, anchor, size, pos), panel(color),
                  {"type": "Button", "fields": {"m_TargetGraphic": {"ref": oid, "component": "Image"},
@@ -69,7 +69,7 @@ class Screen:
         if cls:
             comps.insert(2, {"type": cls, "id": oid * 100})
             comps[-1]["fields"]["m_OnClick"][0]["target"] = {"ref": oid * 100}
-        self.add(name, comps)
+        self.add(name, comps, parent=parent)
         self.add("Label", [rect((0, 0), (1, 1)), text(label, font)], parent=oid)
         return oid
 
@@ -107,7 +107,7 @@ def screens():
                         {"type": "LevelNumberLabel", "fields": {"m_text": {"ref": lvl, "component": "Text"},
                                                                 "m_format": "Level {0}" if cls == "GameOverScreen" else "Next: level {0}"}}],
               parent=card)
-        e.button("Continue", label, button, 2, "ResetGame", (640, 180), (0, -380), font=72)
+        e.button("Continue", label, button, 2, "ResetGame", (640, 180), (0, -200), font=72, parent=card)
         write("Resources/Prefabs/Screens/%s.prefab.json" % cls, {"objects": e.objs})
 
     l = Screen("LevelSelectScreen", background="#1B2233")
@@ -123,7 +123,7 @@ def runner():
         {"id": 1, "name": "Runner", "layer": "Character", "active": False, "transform": {"position": [0, 1, 0]},
          "components": [
              {"type": "CapsuleCollider", "fields": {"radius": 0.35, "height": 1.8}},
-             {"type": "Rigidbody", "fields": {"mass": 1, "useGravity": True, "constraints": 112}},
+             {"type": "Rigidbody", "fields": {"mass": 1, "useGravity": False, "constraints": 112}},
              {"type": "Animator", "fields": {"m_controller": {"asset": "Anim/RunnerController"}}},
              {"type": "UIAnimator", "fields": {"m_animStates": [{"animationName": n} for n in states]}},
              {"type": "CharacteraAnimator"},

@@ -88,7 +88,11 @@ void GameLevels::OnStageLoaded() {
         return;
     }
     TSGameplay::SceneHandler* handler = TSGameplay::SceneHandler::Instance();
-    for (TSGameplay::SceneRoot* root : handler->GetAllRootsForStage(m_stage)) {
+    const std::vector<TSGameplay::SceneRoot*> roots = handler->GetAllRootsForStage(m_stage);
+    // A scene loaded in place of everything took the pieces with it: nothing is built, and the
+    // next restart builds again.
+    if (roots.empty()) return;
+    for (TSGameplay::SceneRoot* root : roots) {
         if (auto* player = root->GetComponentInChildren<CharacterPlayer>()) {
             m_player = player;
             break;

@@ -204,7 +204,7 @@ def level(name, knots, obstacles):
             fields = dict(looks)
             fields.update({"m_shrinkTime": 0.15, "m_shrinkMaxScale": [1, 1, 1], "m_shrinkMinScale": [1, 0.05, 1],
                            "m_collider": {"ref": col, "component": "BoxCollider"}, "m_pivots": pivots,
-                           "m_inputSensitivity": 0.004})
+                           "m_inputSensitivity": 0.04})
             objs[[o["id"] for o in objs].index(gate)]["components"].append({"type": "ShrinkableScale", "id": 9000 + gate, "fields": fields})
             target = 9000 + gate
         else:
@@ -217,7 +217,7 @@ def level(name, knots, obstacles):
                        "components": [{"type": "BoxCollider", "fields": {"size": [2.6, 2, 1]}}]})
             fields = dict(looks)
             fields.update({"m_shrinkTime": 0.15, "m_minPoint": 85, "m_collider": {"ref": col, "component": "BoxCollider"},
-                           "m_inputSensitivity": 0.004})
+                           "m_inputSensitivity": -0.08})
             objs[[o["id"] for o in objs].index(blob)]["components"].append({"type": "ShrinkableMesh", "id": 9000 + blob, "fields": fields})
             target = 9000 + blob
         new({"name": "Range", "parent": 1, "transform": {"position": [at(z - 6), 1, z - 6]},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -171,6 +172,32 @@ protected:
         return c && c->enabled() && c->gameObject()->activeInHierarchy();
     }
 
+    // Plays a run as a person would: once a slow-down is granted and an obstacle is reached,
+    // press at the top of the screen and slide down until nothing reached blocks, then release.
+    void PlayToWin() {
+        engine::Vector2 finger{W / 2.0f, H - 20.0f};
+        bool down = false;
+        for (int i = 0; i < 4000 && Runner() && Runner()->stateMachine().IsState(States::RUN); ++i) {
+            bool blocking = false;
+            for (Shrinkable* s : Obstacles())
+                if ((s->shrinkTriggered() || s->IsState(Shrinkable::States::SHRINK)) && Blocks(s))
+                    blocking = true;
+            if (!down && blocking && TimeManager::Instance()->canUseSlowDown()) {
+                finger.y = H - 20.0f;
+                engine::Input::QueueEvent({0, engine::PointerEventType::Down, finger, 0});
+                down = true;
+            } else if (down && blocking) {
+                finger.y = std::max(20.0f, finger.y - 8);
+                engine::Input::QueueEvent({0, engine::PointerEventType::Move, finger, 0});
+            } else if (down) {
+                engine::Input::QueueEvent({0, engine::PointerEventType::Up, finger, 0});
+                down = false;
+            }
+            Frame();
+        }
+        if (down) engine::Input::QueueEvent({0, engine::PointerEventType::Up, finger, 0});
+    }
+
     std::filesystem::path m_dir;
     std::vector<std::string> m_errors;
     std::vector<bool> m_slowDowns;
@@ -196,11 +223,11 @@ TEST_F(GameFlowTest, AWonLevelOpensLevelCompleteAndItsControlBuildsTheNextLevelW
     Frame();
     EXPECT_GT(cameras->m_vcPlayer.vCamera->priority(), cameras->m_vcStart.vCamera->priority());
     ASSERT_TRUE(Until([&] { return first->stateMachine().IsState(States::RUN); }, 5));
-    // The runner's request for its end screen after a win, as it makes it.
-    ASSERT_TRUE(CharacterPlayer::s_openEndScreen);
-    CharacterPlayer::s_openEndScreen(CharacterPlayer::EndScreen::LEVEL_COMPLETE);
-    Frame();
-    ASSERT_NE(Current<LevelCompleteScreen>(), nullptr);
+    PlayToWin();
+    EXPECT_TRUE(first->stateMachine().IsState(States::WIN));
+    ASSERT_TRUE(Until([] { return Current<LevelCompleteScreen>() != nullptr; }, 200));
+    // One slow-down per obstacle, each spent and given back.
+    EXPECT_EQ(m_slowDowns, (std::vector<bool>{true, false, true, false}));
     EXPECT_EQ(TSGameplay::GameProgressManager::CurrentLevel(), 1);
 
     Tap("Continue");
@@ -218,7 +245,7 @@ TEST_F(GameFlowTest, AWonLevelOpensLevelCompleteAndItsControlBuildsTheNextLevelW
     EXPECT_EQ(GameLevels::Instance()->stageIndex(), 1);
 }
 
-TEST_F(GameFlowTest, ARunNeverPressedFallsToGameOverAndItsControlRebuildsTheSameLevel) {
+TEST_F(GameFlowTest, ARunNeverPressedFallsToGameOverAndTheRebuiltLevelPlaysAgainToAWin) {
     CharacterPlayer* first = Runner();
     Tap("Start");
     ASSERT_TRUE(Until([&] { return first->stateMachine().IsState(States::DEAD); }));
@@ -239,6 +266,8 @@ TEST_F(GameFlowTest, ARunNeverPressedFallsToGameOverAndItsControlRebuildsTheSame
     Tap("Start");
     ASSERT_TRUE(Until([&] { return second->stateMachine().IsState(States::RUN); }, 5));
     EXPECT_EQ(TSGameplay::GameProgressManager::CurrentLevel(), 0);
+    PlayToWin();
+    ASSERT_TRUE(Until([] { return Current<LevelCompleteScreen>() != nullptr; }, 200));
     EXPECT_TRUE(m_errors.empty()) << m_errors.front();
 }
 

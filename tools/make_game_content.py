@@ -80,7 +80,7 @@ def screens():
     s.add("Tagline", [rect((0.5, 1), (0.5, 1), (1000, 80), (0, -460), (0.5, 1)),
                       text("Slow time. Shrink the way.", 52, "#FFE7A8", bold=False)])
     level = s.next
-    s.add("Level", [rect((0.5, 0.5), (0.5, 0.5), (800, 120), (0, 120)), text("Level 1", 96, "#FFFFFF"),
+    s.add("Level", [rect((0.5, 1), (0.5, 1), (800, 120), (0, -560), (0.5, 1)), text("Level 1", 88, "#FFFFFF"),
                     {"type": "LevelNumberLabel", "fields": {"m_text": {"ref": level, "component": "Text"},
                                                             "m_format": "Level {0}"}}])
     s.button("Start", "PLAY", "#3CB371", 2, "StartGame", (640, 200), (0, 360), (0.5, 0), font=88)
@@ -263,8 +263,8 @@ def blob():
 
 
 def levels():
-    level("Level01", [[0, 0, 0], [0, 0, 20], [1.5, 0, 45], [0, 0, 70]], [("scale", 30), ("mesh", 55)])
-    level("Level02", [[0, 0, 0], [0, 0, 15], [-2, 0, 35], [2, 0, 60], [0, 0, 85]], [("mesh", 25), ("scale", 48), ("scale", 70)])
+    level("Level01", [[0, 0, -14], [0, 0, 0], [0, 0, 20], [1.5, 0, 45], [0, 0, 70]], [("scale", 30), ("mesh", 55)])
+    level("Level02", [[0, 0, -14], [0, 0, 0], [0, 0, 15], [-2, 0, 35], [2, 0, 60], [0, 0, 85]], [("mesh", 25), ("scale", 48), ("scale", 70)])
     with open(os.path.join(ROOT, "Resources/Levels/LevelList.asset.json"), "w") if os.makedirs(
             os.path.join(ROOT, "Resources/Levels"), exist_ok=True) is None else None as f:
         json.dump({"type": "SimpleSceneListData", "fields": {"levels": [

@@ -101,7 +101,7 @@ def screens():
                                              ("GameOverScreen", "GAME OVER", "#FF7A6B", "TRY AGAIN", "#E8644F")):
         e = Screen(cls, background=[0.05, 0.07, 0.12, 0.55])
         card = e.add("Card", [rect((0.5, 0.5), (0.5, 0.5), (900, 620), (0, 80)), panel("#2E3950", raycast=False)])
-        e.add("Title", [rect((0.5, 1), (0.5, 1), (860, 160), (0, -70), (0.5, 1)), text(title, 100, colour)], parent=card)
+        e.add("Title", [rect((0.5, 1), (0.5, 1), (860, 160), (0, -70), (0.5, 1)), text(title, 80, colour)], parent=card)
         lvl = e.next
         e.add("Level", [rect((0.5, 1), (0.5, 1), (860, 90), (0, -250), (0.5, 1)), text("Level 1", 60, "#E6ECF5", bold=False),
                         {"type": "LevelNumberLabel", "fields": {"m_text": {"ref": lvl, "component": "Text"},

@@ -26,5 +26,7 @@ void GameScreenManager::PopScreen() {
 }
 
 const std::string& GameScreenManager::GetScreenDir(ScreenID screen) {
-    return ScreenDir[static_cast<size_t>(screen)];
+    // A value outside the identifiers names no template, as NONE does, rather than reading past the list.
+    const auto index = static_cast<size_t>(screen);
+    return index < ScreenDir.size() ? ScreenDir[index] : ScreenDir[0];
 }

@@ -41,9 +41,11 @@
 #include "game/GameManager.h"
 #include "game/GameOverScreen.h"
 #include "game/GameScreen.h"
+#include "game/GameScreenManager.h"
 #include "game/GameTypes.h"
 #include "game/GameplayEvents.h"
 #include "game/LevelCompleteScreen.h"
+#include "game/LevelSelectScreen.h"
 #include "game/Shrinkable.h"
 #include "game/ShrinkableMesh.h"
 #include "game/ShrinkableScale.h"
@@ -269,6 +271,44 @@ TEST_F(GameFlowTest, ARunNeverPressedFallsToGameOverAndTheRebuiltLevelPlaysAgain
     PlayToWin();
     ASSERT_TRUE(Until([] { return Current<LevelCompleteScreen>() != nullptr; }, 200));
     EXPECT_TRUE(m_errors.empty()) << m_errors.front();
+}
+
+TEST_F(GameFlowTest, EachScreenIdentifierOpensItsOwnTemplateAndNoneOpensNothing) {
+    using ID = GameScreenManager::ScreenID;
+    struct Case {
+        ID id;
+        bool (*is)(TSCore::UI::Screen*);
+    };
+    const Case cases[] = {
+        {ID::START_SCREEN, [](TSCore::UI::Screen* s) { return dynamic_cast<StartScreen*>(s) != nullptr; }},
+        {ID::GAME_SCREEN, [](TSCore::UI::Screen* s) { return dynamic_cast<GameScreen*>(s) != nullptr; }},
+        {ID::LEVEL_COMPLETE,
+         [](TSCore::UI::Screen* s) { return dynamic_cast<LevelCompleteScreen*>(s) != nullptr; }},
+        {ID::GAME_OVER, [](TSCore::UI::Screen* s) { return dynamic_cast<GameOverScreen*>(s) != nullptr; }},
+        {ID::LEVEL_SELECT,
+         [](TSCore::UI::Screen* s) { return dynamic_cast<LevelSelectScreen*>(s) != nullptr; }},
+    };
+    int started = 0;
+    engine::Delegate<void()> onStarted = [&] { ++started; };
+    GameplayEvents::GameStarted.Subscribe(onStarted);
+    for (const Case& c : cases) {
+        TSCore::UI::Screen* screen = GameScreenManager::ReplaceScreen(c.id);
+        ASSERT_NE(screen, nullptr) << static_cast<int>(c.id);
+        EXPECT_TRUE(c.is(screen)) << static_cast<int>(c.id);
+        Frame();
+        EXPECT_EQ(TSCore::UI::ScreenManager::Instance()->GetScreenStackCount(), 1);
+    }
+    // The game screen starts a run once per creation.
+    EXPECT_EQ(started, 1);
+    GameScreenManager::ReplaceScreen(ID::GAME_SCREEN);
+    Frame();
+    EXPECT_EQ(started, 2);
+    GameplayEvents::GameStarted.Unsubscribe(onStarted);
+    EXPECT_TRUE(m_errors.empty()) << m_errors.front();
+
+    EXPECT_EQ(GameScreenManager::PushScreen(ID::NONE), nullptr);
+    EXPECT_EQ(m_errors.size(), 1u);
+    EXPECT_EQ(TSCore::UI::ScreenManager::Instance()->GetScreenStackCount(), 1);
 }
 
 }  // namespace

@@ -147,7 +147,15 @@ def runner():
                      "transform": {"position": pos, "scale": scale},
                      "components": m(prim, mat) + [
                          {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 0.5}},
-                         {"type": "Rigidbody", "fields": {"mass": 0.3, "isKinematic": True}}]})
+                         {"type": "Rigidbody", "fields": {"mass": 3, "isKinematic": True}}]})
+    # The bones hang together by character joints, each to the bone it grows from.
+    joints = {4: (3, [0, -0.5, 0]), 5: (4, [0, -0.5, 0]), 6: (3, [0, 0.5, 0]), 7: (3, [0, 0.5, 0]), 8: (4, [0, 0, 0])}
+    for o in objs:
+        if o["id"] in joints:
+            parent, anchor = joints[o["id"]]
+            o["components"].append({"type": "CharacterJoint", "fields": {
+                "connectedBody": {"ref": parent, "component": "Rigidbody"}, "anchor": anchor,
+                "lowTwistLimit": -20, "highTwistLimit": 20, "swing1Limit": 30, "swing2Limit": 30}})
     objs.append({"id": 9, "name": "Ray", "parent": 1, "transform": {"position": [0, 0.6, 0.4], "rotation": {"euler": [0, 0, 0]}},
                  "components": [{"type": "ParticleSystem", "fields": {
                      "m_EmissionRate": 60, "m_StartLifetime": 0.5, "m_StartSpeed": 9, "m_StartSize": 0.22,

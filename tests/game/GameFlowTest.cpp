@@ -311,4 +311,23 @@ TEST_F(GameFlowTest, EachScreenIdentifierOpensItsOwnTemplateAndNoneOpensNothing)
     EXPECT_EQ(TSCore::UI::ScreenManager::Instance()->GetScreenStackCount(), 1);
 }
 
+TEST_F(GameFlowTest, AStartTappedWhileTheLevelIsStillBeingRebuiltStillRunsTheFreshRunner) {
+    CharacterPlayer* first = Runner();
+    Tap("Start");
+    ASSERT_TRUE(Until([&] { return first->stateMachine().IsState(States::DEAD); }));
+    ASSERT_TRUE(Until([] { return Current<GameOverScreen>() != nullptr; }, 400));
+    // Continue, and the start control at once, before the rebuilt level is in.
+    Tap("Continue");
+    ASSERT_NE(Current<StartScreen>(), nullptr);
+    ASSERT_FALSE(GameLevels::Instance()->stageReady());
+    Tap("Start");
+    ASSERT_NE(Current<GameScreen>(), nullptr);
+    ASSERT_TRUE(Until([] { return GameLevels::Instance()->stageReady(); }, 10));
+    CharacterPlayer* second = Runner();
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(Until([&] { return second->stateMachine().IsState(States::RUN); }, 5));
+    for (Shrinkable* s : Obstacles()) EXPECT_TRUE(s->IsState(Shrinkable::States::IDLE));
+    EXPECT_TRUE(m_errors.empty()) << m_errors.front();
+}
+
 }  // namespace

@@ -10,8 +10,10 @@
 #include "game/CameraManager.h"
 #include "game/GameManager.h"
 #include "game/GameplayEvents.h"
+#include "game/LevelPalette.h"
 #include "gameplay/levels/SceneHandler.h"
 #include "gameplay/levels/SceneRoot.h"
+#include "gameplay/levels/SimplePaletteManager.h"
 #include "gameplay/progress/GameProgressManager.h"
 
 constinit engine::Event<void()> GameLevels::StageReady;
@@ -103,6 +105,10 @@ void GameLevels::OnStageLoaded() {
         cameras->m_vcPlayer.SetFollow(m_player->transform());
         if (engine::VirtualCamera* camera = cameras->m_vcPlayer.vCamera.Get())
             camera->SetLookAt(m_player->transform());
+    }
+    if (auto* palettes = TSGameplay::SimplePaletteManager::Instance();
+        palettes && !palettes->m_palettes.empty()) {
+        if (auto* look = dynamic_cast<LevelPalette*>(palettes->GetPaletteForLevel(m_stage))) look->Apply();
     }
     m_ready = true;
     StageReady.Raise();

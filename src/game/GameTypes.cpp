@@ -30,6 +30,7 @@
 #include "game/GameScreen.h"
 #include "game/LevelCompleteScreen.h"
 #include "game/LevelNumberLabel.h"
+#include "game/LevelPalette.h"
 #include "game/LevelSelectScreen.h"
 #include "game/ProjectSaveDataInterface.h"
 #include "game/RunnerSpawner.h"
@@ -94,6 +95,7 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<GameLevels>();
     engine::TypeRegistry::Register<RunnerSpawner>();
     engine::TypeRegistry::Register<LevelNumberLabel>();
+    engine::TypeRegistry::Register<LevelPalette>();
     // The audio and haptics services' components and the sound list.
     engine::TypeRegistry::Register<TSAudio::AudioSoundList>();
     engine::TypeRegistry::Register<TSAudio::AudioChannel>();

@@ -19,6 +19,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/Debug.h"
+#include "engine/camera/Camera.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/content/Resources.h"
@@ -45,6 +46,7 @@
 #include "game/GameTypes.h"
 #include "game/GameplayEvents.h"
 #include "game/LevelCompleteScreen.h"
+#include "game/LevelPalette.h"
 #include "game/LevelSelectScreen.h"
 #include "game/Shrinkable.h"
 #include "game/ShrinkableMesh.h"
@@ -238,6 +240,13 @@ TEST_F(GameFlowTest, AWonLevelOpensLevelCompleteAndItsControlBuildsTheNextLevelW
     ASSERT_TRUE(Until([] { return GameLevels::Instance()->stageReady(); }, 10));
     EXPECT_EQ(GameLevels::Instance()->stageIndex(), 1);
     EXPECT_NE(Runner(), first);
+    // The second level wears the second palette: the fog it fades into is its sky's horizon.
+    const engine::Color fog =
+        engine::RenderWorld::lightingSettings(engine::SceneManager::GetActiveScene()).m_FogColor;
+    auto* dusk = engine::Resources::Load<LevelPalette>("Palettes/Dusk");
+    ASSERT_NE(dusk, nullptr);
+    EXPECT_EQ(fog, dusk->m_fog);
+    EXPECT_EQ(engine::Camera::main()->backgroundGradient(), dusk->m_sky);
     EXPECT_TRUE(m_errors.empty()) << m_errors.front();
 
     // Closed and opened again: the second level comes back.

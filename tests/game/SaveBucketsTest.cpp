@@ -21,8 +21,8 @@
 #include "engine/base/Debug.h"
 #include "engine/prefs/StoredSettings.h"
 #include "facade/Tessel.h"
-#include "game/ProjectSaveDataInterface.h"
 #include "gameplay/BucketGameplaySubmodule.h"
+#include "game/ProjectSaveDataInterface.h"
 
 namespace {
 

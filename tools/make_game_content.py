@@ -44,9 +44,11 @@ def panel(color, raycast=True):
 
 
 class Screen:
-    def __init__(self, cls, background=None):
+    def __init__(self, cls, background=None, music=None):
         self.objs = []
         comps = [rect((0, 0), (1, 1)), {"type": cls, "id": 2}]
+        if music:
+            comps.append({"type": "ScreenMusic", "fields": {"m_music": {"audioClip": {"asset": music}, "volume": 0.7}}})
         if background:
             comps.insert(1, {"type": "Image", "fields": {"m_Color": background, "m_RaycastTarget": False}})
         self.objs.append({"id": 1, "name": cls, "components": comps})
@@ -75,7 +77,7 @@ class Screen:
 
 
 def screens():
-    s = Screen("StartScreen")
+    s = Screen("StartScreen", music="Audio/MusicMenu")
     s.add("Title", [rect((0.5, 1), (0.5, 1), (1000, 200), (0, -260), (0.5, 1)), text("TESSEL RUN", 150, "#FFFFFF")])
     s.add("Tagline", [rect((0.5, 1), (0.5, 1), (1000, 80), (0, -460), (0.5, 1)),
                       text("Slow time. Shrink the way.", 52, "#FFE7A8", bold=False)])
@@ -88,7 +90,7 @@ def screens():
              cls="SettingsButton")
     write("Resources/Prefabs/Screens/StartScreen.prefab.json", {"objects": s.objs})
 
-    g = Screen("GameScreen")
+    g = Screen("GameScreen", music="Audio/MusicMain")
     # The whole screen takes the finger; its image is clear but catches the press.
     g.objs.insert(1, {"id": 4, "name": "TouchArea", "parent": 1,
                       "components": [rect((0, 0), (1, 1)), {"type": "Image", "fields": {"m_Color": [0, 0, 0, 0]}},

@@ -34,6 +34,7 @@
 #include "game/LevelSelectScreen.h"
 #include "game/ProjectSaveDataInterface.h"
 #include "game/RunnerSpawner.h"
+#include "game/ScreenMusic.h"
 #include "game/ShrinkableMesh.h"
 #include "game/ShrinkableScale.h"
 #include "game/StartScreen.h"
@@ -96,6 +97,7 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<RunnerSpawner>();
     engine::TypeRegistry::Register<LevelNumberLabel>();
     engine::TypeRegistry::Register<LevelPalette>();
+    engine::TypeRegistry::Register<ScreenMusic>();
     // The audio and haptics services' components and the sound list.
     engine::TypeRegistry::Register<TSAudio::AudioSoundList>();
     engine::TypeRegistry::Register<TSAudio::AudioChannel>();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioManager.h"
+#include "core/AudioAccess.h"
 #include "core/Umbrella.h"
 #include "core/ui/PopUpBase.h"
 #include "core/ui/Screen.h"
@@ -16,7 +18,9 @@
 #include "engine/EngineFixture.h"
 #include "engine/app/Application.h"
 #include "engine/app/ProjectSettings.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/Debug.h"
 #include "engine/camera/Camera.h"
@@ -161,6 +165,15 @@ protected:
         engine::Input::QueueEvent({0, engine::PointerEventType::Up, at, 0});
         Frame();
     }
+    // The clip the music channel loops, by its resource path; empty when none plays.
+    static std::string Music() {
+        TSAudio::AudioManager* audio = Umbrella::Audio() ? Umbrella::Audio()->GetAudioManager() : nullptr;
+        engine::AudioSource* source = audio ? audio->GetAudioSourceForChannel(1) : nullptr;
+        if (!source || !source->isPlaying() || !source->loop() || !source->clip()) return "";
+        for (const char* path : {"Audio/MusicMenu", "Audio/MusicMain"})
+            if (engine::Resources::Load<engine::AudioClip>(path) == source->clip()) return path;
+        return "another clip";
+    }
     static CharacterPlayer* Runner() { return GameLevels::Instance()->player(); }
     static std::vector<Shrinkable*> Obstacles() {
         std::vector<Shrinkable*> all;
@@ -222,9 +235,11 @@ TEST_F(GameFlowTest, AWonLevelOpensLevelCompleteAndItsControlBuildsTheNextLevelW
     // The player camera follows this stage's runner.
     EXPECT_EQ(cameras->m_vcPlayer.vCamera->follow(), first->transform());
 
+    EXPECT_EQ(Music(), "Audio/MusicMenu");
     Tap("Start");
     ASSERT_NE(Current<GameScreen>(), nullptr);
     Frame();
+    EXPECT_EQ(Music(), "Audio/MusicMain");
     EXPECT_GT(cameras->m_vcPlayer.vCamera->priority(), cameras->m_vcStart.vCamera->priority());
     ASSERT_TRUE(Until([&] { return first->stateMachine().IsState(States::RUN); }, 5));
     PlayToWin();

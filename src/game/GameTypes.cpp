@@ -33,6 +33,7 @@
 #include "game/LevelPalette.h"
 #include "game/LevelSelectScreen.h"
 #include "game/ProjectSaveDataInterface.h"
+#include "game/RunFeedback.h"
 #include "game/RunnerSpawner.h"
 #include "game/ScreenMusic.h"
 #include "game/ShrinkableMesh.h"
@@ -98,6 +99,7 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<LevelNumberLabel>();
     engine::TypeRegistry::Register<LevelPalette>();
     engine::TypeRegistry::Register<ScreenMusic>();
+    engine::TypeRegistry::Register<RunFeedback>();
     // The audio and haptics services' components and the sound list.
     engine::TypeRegistry::Register<TSAudio::AudioSoundList>();
     engine::TypeRegistry::Register<TSAudio::AudioChannel>();

@@ -165,6 +165,12 @@ protected:
         engine::Input::QueueEvent({0, engine::PointerEventType::Up, at, 0});
         Frame();
     }
+    static bool OneShotPlaying(const char* path) {
+        const engine::AudioClip* clip = engine::Resources::Load<engine::AudioClip>(path);
+        for (const engine::AudioVoiceInfo& voice : engine::AudioSystem::Voices())
+            if (voice.oneShot && voice.clip == clip) return true;
+        return false;
+    }
     // The clip the music channel loops, by its resource path; empty when none plays.
     static std::string Music() {
         TSAudio::AudioManager* audio = Umbrella::Audio() ? Umbrella::Audio()->GetAudioManager() : nullptr;
@@ -244,6 +250,8 @@ TEST_F(GameFlowTest, AWonLevelOpensLevelCompleteAndItsControlBuildsTheNextLevelW
     ASSERT_TRUE(Until([&] { return first->stateMachine().IsState(States::RUN); }, 5));
     PlayToWin();
     EXPECT_TRUE(first->stateMachine().IsState(States::WIN));
+    Frame();
+    EXPECT_TRUE(OneShotPlaying("Audio/NewRecord"));
     ASSERT_TRUE(Until([] { return Current<LevelCompleteScreen>() != nullptr; }, 200));
     // One slow-down per obstacle, each spent and given back.
     EXPECT_EQ(m_slowDowns, (std::vector<bool>{true, false, true, false}));
@@ -276,6 +284,9 @@ TEST_F(GameFlowTest, ARunNeverPressedFallsToGameOverAndTheRebuiltLevelPlaysAgain
     Tap("Start");
     ASSERT_TRUE(Until([&] { return first->stateMachine().IsState(States::DEAD); }));
     const float died = engine::Time::time();
+    // The hit is heard at once.
+    Frame();
+    EXPECT_TRUE(OneShotPlaying("Audio/ButtonNegative"));
     ASSERT_TRUE(Until([] { return Current<GameOverScreen>() != nullptr; }, 400));
     EXPECT_GT(engine::Time::time() - died, 3.0f);
     EXPECT_TRUE(m_slowDowns.empty());

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -42,6 +43,7 @@
 #include "engine/time/WallClock.h"
 #include "engine/ui/Screen.h"
 #include "facade/Bootstrap.h"
+#include "game/AutoplayBot.h"
 #include "game/GameTypes.h"
 #include "gameplay/motion/RoutineRunner.h"
 
@@ -128,6 +130,14 @@ struct ScreenshotSeries {
     }
 };
 
+// What runs after each frame: the screenshot series and the bot, either of them absent.
+struct FrameWork {
+    ScreenshotSeries* series = nullptr;
+    AutoplayBot* bot = nullptr;
+};
+// A bot's run that never reaches an end screen still ends.
+constexpr double AUTOPLAY_SECONDS_PER_RUN = 120;
+
 // Whether a file can be made in `dir` (made and removed again).
 bool CanWriteInto(const std::filesystem::path& dir, std::string& why) {
     const std::filesystem::path probe = dir / fmt::format(".tessel-write-check-{}", ::getpid());
@@ -152,6 +162,12 @@ void TakeSeriesShot(void* context, int64_t) {
     const double passed = std::floor((t + 1e-9 - series.next) / series.every) + 1.0;
     const double next = series.next + passed * series.every;
     series.next = std::isfinite(next) && next > t + 1e-9 ? next : std::nextafter(t + 1e-9, INFINITY);
+}
+
+void AfterFrame(void* context, int64_t frame) {
+    auto& work = *static_cast<FrameWork*>(context);
+    if (work.series) TakeSeriesShot(work.series, frame);
+    if (work.bot) work.bot->Step(frame);
 }
 
 // Sound and pictures go together: a window run plays through the sound device when there is one,
@@ -289,8 +305,22 @@ int Launch(const LaunchOptions& options) {
     run.wallClock = window;
     run.waitForEvents = window ? &engine::WindowEvents::Wait : nullptr;
 
+    // The bot plays its runs to the end; the time limit only guards against a run that never ends.
+    std::optional<AutoplayBot> bot;
+    if (!options.autoplay.empty()) {
+        bot.emplace(options.autoplay == "lose" ? AutoplayBot::Goal::LOSE : AutoplayBot::Goal::WIN,
+                    options.runs);
+        if (options.maxSeconds <= 0) run.maxSeconds = 0;
+        if (run.maxSeconds <= 0) run.maxSeconds = AUTOPLAY_SECONDS_PER_RUN * std::max(1, options.runs);
+        if (!series.dir.empty())
+            bot->onMoment = [&series](const char* moment) {
+                series.Take(engine::Time::unscaledTimeAsDouble(), fmt::format("{}-", moment).c_str());
+            };
+    }
+    FrameWork work{series.dir.empty() ? nullptr : &series, bot ? &*bot : nullptr};
+
     engine::HeadlessPlayer player;
-    if (!series.dir.empty()) player.SetFrameCallback(&TakeSeriesShot, &series);
+    if (work.series || work.bot) player.SetFrameCallback(&AfterFrame, &work);
     engine::PlayerSummary summary = player.Run(run);
     if (!series.dir.empty() && summary.frames > 0) series.Take(engine::Time::unscaledTimeAsDouble(), "last-");
     if (!summary.sceneLoaded) {

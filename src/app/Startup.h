@@ -23,7 +23,7 @@ struct LaunchOptions {
     bool headless = false;  // render offscreen even where a display exists
     int width = 540;
     int height = 960;
-    bool sizeGiven = false;  // --width or --height: the window takes the size as given
+    bool sizeGiven = false;        // --width or --height: the window takes the size as given
     std::string screenshotDir;     // PNGs at the first frame, every screenshotEvery s, and the last
     double screenshotEvery = 1.0;  // seconds of game time
     bool realtime = false;
@@ -31,6 +31,8 @@ struct LaunchOptions {
     bool simulateNotch = false;     // a notched phone's safe area on the desktop
     std::string quality;            // a quality level's name; empty keeps the project's default
     double clockOffsetSeconds = 0;  // shifts the calendar clock (daily rewards, streaks) for testing
+    std::string autoplay;  // "win" or "lose": a bot plays through the real input; empty: a person plays
+    int runs = 1;          // runs the bot plays before the app quits
     engine::NetworkReachability internet = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
 };
 

@@ -85,6 +85,13 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     cli.add_option("--input", options.inputScript, "Pointer events to replay (JSON list of {t, type, x, y})")
         ->check(CLI::ExistingFile);
+    cli.add_option("--autoplay", options.autoplay,
+                   "A bot plays through the real touch input, to win (the default) or to lose")
+        ->expected(0, 1)
+        ->default_str("win")
+        ->check(CLI::IsMember({"win", "lose"}));
+    cli.add_option("--runs", options.runs, "Runs the --autoplay bot plays before the game quits (default 1)")
+        ->check(CLI::Range(1, 100000));
     cli.add_option("--fps", options.framesPerSecond, "Frames per second of the fixed clock")
         ->check(CLI::Range(1, 1000));
     cli.add_option("--quality", options.quality,

@@ -19,12 +19,25 @@
 #include "facade/Bootstrap.h"
 #include "facade/PopUpSettings.h"
 #include "facade/SettingsButton.h"
+#include "game/CameraManager.h"
 #include "game/CharacterPlayer.h"
 #include "game/CharacteraAnimator.h"
 #include "game/CurveDirection.h"
+#include "game/GameLevels.h"
+#include "game/GameManager.h"
+#include "game/GameOverScreen.h"
+#include "game/GameScreen.h"
+#include "game/LevelCompleteScreen.h"
+#include "game/LevelNumberLabel.h"
+#include "game/LevelPalette.h"
+#include "game/LevelSelectScreen.h"
 #include "game/ProjectSaveDataInterface.h"
+#include "game/RunFeedback.h"
+#include "game/RunnerSpawner.h"
+#include "game/ScreenMusic.h"
 #include "game/ShrinkableMesh.h"
 #include "game/ShrinkableScale.h"
+#include "game/StartScreen.h"
 #include "game/TimeManager.h"
 #include "game/TimeStopper.h"
 #include "gameplay/input/InfinityControls.h"
@@ -105,6 +118,20 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<TSGameplay::ExecuteOnTrigger2D>();
     engine::TypeRegistry::Register<ShrinkableMesh>();
     engine::TypeRegistry::Register<ShrinkableScale>();
+    // The game's flow: screens, the managers that open them, the camera rig and the levels.
+    engine::TypeRegistry::Register<StartScreen>();
+    engine::TypeRegistry::Register<GameScreen>();
+    engine::TypeRegistry::Register<LevelCompleteScreen>();
+    engine::TypeRegistry::Register<GameOverScreen>();
+    engine::TypeRegistry::Register<LevelSelectScreen>();
+    engine::TypeRegistry::Register<GameManager>();
+    engine::TypeRegistry::Register<CameraManager>();
+    engine::TypeRegistry::Register<GameLevels>();
+    engine::TypeRegistry::Register<RunnerSpawner>();
+    engine::TypeRegistry::Register<LevelNumberLabel>();
+    engine::TypeRegistry::Register<LevelPalette>();
+    engine::TypeRegistry::Register<ScreenMusic>();
+    engine::TypeRegistry::Register<RunFeedback>();
     // The audio and haptics services' components and the sound list.
     engine::TypeRegistry::Register<TSAudio::AudioSoundList>();
     engine::TypeRegistry::Register<TSAudio::AudioChannel>();

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -732,6 +733,41 @@ TEST(RunnerLauncher, AProgramThatCannotBeStartedSaysWhy) {
     if (launcher) ::setenv("TESSEL_TEST_LAUNCHER", saved.c_str(), 1);
     EXPECT_EQ(run.status, 127);
     EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
+}
+
+// The bot plays through the real input; what it wins is saved, so the next process goes on from it.
+TEST_F(Runner, AutoplayPlaysItsRunsPrintsALineForEachAndTheNextProcessGoesOnFromTheSavedLevel) {
+    const std::regex line(
+        R"(run (\d+): level (\d+) (level_complete|game_over) after ([0-9.]+) s, (\d+) frames)");
+    auto lines = [&](const std::string& out) {
+        std::vector<std::smatch> found;
+        for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
+            found.push_back(*it);
+        return found;
+    };
+    RunResult wins = RunRunner({"--no-render", "--data-dir", m_dir.string(), "--autoplay", "--runs", "2"});
+    EXPECT_EQ(wins.status, 0) << wins.out << wins.err;
+    auto won = lines(wins.out);
+    ASSERT_EQ(won.size(), 2u) << wins.out;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(won[i][1], std::to_string(i + 1));
+        EXPECT_EQ(won[i][2], std::to_string(i + 1));
+        EXPECT_EQ(won[i][3], "level_complete");
+    }
+    EXPECT_NE(wins.out.find("the game asked to quit"), std::string::npos) << wins.out;
+
+    RunResult falls = RunRunner({"--no-render", "--data-dir", m_dir.string(), "--autoplay=lose"});
+    EXPECT_EQ(falls.status, 0) << falls.out << falls.err;
+    auto lost = lines(falls.out);
+    ASSERT_EQ(lost.size(), 1u) << falls.out;
+    EXPECT_EQ(lost[0][2], "3");
+    EXPECT_EQ(lost[0][3], "game_over");
+    // The fall, then more than 3 s of game time before the game-over screen.
+    EXPECT_GT(std::stod(lost[0][4]), 3.0);
+
+    EXPECT_EQ(RunRunner({"--no-render", "--data-dir", m_dir.string(), "--autoplay=draw"}).status, 2);
+    EXPECT_EQ(RunRunner({"--no-render", "--data-dir", m_dir.string(), "--autoplay", "--runs", "0"}).status,
+              2);
 }
 
 }  // namespace

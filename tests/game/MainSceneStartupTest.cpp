@@ -12,6 +12,7 @@
 #include "core/ui/PopUpInfo.h"
 #include "engine/EngineFixture.h"
 #include "engine/app/Application.h"
+#include "engine/app/ProjectSettings.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/Debug.h"
@@ -27,6 +28,7 @@
 #include "facade/Bootstrap.h"
 #include "facade/Tessel.h"
 #include "game/GameTypes.h"
+#include "game/TestSingletons.h"
 #include "gameplay/BucketGameplaySubmodule.h"
 #include "gameplay/motion/RoutineRunner.h"
 
@@ -40,6 +42,9 @@ class MainSceneStartupTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        // The project's tags and layers, which the level pieces use, as the runner loads them.
+        ASSERT_TRUE(
+            engine::ProjectSettings::Load(std::filesystem::path(TESSEL_ASSETS_DIR) / "ProjectSettings.json"));
         engine::RenderWorld::Start(std::make_unique<engine::NullBackend>(), 540, 960);
         engine::Application::SetDataPath(TESSEL_ASSETS_DIR);
         RegisterGameTypes();
@@ -71,6 +76,8 @@ protected:
         engine::StoredSettings::Close();
         std::filesystem::remove_all(m_dir);
         engine::Application::ResetForTests();
+        engine::ProjectSettings::ResetToDefaults();
+        ResetGameSingletons();
     }
     int RootsNamed(const std::string& name) const {
         int n = 0;

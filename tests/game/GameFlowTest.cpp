@@ -89,7 +89,7 @@ protected:
         ASSERT_TRUE(
             engine::ProjectSettings::Load(std::filesystem::path(TESSEL_ASSETS_DIR) / "ProjectSettings.json"));
         engine::Time::SetFixedDeltaTime(engine::ProjectSettings::fixedTimestep());
-        engine::RenderWorld::Install(std::make_unique<engine::NullBackend>(), W, H);
+        engine::RenderWorld::Start(std::make_unique<engine::NullBackend>(), W, H);
         engine::Application::SetDataPath(TESSEL_ASSETS_DIR);
         RegisterGameTypes();
         engine::ContentLoader::InstallSceneLoader();

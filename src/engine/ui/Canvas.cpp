@@ -67,7 +67,15 @@ void Canvas::OnEnable() {
     if (std::find(c.enabled.begin(), c.enabled.end(), this) == c.enabled.end()) c.enabled.push_back(this);
     c.orderDirty = true;
     SetLayoutDirty();
+    SetStructureDirty();
+    // The canvas around it stops drawing this subtree itself.
+    if (Canvas* outer = ParentCanvas()) outer->SetStructureDirty();
     UIRenderer::Install();
+}
+
+Canvas* Canvas::ParentCanvas() const {
+    const Transform* up = transform()->parent();
+    return up ? up->gameObject()->GetComponentInParent<Canvas>() : nullptr;
 }
 
 void Canvas::OnDisable() {
@@ -76,6 +84,7 @@ void Canvas::OnDisable() {
     if (it == c.enabled.end()) return;
     c.enabled.erase(it);
     c.orderDirty = true;
+    if (Canvas* outer = ParentCanvas()) outer->SetStructureDirty();
 }
 
 const std::vector<Canvas*>& Canvas::canvasesInOrder() {
@@ -176,19 +185,28 @@ void Canvas::LayoutPass(int x, int y, int w, int h, float scale) {
         if (Behaviour* b = target.Get(); b && b->IsLive()) b->OnRectTransformDimensionsChange();
 }
 
-void Canvas::LayoutTree(RectTransform& node, bool parentChanged) {
-    if (auto* group = node.GetComponent<LayoutGroup>(); group && group->IsLive()) group->Arrange(node);
+void Canvas::LayoutTree(RectTransform& node, bool sizeChanged) {
+    // The group's places change with its own size or its children; a clean group keeps them.
+    const bool arrange = sizeChanged || node.childrenDirty();
+    const bool down = node.descendantDirty();
+    node.ClearLayoutFlags();
+    if (arrange)
+        if (auto* group = node.GetComponent<LayoutGroup>(); group && group->IsLive())
+            group->ArrangeChildren(node);
+    // Nothing below is marked and this rect kept its size: the subtree stays as it is.
+    if (!arrange && !down) return;
     Transform* t = node.transform();
     const Rect parentRect = node.rect();
     for (int i = 0; i < t->childCount(); ++i) {
         RectTransform* child = t->GetChild(i)->GetComponent<RectTransform>();
         if (!child) continue;
+        if (!sizeChanged && !child->dirty() && !child->childrenDirty() && !child->descendantDirty()) continue;
         // A nested canvas lays itself out over its own area.
         if (auto* nested = child->GetComponent<Canvas>(); nested && nested->IsLive()) continue;
         bool changed = false;
         if (auto* fitter = child->GetComponent<ContentSizeFitter>(); fitter && fitter->IsLive())
             fitter->Fit(*child, parentRect);
-        if (parentChanged || child->dirty()) {
+        if (sizeChanged || child->dirty()) {
             const Rect before = child->rect();
             child->Layout(parentRect);
             const Rect after = child->rect();

@@ -8,6 +8,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/LayoutGroup.h"
 
 namespace engine {
 
@@ -122,12 +124,74 @@ Canvas* RectTransform::canvas() const {
 
 void RectTransform::SetDirty() {
     m_dirty = true;
-    if (Canvas* c = canvas()) c->SetLayoutDirty();
+    Canvas* c = canvas();
+    if (!c) return;
+    c->SetLayoutDirty();
+    MarkAbove(*c);
+}
+
+void RectTransform::SetChildrenDirty() {
+    m_childrenDirty = true;
+    Canvas* c = canvas();
+    if (!c) return;
+    c->SetLayoutDirty();
+    MarkAbove(*c);
+}
+
+namespace {
+
+bool HasLive(const GameObject* o, bool group) {
+    if (group) {
+        auto* g = o->GetComponent<LayoutGroup>();
+        return g && g->IsLive();
+    }
+    auto* f = o->GetComponent<ContentSizeFitter>();
+    return f && f->IsLive();
+}
+
+}  // namespace
+
+void RectTransform::MarkAbove(Canvas& canvas) {
+    // Inside the walk a group or fitter writes only this element or its children, which the walk
+    // lays out next: nothing above needs marking.
+    if (LayoutGroup::inLayoutWalk()) return;
+    const Transform* root = canvas.transform();
+    const Transform* t = transform();
+    bool groupsAbove = true;  // the groups above still feel this change
+    while (t != root) {
+        const Transform* up = t->parent();
+        if (!up) return;
+        RectTransform* parent = up->GetComponent<RectTransform>();
+        if (!parent) return;
+        if (groupsAbove) {
+            const GameObject* o = up->gameObject();
+            if (HasLive(o, true)) {
+                parent->m_childrenDirty = true;
+                // The group's own size follows its children only through a fitter or a group above.
+                const Transform* above = up->parent();
+                groupsAbove =
+                    HasLive(o, false) || (above && up != root && HasLive(above->gameObject(), true));
+            } else {
+                groupsAbove = false;
+            }
+        }
+        if (parent->m_descendantDirty && !groupsAbove) return;
+        parent->m_descendantDirty = true;
+        t = up;
+    }
+}
+
+void RectTransform::Activated() {
+    SetDirty();
+    if (Canvas* c = canvas()) c->SetStructureDirty();
 }
 
 void RectTransform::HandleChildrenChanged() {
-    // A child joined or left: the layout of this subtree (a layout group's cells) changes.
+    // A child joined or left: the layout of this subtree (a layout group's cells) changes, and what
+    // the canvas draws.
     SetDirty();
+    SetChildrenDirty();
+    if (Canvas* c = canvas()) c->SetStructureDirty();
 }
 
 void RectTransform::Layout(const Rect& parent) {
@@ -156,6 +220,7 @@ void RectTransform::Layout(const Rect& parent) {
     const Vector3 old = t->localPosition();
     if (old.x != px || old.y != py) t->SetLocalPosition({px, py, old.z});
     m_dirty = false;
+    ++m_layoutCount;
 }
 
 }  // namespace engine

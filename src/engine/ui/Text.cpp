@@ -48,12 +48,9 @@ void Text::Changed() {
     m_dirty = true;
     m_preferredDirty = true;
     SetVerticesDirty();
-    // A layout group sizes this element by its preferred size: its parent's layout changes too.
-    if (RectTransform* rt = rectTransform()) {
-        rt->SetDirty();
-        if (Transform* parent = transform()->parent())
-            if (auto* prt = parent->GetComponent<RectTransform>()) prt->SetDirty();
-    }
+    // A layout group sizes this element by its preferred size: marking it marks the groups above
+    // that it can move.
+    if (RectTransform* rt = rectTransform()) rt->SetDirty();
 }
 
 void Text::OnRectTransformDimensionsChange() {
@@ -66,7 +63,7 @@ void Text::OnRectTransformDimensionsChange() {
     if (m_HorizontalOverflow != HorizontalWrapMode::Wrap) return;
     if (Transform* parent = transform()->parent())
         if (auto* group = parent->GetComponent<LayoutGroup>(); group && group->IsLive())
-            if (auto* prt = parent->GetComponent<RectTransform>()) prt->SetDirty();
+            if (auto* prt = parent->GetComponent<RectTransform>()) prt->SetChildrenDirty();
 }
 
 void Text::SetText(std::string text) {

@@ -40,4 +40,15 @@ void Graphic::SetVerticesDirty() {
     if (Canvas* c = canvas()) c->SetGeometryDirty();
 }
 
+void Graphic::Reshaped() {
+    if (Canvas* c = canvas()) c->SetStructureDirty();
+}
+
+bool Graphic::DrawnBounds(Rect& bounds) {
+    const RectTransform* rt = rectTransform();
+    if (!rt) return false;
+    bounds = rt->rect();
+    return true;
+}
+
 }  // namespace engine

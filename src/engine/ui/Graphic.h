@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/base/Color.h"
+#include "engine/base/Rect.h"
 #include "engine/scene/Behaviour.h"
 
 namespace engine {
@@ -27,6 +28,9 @@ public:
 
     // Adds its triangles, in its rect's local units (the builder holds its transform).
     virtual void Populate(UIMeshBuilder& builder) = 0;
+    // A rect in its own units that holds everything Populate adds (so a mask can leave it out
+    // whole); false when it cannot tell.
+    virtual bool DrawnBounds(Rect& bounds);
     // Marks its canvas for a rebuild of the batches.
     void SetVerticesDirty();
 
@@ -35,8 +39,10 @@ public:
     void SetTint(const Color& tint);
 
 protected:
-    void OnEnable() override { SetVerticesDirty(); }
-    void OnDisable() override { SetVerticesDirty(); }
+    void OnEnable() override { Reshaped(); }
+    void OnDisable() override { Reshaped(); }
+    // Its canvas gathers what it draws again.
+    void Reshaped();
     void OnRectTransformDimensionsChange() override { SetVerticesDirty(); }
 
     Color m_Color = Color::white();

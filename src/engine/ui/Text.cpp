@@ -12,6 +12,15 @@
 
 namespace engine {
 
+namespace {
+
+Rect Union(const Rect& a, const Rect& b) {
+    return Rect::MinMaxRect(std::min(a.xMin(), b.xMin()), std::min(a.yMin(), b.yMin()),
+                            std::max(a.xMax(), b.xMax()), std::max(a.yMax(), b.yMax()));
+}
+
+}  // namespace
+
 void Text::Describe(TypeBuilder<Text>& type) {
     type.Base<Graphic>();
     type.Enum<FontStyle>({{"Normal", FontStyle::Normal},
@@ -158,6 +167,9 @@ void Text::Generate() {
         }
     }
     m_generator.Populate(m_Text, Settings(size, wrap), box);
+    // Glyphs may overhang the box (overflow, a word too long for a line): masks cull by these.
+    m_glyphBounds = box;
+    for (const TextGenerator::Quad& q : m_generator.quads()) m_glyphBounds = Union(m_glyphBounds, q.position);
     m_usedSize = size;
     m_generatedFor = box;
     m_generatedColor = m_Color;
@@ -224,6 +236,13 @@ float Text::preferredHeight() {
         m_preferredHeightFor = width;
     }
     return m_preferredHeight;
+}
+
+bool Text::DrawnBounds(Rect& bounds) {
+    Generate();
+    bounds = m_glyphBounds;
+    for (const Mark& m : m_marks) bounds = Union(bounds, m.rect);
+    return true;
 }
 
 void Text::Populate(UIMeshBuilder& builder) {

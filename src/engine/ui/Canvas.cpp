@@ -152,11 +152,13 @@ void Canvas::LayoutPass(int x, int y, int w, int h, float scale) {
     root->SetAnchoredPosition({0, 0});
     const Rect before = root->rect();
     root->Layout(Rect(0, 0, static_cast<float>(w) / scale, static_cast<float>(h) / scale));
+    // Set only when it moved: a new pose makes every world pose below it be worked out again.
     Transform* t = transform();
-    t->SetLocalScale({scale, scale, 1});
+    if (const Vector3 s{scale, scale, 1}; t->localScale() != s) t->SetLocalScale(s);
     const Vector3 p = t->localPosition();
-    t->SetLocalPosition({static_cast<float>(x) + static_cast<float>(w) * root->pivot().x,
-                         static_cast<float>(y) + static_cast<float>(h) * root->pivot().y, p.z});
+    const Vector3 place{static_cast<float>(x) + static_cast<float>(w) * root->pivot().x,
+                        static_cast<float>(y) + static_cast<float>(h) * root->pivot().y, p.z};
+    if (place != p) t->SetLocalPosition(place);
     auto& c = C();
     c.resized.clear();
     const Rect after = root->rect();
@@ -190,31 +192,41 @@ void Canvas::LayoutTree(RectTransform& node, bool sizeChanged) {
     const bool arrange = sizeChanged || node.childrenDirty();
     const bool down = node.descendantDirty();
     node.ClearLayoutFlags();
+    std::vector<Ref<RectTransform>>& marked = node.markedChildren();
     if (arrange)
         if (auto* group = node.GetComponent<LayoutGroup>(); group && group->IsLive())
             group->ArrangeChildren(node);
-    // Nothing below is marked and this rect kept its size: the subtree stays as it is.
-    if (!arrange && !down) return;
     Transform* t = node.transform();
-    const Rect parentRect = node.rect();
-    for (int i = 0; i < t->childCount(); ++i) {
-        RectTransform* child = t->GetChild(i)->GetComponent<RectTransform>();
-        if (!child) continue;
-        if (!sizeChanged && !child->dirty() && !child->childrenDirty() && !child->descendantDirty()) continue;
-        // A nested canvas lays itself out over its own area.
-        if (auto* nested = child->GetComponent<Canvas>(); nested && nested->IsLive()) continue;
-        bool changed = false;
-        if (auto* fitter = child->GetComponent<ContentSizeFitter>(); fitter && fitter->IsLive())
-            fitter->Fit(*child, parentRect);
-        if (sizeChanged || child->dirty()) {
-            const Rect before = child->rect();
-            child->Layout(parentRect);
-            const Rect after = child->rect();
-            changed = after.width != before.width || after.height != before.height;
-            if (changed) C().resized.push_back(child);
-        }
-        LayoutTree(*child, changed);
+    if (arrange) {
+        // Any child may have moved or changed size.
+        for (int i = 0; i < t->childCount(); ++i)
+            if (RectTransform* child = t->GetChild(i)->GetComponent<RectTransform>())
+                LayoutChild(node, *child, sizeChanged);
+    } else if (down) {
+        // Only passing through: the children marked since the last walk, still here.
+        for (size_t i = 0; i < marked.size(); ++i)
+            if (RectTransform* child = marked[i].Get(); child && child->transform()->parent() == t)
+                LayoutChild(node, *child, false);
     }
+    marked.clear();
+}
+
+void Canvas::LayoutChild(RectTransform& node, RectTransform& child, bool sizeChanged) {
+    if (!sizeChanged && !child.dirty() && !child.childrenDirty() && !child.descendantDirty()) return;
+    // A nested canvas lays itself out over its own area.
+    if (auto* nested = child.GetComponent<Canvas>(); nested && nested->IsLive()) return;
+    const Rect parentRect = node.rect();
+    bool changed = false;
+    if (auto* fitter = child.GetComponent<ContentSizeFitter>(); fitter && fitter->IsLive())
+        fitter->Fit(child, parentRect);
+    if (sizeChanged || child.dirty()) {
+        const Rect before = child.rect();
+        child.Layout(parentRect);
+        const Rect after = child.rect();
+        changed = after.width != before.width || after.height != before.height;
+        if (changed) C().resized.push_back(&child);
+    }
+    LayoutTree(child, changed);
 }
 
 }  // namespace engine

@@ -67,6 +67,7 @@ protected:
 private:
     void LayoutPass(int x, int y, int w, int h, float scale);
     void LayoutTree(RectTransform& node, bool sizeChanged);
+    void LayoutChild(RectTransform& node, RectTransform& child, bool sizeChanged);
     // The canvas this one is drawn inside of, if any.
     Canvas* ParentCanvas() const;
     static constexpr int MAX_PASSES = 4;

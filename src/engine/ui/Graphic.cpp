@@ -44,10 +44,8 @@ void Graphic::Reshaped() {
     if (Canvas* c = canvas()) c->SetStructureDirty();
 }
 
-bool Graphic::DrawnBounds(Rect& bounds) {
-    const RectTransform* rt = rectTransform();
-    if (!rt) return false;
-    bounds = rt->rect();
+bool Graphic::DrawnBounds(const Rect& rect, Rect& bounds) {
+    bounds = rect;
     return true;
 }
 

@@ -30,7 +30,8 @@ public:
     virtual void Populate(UIMeshBuilder& builder) = 0;
     // A rect in its own units that holds everything Populate adds (so a mask can leave it out
     // whole); false when it cannot tell.
-    virtual bool DrawnBounds(Rect& bounds);
+    // rect is its element's.
+    virtual bool DrawnBounds(const Rect& rect, Rect& bounds);
     // Marks its canvas for a rebuild of the batches.
     void SetVerticesDirty();
 

@@ -157,12 +157,17 @@ void RectTransform::MarkAbove(Canvas& canvas) {
     if (LayoutGroup::inLayoutWalk()) return;
     const Transform* root = canvas.transform();
     const Transform* t = transform();
+    RectTransform* current = this;
     bool groupsAbove = true;  // the groups above still feel this change
     while (t != root) {
         const Transform* up = t->parent();
         if (!up) return;
         RectTransform* parent = up->GetComponent<RectTransform>();
         if (!parent) return;
+        if (!current->m_listed) {
+            current->m_listed = true;
+            parent->m_markedChildren.emplace_back(current);
+        }
         if (groupsAbove) {
             const GameObject* o = up->gameObject();
             if (HasLive(o, true)) {
@@ -178,6 +183,7 @@ void RectTransform::MarkAbove(Canvas& canvas) {
         if (parent->m_descendantDirty && !groupsAbove) return;
         parent->m_descendantDirty = true;
         t = up;
+        current = parent;
     }
 }
 

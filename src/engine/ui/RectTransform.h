@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/base/Rect.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Vector2.h"
@@ -61,7 +63,10 @@ public:
     // Something below is dirty: the walk goes down through this element.
     bool descendantDirty() const { return m_descendantDirty; }
     // The walk took its flags (after it laid it out or arranged its children).
-    void ClearLayoutFlags() { m_dirty = m_childrenDirty = m_descendantDirty = false; }
+    void ClearLayoutFlags() { m_dirty = m_childrenDirty = m_descendantDirty = m_listed = false; }
+    // Children marked since the last walk (may hold ones since moved or gone): a walk that only
+    // passes through visits these instead of looking at every child. It clears the list.
+    std::vector<Ref<RectTransform>>& markedChildren() { return m_markedChildren; }
     // How often Layout placed it (tests and tools see what a change re-laid out).
     unsigned layoutCount() const { return m_layoutCount; }
 
@@ -92,6 +97,8 @@ private:
     bool m_dirty = true;
     bool m_childrenDirty = true;
     bool m_descendantDirty = false;
+    bool m_listed = false;  // in its parent's marked children
+    std::vector<Ref<RectTransform>> m_markedChildren;
     unsigned m_layoutCount = 0;
     bool m_overflowed = false;  // said once until it fits again
     mutable Ref<Canvas> m_canvas;

@@ -238,8 +238,8 @@ float Text::preferredHeight() {
     return m_preferredHeight;
 }
 
-bool Text::DrawnBounds(Rect& bounds) {
-    Generate();
+bool Text::DrawnBounds(const Rect& rect, Rect& bounds) {
+    if (m_dirty || rect != m_generatedFor || m_Color != m_generatedColor) Generate();
     bounds = m_glyphBounds;
     for (const Mark& m : m_marks) bounds = Union(bounds, m.rect);
     return true;

@@ -73,7 +73,7 @@ public:
     const std::vector<Mark>& marks() const { return m_marks; }
 
     void Populate(UIMeshBuilder& builder) override;
-    bool DrawnBounds(Rect& bounds) override;
+    bool DrawnBounds(const Rect& rect, Rect& bounds) override;
 
 protected:
     void OnRectTransformDimensionsChange() override;

@@ -40,6 +40,7 @@ struct Scope {
 // A graphic in drawing order, under its innermost scope.
 struct Entry {
     Ref<Graphic> graphic;
+    Ref<RectTransform> rect;
     Ref<Outline> outline;
     int scope = -1;
 };
@@ -82,6 +83,7 @@ void Gather(CanvasDraw& d, Transform& t, int scope) {
     if (auto* g = o->GetComponent<Graphic>(); g && g->IsLive()) {
         Entry e;
         e.graphic = g;
+        e.rect = o->GetComponent<RectTransform>();
         if (auto* outline = o->GetComponent<Outline>(); outline && outline->IsLive()) e.outline = outline;
         e.scope = scope;
         d.entries.push_back(e);
@@ -117,9 +119,10 @@ void Resolve(CanvasDraw& d) {
 }
 
 // True when nothing the graphic adds can show inside the clip: it is left out before any geometry.
-bool Hidden(Graphic& g, const Transform& t, const Outline* outline, const Rect& clip) {
+bool Hidden(Graphic& g, const RectTransform* rt, const Transform& t, const Outline* outline,
+            const Rect& clip) {
     Rect b;
-    if (!g.DrawnBounds(b)) return false;
+    if (!rt || !g.DrawnBounds(rt->rect(), b)) return false;
     if (outline) {
         const Vector2 d = outline->effectDistance();
         const float dx = std::fabs(d.x), dy = std::fabs(d.y);
@@ -145,7 +148,7 @@ void Populate(CanvasDraw& d) {
         Outline* outline = e.outline.Get();
         if (outline && !outline->IsLive()) outline = nullptr;
         Transform& t = *g->transform();
-        if (clip.on && Hidden(*g, t, outline, clip.rect)) continue;
+        if (clip.on && Hidden(*g, e.rect.Get(), t, outline, clip.rect)) continue;
         b.SetTransform(&t);
         b.SetAlpha(alpha);
         b.SetTint(g->tint());

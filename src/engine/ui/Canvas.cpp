@@ -151,7 +151,7 @@ void Canvas::LayoutPass(int x, int y, int w, int h, float scale) {
     root->SetSizeDelta({0, 0});
     root->SetAnchoredPosition({0, 0});
     const Rect before = root->rect();
-    root->Layout(Rect(0, 0, static_cast<float>(w) / scale, static_cast<float>(h) / scale));
+    root->Layout(Rect(0, 0, static_cast<float>(w) / scale, static_cast<float>(h) / scale), false);
     // Set only when it moved: a new pose makes every world pose below it be worked out again.
     Transform* t = transform();
     if (const Vector3 s{scale, scale, 1}; t->localScale() != s) t->SetLocalScale(s);

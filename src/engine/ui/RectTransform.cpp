@@ -200,7 +200,7 @@ void RectTransform::HandleChildrenChanged() {
     if (Canvas* c = canvas()) c->SetStructureDirty();
 }
 
-void RectTransform::Layout(const Rect& parent) {
+void RectTransform::Layout(const Rect& parent, bool place) {
     const float minX = parent.xMin() + parent.width * m_AnchorMin.x;
     const float minY = parent.yMin() + parent.height * m_AnchorMin.y;
     const float maxX = parent.xMin() + parent.width * m_AnchorMax.x;
@@ -224,7 +224,7 @@ void RectTransform::Layout(const Rect& parent) {
     m_rect = Rect(-w * m_Pivot.x, -h * m_Pivot.y, w, h);
     Transform* t = transform();
     const Vector3 old = t->localPosition();
-    if (old.x != px || old.y != py) t->SetLocalPosition({px, py, old.z});
+    if (place && (old.x != px || old.y != py)) t->SetLocalPosition({px, py, old.z});
     m_dirty = false;
     ++m_layoutCount;
 }

@@ -52,7 +52,8 @@ public:
     Canvas* canvas() const;
 
     // Layout entry points: the place in the parent's rect, from the values above.
-    void Layout(const Rect& parentRect);
+    // A canvas root leaves its Transform to the canvas (place false).
+    void Layout(const Rect& parentRect, bool place = true);
     // Marks it (and its canvas) as needing layout.
     void SetDirty();
     bool dirty() const { return m_dirty; }

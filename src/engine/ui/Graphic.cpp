@@ -37,6 +37,7 @@ Canvas* Graphic::canvas() const {
 }
 
 void Graphic::SetVerticesDirty() {
+    ++m_verticesVersion;
     if (Canvas* c = canvas()) c->SetGeometryDirty();
 }
 

@@ -34,6 +34,8 @@ public:
     virtual bool DrawnBounds(const Rect& rect, Rect& bounds);
     // Marks its canvas for a rebuild of the batches.
     void SetVerticesDirty();
+    // Grows on each SetVerticesDirty: what it draws may have changed.
+    unsigned verticesVersion() const { return m_verticesVersion; }
 
     // Run-time colour multiplied into the drawn colour (a control's transition); not saved.
     Color tint() const { return m_tint; }
@@ -49,6 +51,7 @@ protected:
     Color m_Color = Color::white();
     bool m_RaycastTarget = true;
     Color m_tint = Color::white();
+    unsigned m_verticesVersion = 0;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 
 namespace engine {
@@ -62,6 +63,8 @@ void RectTransform::SetPivot(const Vector2& v) {
     if (!Usable(v, "pivot") || m_Pivot == v) return;
     m_Pivot = v;
     SetDirty();
+    // The rect moves around the pivot even where its size stays: what the graphic covers changes.
+    if (auto* g = GetComponent<Graphic>()) g->SetVerticesDirty();
 }
 void RectTransform::SetSizeDelta(const Vector2& v) {
     if (!Usable(v, "sizeDelta") || m_SizeDelta == v) return;

@@ -42,7 +42,16 @@ struct Entry {
     Ref<Graphic> graphic;
     Ref<RectTransform> rect;
     Ref<Outline> outline;
+    Transform* transform = nullptr;  // the graphic's; valid while the graphic is
     int scope = -1;
+    // The last culling, kept while nothing it was worked out from changed: most of a long masked
+    // list stays hidden from one rebuild to the next.
+    bool hidden = false;
+    bool culled = false;  // the fields below hold a result
+    uint32_t worldVersion = 0;
+    unsigned verticesVersion = 0;
+    Rect clipWas;
+    Vector2 outlineWas;
 };
 
 // A canvas's batches and what it draws, gathered once per change of shape: a rebuild walks these
@@ -83,6 +92,7 @@ void Gather(CanvasDraw& d, Transform& t, int scope) {
     if (auto* g = o->GetComponent<Graphic>(); g && g->IsLive()) {
         Entry e;
         e.graphic = g;
+        e.transform = &t;
         e.rect = o->GetComponent<RectTransform>();
         if (auto* outline = o->GetComponent<Outline>(); outline && outline->IsLive()) e.outline = outline;
         e.scope = scope;
@@ -136,9 +146,26 @@ bool Hidden(Graphic& g, const RectTransform* rt, const Transform& t, const Outli
     return maxX <= clip.xMin() || minX >= clip.xMax() || maxY <= clip.yMin() || minY >= clip.yMax();
 }
 
+bool Hidden(Entry& e, Graphic& g, const Outline* outline, const Rect& clip) {
+    // A new rect size or pivot reaches the graphic as a vertices change, a move as a new world pose.
+    const uint32_t world = e.transform->worldVersion();
+    const Vector2 outlineDistance = outline ? outline->effectDistance() : Vector2{0, 0};
+    if (e.culled && e.worldVersion == world && e.verticesVersion == g.verticesVersion() &&
+        e.clipWas == clip && e.outlineWas == outlineDistance)
+        return e.hidden;
+    const RectTransform* rt = e.rect.Get();
+    e.hidden = Hidden(g, rt, *e.transform, outline, clip);
+    e.culled = true;
+    e.worldVersion = world;
+    e.verticesVersion = g.verticesVersion();
+    e.clipWas = clip;
+    e.outlineWas = outlineDistance;
+    return e.hidden;
+}
+
 void Populate(CanvasDraw& d) {
     UIMeshBuilder& b = d.builder;
-    for (const Entry& e : d.entries) {
+    for (Entry& e : d.entries) {
         Graphic* g = e.graphic.Get();
         if (!g || !g->IsLive()) continue;
         const Scope* scope = e.scope >= 0 ? &d.scopes[static_cast<size_t>(e.scope)] : nullptr;
@@ -147,8 +174,8 @@ void Populate(CanvasDraw& d) {
         const Clip clip = scope ? scope->clip : Clip{};
         Outline* outline = e.outline.Get();
         if (outline && !outline->IsLive()) outline = nullptr;
-        Transform& t = *g->transform();
-        if (clip.on && Hidden(*g, e.rect.Get(), t, outline, clip.rect)) continue;
+        if (clip.on && Hidden(e, *g, outline, clip.rect)) continue;
+        Transform& t = *e.transform;
         b.SetTransform(&t);
         b.SetAlpha(alpha);
         b.SetTint(g->tint());

@@ -9,6 +9,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIRenderer.h"
@@ -71,6 +72,17 @@ void Canvas::OnEnable() {
     // The canvas around it stops drawing this subtree itself.
     if (Canvas* outer = ParentCanvas()) outer->SetStructureDirty();
     UIRenderer::Install();
+}
+
+void Canvas::NoteVerticesChanged(Graphic* graphic) {
+    m_geometryDirty = true;
+    // Bounded, so a canvas that is not drawn for a while does not collect without end.
+    constexpr size_t MAX_NOTED = 64;
+    if (m_allGraphicsChanged) return;
+    if (m_changedGraphics.size() < MAX_NOTED)
+        m_changedGraphics.emplace_back(graphic);
+    else
+        m_allGraphicsChanged = true;
 }
 
 Canvas* Canvas::ParentCanvas() const {

@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class Graphic;
 class RectTransform;
 template <class T>
 class TypeBuilder;
@@ -53,6 +54,12 @@ public:
     bool structureDirty() const { return m_structureDirty; }
     void ClearStructureDirty() { m_structureDirty = false; }
     bool geometryDirty() const { return m_geometryDirty; }
+    // A graphic's vertices changed (its batches are rebuilt; a mask's remembered culling of it is
+    // stale). Past a few since the last rebuild, every graphic counts as changed.
+    void NoteVerticesChanged(Graphic* graphic);
+    const std::vector<Ref<Graphic>>& changedGraphics() const { return m_changedGraphics; }
+    bool allGraphicsChanged() const { return m_allGraphicsChanged; }
+    void ClearChangedGraphics() { m_changedGraphics.clear(), m_allGraphicsChanged = false; }
     void ClearGeometryDirty() { m_geometryDirty = false; }
     // Grows on each layout pass that changed anything.
     unsigned layoutPasses() const { return m_layoutPasses; }
@@ -81,6 +88,8 @@ private:
     bool m_layoutDirty = true;
     bool m_geometryDirty = true;
     bool m_structureDirty = true;
+    std::vector<Ref<Graphic>> m_changedGraphics;
+    bool m_allGraphicsChanged = false;
     bool m_inLayout = false;
     unsigned m_layoutPasses = 0;
 };

@@ -37,8 +37,7 @@ Canvas* Graphic::canvas() const {
 }
 
 void Graphic::SetVerticesDirty() {
-    ++m_verticesVersion;
-    if (Canvas* c = canvas()) c->SetGeometryDirty();
+    if (Canvas* c = canvas()) c->NoteVerticesChanged(this);
 }
 
 void Graphic::Reshaped() {

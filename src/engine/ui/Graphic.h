@@ -34,8 +34,9 @@ public:
     virtual bool DrawnBounds(const Rect& rect, Rect& bounds);
     // Marks its canvas for a rebuild of the batches.
     void SetVerticesDirty();
-    // Grows on each SetVerticesDirty: what it draws may have changed.
-    unsigned verticesVersion() const { return m_verticesVersion; }
+    // Its place in its canvas's drawing list (the renderer's), so a change can find its entry.
+    int drawIndex() const { return m_drawIndex; }
+    void SetDrawIndex(int index) { m_drawIndex = index; }
 
     // Run-time colour multiplied into the drawn colour (a control's transition); not saved.
     Color tint() const { return m_tint; }
@@ -51,7 +52,7 @@ protected:
     Color m_Color = Color::white();
     bool m_RaycastTarget = true;
     Color m_tint = Color::white();
-    unsigned m_verticesVersion = 0;
+    int m_drawIndex = -1;
 };
 
 }  // namespace engine

@@ -49,7 +49,6 @@ struct Entry {
     bool hidden = false;
     bool culled = false;  // the fields below hold a result
     uint32_t worldVersion = 0;
-    unsigned verticesVersion = 0;
     Rect clipWas;
     Vector2 outlineWas;
 };
@@ -96,6 +95,7 @@ void Gather(CanvasDraw& d, Transform& t, int scope) {
         e.rect = o->GetComponent<RectTransform>();
         if (auto* outline = o->GetComponent<Outline>(); outline && outline->IsLive()) e.outline = outline;
         e.scope = scope;
+        g->SetDrawIndex(static_cast<int>(d.entries.size()));
         d.entries.push_back(e);
     }
     for (int i = 0; i < t.childCount(); ++i) {
@@ -146,18 +146,22 @@ bool Hidden(Graphic& g, const RectTransform* rt, const Transform& t, const Outli
     return maxX <= clip.xMin() || minX >= clip.xMax() || maxY <= clip.yMin() || minY >= clip.yMax();
 }
 
+// The last culling still holds: the graphic neither moved nor changed (its changes clear
+// `culled`), and the clip and outline are the same.
+bool StillHidden(const Entry& e, const Outline* outline, const Rect& clip) {
+    return e.culled && e.hidden && e.worldVersion == e.transform->worldVersion() && e.clipWas == clip &&
+           e.outlineWas == (outline ? outline->effectDistance() : Vector2{0, 0});
+}
+
 bool Hidden(Entry& e, Graphic& g, const Outline* outline, const Rect& clip) {
     // A new rect size or pivot reaches the graphic as a vertices change, a move as a new world pose.
     const uint32_t world = e.transform->worldVersion();
     const Vector2 outlineDistance = outline ? outline->effectDistance() : Vector2{0, 0};
-    if (e.culled && e.worldVersion == world && e.verticesVersion == g.verticesVersion() &&
-        e.clipWas == clip && e.outlineWas == outlineDistance)
+    if (e.culled && e.worldVersion == world && e.clipWas == clip && e.outlineWas == outlineDistance)
         return e.hidden;
-    const RectTransform* rt = e.rect.Get();
-    e.hidden = Hidden(g, rt, *e.transform, outline, clip);
+    e.hidden = Hidden(g, e.rect.Get(), *e.transform, outline, clip);
     e.culled = true;
     e.worldVersion = world;
-    e.verticesVersion = g.verticesVersion();
     e.clipWas = clip;
     e.outlineWas = outlineDistance;
     return e.hidden;
@@ -167,12 +171,15 @@ void Populate(CanvasDraw& d) {
     UIMeshBuilder& b = d.builder;
     for (Entry& e : d.entries) {
         Graphic* g = e.graphic.Get();
-        if (!g || !g->IsLive()) continue;
+        if (!g) continue;
         const Scope* scope = e.scope >= 0 ? &d.scopes[static_cast<size_t>(e.scope)] : nullptr;
         const float alpha = scope ? scope->alpha : 1.0f;
         if (alpha <= 0) continue;
         const Clip clip = scope ? scope->clip : Clip{};
         Outline* outline = e.outline.Get();
+        // Most of a long masked list: one look at its pose, none at the graphic.
+        if (clip.on && StillHidden(e, outline, clip.rect)) continue;
+        if (!g->IsLive()) continue;
         if (outline && !outline->IsLive()) outline = nullptr;
         if (clip.on && Hidden(e, *g, outline, clip.rect)) continue;
         Transform& t = *e.transform;
@@ -232,6 +239,18 @@ bool UIRenderer::Rebuild(Canvas& canvas) {
         Gather(d, *canvas.transform(), -1);
         canvas.ClearStructureDirty();
     }
+    // What changed since the last rebuild is culled anew.
+    if (canvas.allGraphicsChanged()) {
+        for (Entry& e : d.entries) e.culled = false;
+    } else {
+        for (const Ref<Graphic>& changed : canvas.changedGraphics()) {
+            Graphic* g = changed.Get();
+            if (!g || g->drawIndex() < 0 || static_cast<size_t>(g->drawIndex()) >= d.entries.size()) continue;
+            Entry& e = d.entries[static_cast<size_t>(g->drawIndex())];
+            if (e.graphic == g) e.culled = false;
+        }
+    }
+    canvas.ClearChangedGraphics();
     Resolve(d);
     d.builder.Begin();
     Populate(d);

@@ -46,7 +46,8 @@ void Canvas::Describe(TypeBuilder<Canvas>& type) {
 }
 
 Canvas::~Canvas() {
-    OnDisable();
+    // Its object may be half torn down: only the canvas list is touched.
+    Unlist();
     UIRenderer::ForgetCanvas(GetInstanceID());
 }
 
@@ -91,12 +92,17 @@ Canvas* Canvas::ParentCanvas() const {
 }
 
 void Canvas::OnDisable() {
+    if (!Unlist()) return;
+    if (Canvas* outer = ParentCanvas()) outer->SetStructureDirty();
+}
+
+bool Canvas::Unlist() {
     auto& c = C();
     auto it = std::find(c.enabled.begin(), c.enabled.end(), this);
-    if (it == c.enabled.end()) return;
+    if (it == c.enabled.end()) return false;
     c.enabled.erase(it);
     c.orderDirty = true;
-    if (Canvas* outer = ParentCanvas()) outer->SetStructureDirty();
+    return true;
 }
 
 const std::vector<Canvas*>& Canvas::canvasesInOrder() {

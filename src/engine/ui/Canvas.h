@@ -75,6 +75,8 @@ private:
     void LayoutPass(int x, int y, int w, int h, float scale);
     void LayoutTree(RectTransform& node, bool sizeChanged);
     void LayoutChild(RectTransform& node, RectTransform& child, bool sizeChanged);
+    // Leaves the enabled list; false when it was not in it.
+    bool Unlist();
     // The canvas this one is drawn inside of, if any.
     Canvas* ParentCanvas() const;
     static constexpr int MAX_PASSES = 4;

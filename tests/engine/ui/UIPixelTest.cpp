@@ -112,6 +112,38 @@ TEST_F(UIPixelTest, HigherSortingOrderDrawsOnTopAndChildrenOverParents) {
     EXPECT_EQ(engine::UIRenderer::batchesLastFrame(), 3);
 }
 
+// The canvas draws from lists it gathers once; each change of shape after the first frame must
+// reach the picture.
+TEST_F(UIPixelTest, ChangesOfShapeAfterTheFirstFrameReachThePicture) {
+    REQUIRE_OFFSCREEN();
+    MakeCamera(Color(0, 0, 0, 1));
+    auto* canvas = MakeCanvas(W, H);
+    auto* red = MakeImage(canvas, 0, 0, 20, 20, Color::red());
+    auto* green = MakeImage(canvas, 10, 10, 20, 20, Color::green());
+    Frame();
+    EXPECT_TRUE(Near(Read().At(15, 15), 0, 255, 0)) << "the later sibling on top";
+
+    red->transform()->SetAsLastSibling();
+    Frame();
+    EXPECT_TRUE(Near(Read().At(15, 15), 255, 0, 0)) << "reordered";
+
+    red->SetEnabled(false);
+    Frame();
+    EXPECT_TRUE(Near(Read().At(15, 15), 0, 255, 0)) << "a disabled graphic is left out";
+
+    green->gameObject()->SetActive(false);
+    MakeImage(canvas, 40, 40, 10, 10, Color::white());
+    Frame();
+    auto f = Read();
+    EXPECT_TRUE(Near(f.At(15, 15), 0, 0, 0)) << "a deactivated object is left out";
+    EXPECT_TRUE(Near(f.At(45, 45), 255, 255, 255)) << "a graphic added later is drawn";
+
+    red->SetEnabled(true);
+    green->gameObject()->SetActive(true);
+    Frame();
+    EXPECT_TRUE(Near(Read().At(15, 15), 255, 0, 0));
+}
+
 TEST_F(UIPixelTest, ANestedCanvasIsDrawnOnceByItself) {
     // The null back end counts the draws.
     auto* outer = MakeCanvas(W, H);

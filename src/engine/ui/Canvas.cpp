@@ -9,6 +9,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIRenderer.h"
@@ -45,7 +46,8 @@ void Canvas::Describe(TypeBuilder<Canvas>& type) {
 }
 
 Canvas::~Canvas() {
-    OnDisable();
+    // Its object may be half torn down: only the canvas list is touched.
+    Unlist();
     UIRenderer::ForgetCanvas(GetInstanceID());
 }
 
@@ -67,15 +69,40 @@ void Canvas::OnEnable() {
     if (std::find(c.enabled.begin(), c.enabled.end(), this) == c.enabled.end()) c.enabled.push_back(this);
     c.orderDirty = true;
     SetLayoutDirty();
+    SetStructureDirty();
+    // The canvas around it stops drawing this subtree itself.
+    if (Canvas* outer = ParentCanvas()) outer->SetStructureDirty();
     UIRenderer::Install();
 }
 
+void Canvas::NoteVerticesChanged(Graphic* graphic) {
+    m_geometryDirty = true;
+    // Bounded, so a canvas that is not drawn for a while does not collect without end.
+    constexpr size_t MAX_NOTED = 64;
+    if (m_allGraphicsChanged) return;
+    if (m_changedGraphics.size() < MAX_NOTED)
+        m_changedGraphics.emplace_back(graphic);
+    else
+        m_allGraphicsChanged = true;
+}
+
+Canvas* Canvas::ParentCanvas() const {
+    const Transform* up = transform()->parent();
+    return up ? up->gameObject()->GetComponentInParent<Canvas>() : nullptr;
+}
+
 void Canvas::OnDisable() {
+    if (!Unlist()) return;
+    if (Canvas* outer = ParentCanvas()) outer->SetStructureDirty();
+}
+
+bool Canvas::Unlist() {
     auto& c = C();
     auto it = std::find(c.enabled.begin(), c.enabled.end(), this);
-    if (it == c.enabled.end()) return;
+    if (it == c.enabled.end()) return false;
     c.enabled.erase(it);
     c.orderDirty = true;
+    return true;
 }
 
 const std::vector<Canvas*>& Canvas::canvasesInOrder() {
@@ -142,12 +169,14 @@ void Canvas::LayoutPass(int x, int y, int w, int h, float scale) {
     root->SetSizeDelta({0, 0});
     root->SetAnchoredPosition({0, 0});
     const Rect before = root->rect();
-    root->Layout(Rect(0, 0, static_cast<float>(w) / scale, static_cast<float>(h) / scale));
+    root->Layout(Rect(0, 0, static_cast<float>(w) / scale, static_cast<float>(h) / scale), false);
+    // Set only when it moved: a new pose makes every world pose below it be worked out again.
     Transform* t = transform();
-    t->SetLocalScale({scale, scale, 1});
+    if (const Vector3 s{scale, scale, 1}; t->localScale() != s) t->SetLocalScale(s);
     const Vector3 p = t->localPosition();
-    t->SetLocalPosition({static_cast<float>(x) + static_cast<float>(w) * root->pivot().x,
-                         static_cast<float>(y) + static_cast<float>(h) * root->pivot().y, p.z});
+    const Vector3 place{static_cast<float>(x) + static_cast<float>(w) * root->pivot().x,
+                        static_cast<float>(y) + static_cast<float>(h) * root->pivot().y, p.z};
+    if (place != p) t->SetLocalPosition(place);
     auto& c = C();
     c.resized.clear();
     const Rect after = root->rect();
@@ -176,27 +205,46 @@ void Canvas::LayoutPass(int x, int y, int w, int h, float scale) {
         if (Behaviour* b = target.Get(); b && b->IsLive()) b->OnRectTransformDimensionsChange();
 }
 
-void Canvas::LayoutTree(RectTransform& node, bool parentChanged) {
-    if (auto* group = node.GetComponent<LayoutGroup>(); group && group->IsLive()) group->Arrange(node);
+void Canvas::LayoutTree(RectTransform& node, bool sizeChanged) {
+    // The group's places change with its own size or its children; a clean group keeps them.
+    const bool arrange = sizeChanged || node.childrenDirty();
+    const bool down = node.descendantDirty();
+    node.ClearLayoutFlags();
+    std::vector<Ref<RectTransform>>& marked = node.markedChildren();
+    if (arrange)
+        if (auto* group = node.GetComponent<LayoutGroup>(); group && group->IsLive())
+            group->ArrangeChildren(node);
     Transform* t = node.transform();
-    const Rect parentRect = node.rect();
-    for (int i = 0; i < t->childCount(); ++i) {
-        RectTransform* child = t->GetChild(i)->GetComponent<RectTransform>();
-        if (!child) continue;
-        // A nested canvas lays itself out over its own area.
-        if (auto* nested = child->GetComponent<Canvas>(); nested && nested->IsLive()) continue;
-        bool changed = false;
-        if (auto* fitter = child->GetComponent<ContentSizeFitter>(); fitter && fitter->IsLive())
-            fitter->Fit(*child, parentRect);
-        if (parentChanged || child->dirty()) {
-            const Rect before = child->rect();
-            child->Layout(parentRect);
-            const Rect after = child->rect();
-            changed = after.width != before.width || after.height != before.height;
-            if (changed) C().resized.push_back(child);
-        }
-        LayoutTree(*child, changed);
+    if (arrange) {
+        // Any child may have moved or changed size.
+        for (int i = 0; i < t->childCount(); ++i)
+            if (RectTransform* child = t->GetChild(i)->GetComponent<RectTransform>())
+                LayoutChild(node, *child, sizeChanged);
+    } else if (down) {
+        // Only passing through: the children marked since the last walk, still here.
+        for (size_t i = 0; i < marked.size(); ++i)
+            if (RectTransform* child = marked[i].Get(); child && child->transform()->parent() == t)
+                LayoutChild(node, *child, false);
     }
+    marked.clear();
+}
+
+void Canvas::LayoutChild(RectTransform& node, RectTransform& child, bool sizeChanged) {
+    if (!sizeChanged && !child.dirty() && !child.childrenDirty() && !child.descendantDirty()) return;
+    // A nested canvas lays itself out over its own area.
+    if (auto* nested = child.GetComponent<Canvas>(); nested && nested->IsLive()) return;
+    const Rect parentRect = node.rect();
+    bool changed = false;
+    if (auto* fitter = child.GetComponent<ContentSizeFitter>(); fitter && fitter->IsLive())
+        fitter->Fit(child, parentRect);
+    if (sizeChanged || child.dirty()) {
+        const Rect before = child.rect();
+        child.Layout(parentRect);
+        const Rect after = child.rect();
+        changed = after.width != before.width || after.height != before.height;
+        if (changed) C().resized.push_back(&child);
+    }
+    LayoutTree(child, changed);
 }
 
 }  // namespace engine

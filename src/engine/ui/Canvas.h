@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class Graphic;
 class RectTransform;
 template <class T>
 class TypeBuilder;
@@ -19,7 +20,8 @@ enum class CanvasRenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
 // over the 3-D scene, lower sorting order first, equal orders in the order they were enabled.
 //
 // Layout runs only when an element below changed (or the target size or scale did): the walk
-// skips clean subtrees whose parent rect kept its size and place.
+// goes down only through marked elements and those whose parent rect changed size, and a layout
+// group arranges its children only when they or its own size changed.
 class Canvas final : public Behaviour {
 public:
     static void Describe(TypeBuilder<Canvas>& type);
@@ -46,7 +48,18 @@ public:
 
     void SetLayoutDirty() { m_layoutDirty = true, m_geometryDirty = true; }
     void SetGeometryDirty() { m_geometryDirty = true; }
+    // What it draws changed shape (an element added, removed, activated; a graphic, mask, group or
+    // outline enabled or disabled): its lists of what to draw are gathered again.
+    void SetStructureDirty() { m_structureDirty = true, m_geometryDirty = true; }
+    bool structureDirty() const { return m_structureDirty; }
+    void ClearStructureDirty() { m_structureDirty = false; }
     bool geometryDirty() const { return m_geometryDirty; }
+    // A graphic's vertices changed (its batches are rebuilt; a mask's remembered culling of it is
+    // stale). Past a few since the last rebuild, every graphic counts as changed.
+    void NoteVerticesChanged(Graphic* graphic);
+    const std::vector<Ref<Graphic>>& changedGraphics() const { return m_changedGraphics; }
+    bool allGraphicsChanged() const { return m_allGraphicsChanged; }
+    void ClearChangedGraphics() { m_changedGraphics.clear(), m_allGraphicsChanged = false; }
     void ClearGeometryDirty() { m_geometryDirty = false; }
     // Grows on each layout pass that changed anything.
     unsigned layoutPasses() const { return m_layoutPasses; }
@@ -60,7 +73,12 @@ protected:
 
 private:
     void LayoutPass(int x, int y, int w, int h, float scale);
-    void LayoutTree(RectTransform& node, bool parentChanged);
+    void LayoutTree(RectTransform& node, bool sizeChanged);
+    void LayoutChild(RectTransform& node, RectTransform& child, bool sizeChanged);
+    // Leaves the enabled list; false when it was not in it.
+    bool Unlist();
+    // The canvas this one is drawn inside of, if any.
+    Canvas* ParentCanvas() const;
     static constexpr int MAX_PASSES = 4;
 
     CanvasRenderMode m_RenderMode = CanvasRenderMode::ScreenSpaceOverlay;
@@ -71,6 +89,9 @@ private:
     int m_pixelX = 0, m_pixelY = 0, m_pixelWidth = 0, m_pixelHeight = 0;
     bool m_layoutDirty = true;
     bool m_geometryDirty = true;
+    bool m_structureDirty = true;
+    std::vector<Ref<Graphic>> m_changedGraphics;
+    bool m_allGraphicsChanged = false;
     bool m_inLayout = false;
     unsigned m_layoutPasses = 0;
 };

@@ -35,4 +35,8 @@ void CanvasGroup::Changed() {
     if (auto* c = GetComponentInParent<Canvas>()) c->SetGeometryDirty();
 }
 
+void CanvasGroup::Reshaped() {
+    if (auto* c = GetComponentInParent<Canvas>()) c->SetStructureDirty();
+}
+
 }  // namespace engine

@@ -20,11 +20,13 @@ public:
     void SetBlocksRaycasts(bool v) { m_BlocksRaycasts = v; }
 
 protected:
-    void OnEnable() override { Changed(); }
-    void OnDisable() override { Changed(); }
+    void OnEnable() override { Reshaped(); }
+    void OnDisable() override { Reshaped(); }
 
 private:
     void Changed();
+    // Its canvas gathers what it draws again.
+    void Reshaped();
     void Validate();
 
     float m_Alpha = 1.0f;

@@ -37,7 +37,16 @@ Canvas* Graphic::canvas() const {
 }
 
 void Graphic::SetVerticesDirty() {
-    if (Canvas* c = canvas()) c->SetGeometryDirty();
+    if (Canvas* c = canvas()) c->NoteVerticesChanged(this);
+}
+
+void Graphic::Reshaped() {
+    if (Canvas* c = canvas()) c->SetStructureDirty();
+}
+
+bool Graphic::DrawnBounds(const Rect& rect, Rect& bounds) {
+    bounds = rect;
+    return true;
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/base/Color.h"
+#include "engine/base/Rect.h"
 #include "engine/scene/Behaviour.h"
 
 namespace engine {
@@ -27,21 +28,31 @@ public:
 
     // Adds its triangles, in its rect's local units (the builder holds its transform).
     virtual void Populate(UIMeshBuilder& builder) = 0;
+    // A rect in its own units that holds everything Populate adds (so a mask can leave it out
+    // whole); false when it cannot tell.
+    // rect is its element's.
+    virtual bool DrawnBounds(const Rect& rect, Rect& bounds);
     // Marks its canvas for a rebuild of the batches.
     void SetVerticesDirty();
+    // Its place in its canvas's drawing list (the renderer's), so a change can find its entry.
+    int drawIndex() const { return m_drawIndex; }
+    void SetDrawIndex(int index) { m_drawIndex = index; }
 
     // Run-time colour multiplied into the drawn colour (a control's transition); not saved.
     Color tint() const { return m_tint; }
     void SetTint(const Color& tint);
 
 protected:
-    void OnEnable() override { SetVerticesDirty(); }
-    void OnDisable() override { SetVerticesDirty(); }
+    void OnEnable() override { Reshaped(); }
+    void OnDisable() override { Reshaped(); }
+    // Its canvas gathers what it draws again.
+    void Reshaped();
     void OnRectTransformDimensionsChange() override { SetVerticesDirty(); }
 
     Color m_Color = Color::white();
     bool m_RaycastTarget = true;
     Color m_tint = Color::white();
+    int m_drawIndex = -1;
 };
 
 }  // namespace engine

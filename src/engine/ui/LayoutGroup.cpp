@@ -36,7 +36,7 @@ void LayoutGroup::SetChildAlignment(TextAnchor a) {
 }
 
 void LayoutGroup::Changed() {
-    if (auto* rt = GetComponent<RectTransform>()) rt->SetDirty();
+    if (auto* rt = GetComponent<RectTransform>()) rt->SetChildrenDirty();
 }
 
 void LayoutGroup::CollectChildren(RectTransform& self) {
@@ -71,6 +71,10 @@ void LayoutGroup::BeginLayoutWalk() {
 
 void LayoutGroup::EndLayoutWalk() {
     g_walking = false;
+}
+
+bool LayoutGroup::inLayoutWalk() {
+    return g_walking;
 }
 
 Vector2 LayoutGroup::PreferredSizeOf(RectTransform& element) {

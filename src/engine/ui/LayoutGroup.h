@@ -26,6 +26,12 @@ public:
     void SetChildAlignment(TextAnchor a);
 
     virtual void Arrange(RectTransform& self) = 0;
+    // The canvas's call: Arrange, counted (tests and tools see which groups a change re-arranged).
+    void ArrangeChildren(RectTransform& self) {
+        ++m_arrangeCount;
+        Arrange(self);
+    }
+    unsigned arrangeCount() const { return m_arrangeCount; }
     // Size the children ask for, padding included.
     virtual Vector2 PreferredSize(RectTransform& self) = 0;
 
@@ -36,6 +42,7 @@ public:
     // deep would otherwise cost the square of their depth.
     static void BeginLayoutWalk();
     static void EndLayoutWalk();
+    static bool inLayoutWalk();
 
 protected:
     void OnEnable() override { Changed(); }
@@ -51,6 +58,7 @@ protected:
     std::vector<RectTransform*> m_children;
 
 private:
+    unsigned m_arrangeCount = 0;
     unsigned m_preferredWalk = 0;  // the walk m_preferred was worked out in
     Vector2 m_preferredFor;        // for this size of its own rect
     Vector2 m_preferred;

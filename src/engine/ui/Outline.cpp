@@ -30,4 +30,8 @@ void Outline::Changed() {
     if (auto* c = GetComponentInParent<Canvas>()) c->SetGeometryDirty();
 }
 
+void Outline::Reshaped() {
+    if (auto* c = GetComponentInParent<Canvas>()) c->SetStructureDirty();
+}
+
 }  // namespace engine

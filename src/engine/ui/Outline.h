@@ -20,11 +20,13 @@ public:
     void SetEffectDistance(const Vector2& d);
 
 protected:
-    void OnEnable() override { Changed(); }
-    void OnDisable() override { Changed(); }
+    void OnEnable() override { Reshaped(); }
+    void OnDisable() override { Reshaped(); }
 
 private:
     void Changed();
+    // Its canvas gathers what it draws again.
+    void Reshaped();
 
     Color m_EffectColor{0, 0, 0, 0.5f};
     Vector2 m_EffectDistance{1, -1};

@@ -11,7 +11,7 @@ void RectMask2D::Describe(TypeBuilder<RectMask2D>& type) {
 }
 
 void RectMask2D::Changed() {
-    if (auto* c = GetComponentInParent<Canvas>()) c->SetGeometryDirty();
+    if (auto* c = GetComponentInParent<Canvas>()) c->SetStructureDirty();
 }
 
 }  // namespace engine

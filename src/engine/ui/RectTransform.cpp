@@ -8,6 +8,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
 
 namespace engine {
 
@@ -60,6 +63,8 @@ void RectTransform::SetPivot(const Vector2& v) {
     if (!Usable(v, "pivot") || m_Pivot == v) return;
     m_Pivot = v;
     SetDirty();
+    // The rect moves around the pivot even where its size stays: what the graphic covers changes.
+    if (auto* g = GetComponent<Graphic>()) g->SetVerticesDirty();
 }
 void RectTransform::SetSizeDelta(const Vector2& v) {
     if (!Usable(v, "sizeDelta") || m_SizeDelta == v) return;
@@ -122,15 +127,83 @@ Canvas* RectTransform::canvas() const {
 
 void RectTransform::SetDirty() {
     m_dirty = true;
-    if (Canvas* c = canvas()) c->SetLayoutDirty();
+    Canvas* c = canvas();
+    if (!c) return;
+    c->SetLayoutDirty();
+    MarkAbove(*c);
+}
+
+void RectTransform::SetChildrenDirty() {
+    m_childrenDirty = true;
+    Canvas* c = canvas();
+    if (!c) return;
+    c->SetLayoutDirty();
+    MarkAbove(*c);
+}
+
+namespace {
+
+bool HasLive(const GameObject* o, bool group) {
+    if (group) {
+        auto* g = o->GetComponent<LayoutGroup>();
+        return g && g->IsLive();
+    }
+    auto* f = o->GetComponent<ContentSizeFitter>();
+    return f && f->IsLive();
+}
+
+}  // namespace
+
+void RectTransform::MarkAbove(Canvas& canvas) {
+    // Inside the walk a group or fitter writes only this element or its children, which the walk
+    // lays out next: nothing above needs marking.
+    if (LayoutGroup::inLayoutWalk()) return;
+    const Transform* root = canvas.transform();
+    const Transform* t = transform();
+    RectTransform* current = this;
+    bool groupsAbove = true;  // the groups above still feel this change
+    while (t != root) {
+        const Transform* up = t->parent();
+        if (!up) return;
+        RectTransform* parent = up->GetComponent<RectTransform>();
+        if (!parent) return;
+        if (!current->m_listed) {
+            current->m_listed = true;
+            parent->m_markedChildren.emplace_back(current);
+        }
+        if (groupsAbove) {
+            const GameObject* o = up->gameObject();
+            if (HasLive(o, true)) {
+                parent->m_childrenDirty = true;
+                // The group's own size follows its children only through a fitter or a group above.
+                const Transform* above = up->parent();
+                groupsAbove =
+                    HasLive(o, false) || (above && up != root && HasLive(above->gameObject(), true));
+            } else {
+                groupsAbove = false;
+            }
+        }
+        if (parent->m_descendantDirty && !groupsAbove) return;
+        parent->m_descendantDirty = true;
+        t = up;
+        current = parent;
+    }
+}
+
+void RectTransform::Activated() {
+    SetDirty();
+    if (Canvas* c = canvas()) c->SetStructureDirty();
 }
 
 void RectTransform::HandleChildrenChanged() {
-    // A child joined or left: the layout of this subtree (a layout group's cells) changes.
+    // A child joined or left: the layout of this subtree (a layout group's cells) changes, and what
+    // the canvas draws.
     SetDirty();
+    SetChildrenDirty();
+    if (Canvas* c = canvas()) c->SetStructureDirty();
 }
 
-void RectTransform::Layout(const Rect& parent) {
+void RectTransform::Layout(const Rect& parent, bool place) {
     const float minX = parent.xMin() + parent.width * m_AnchorMin.x;
     const float minY = parent.yMin() + parent.height * m_AnchorMin.y;
     const float maxX = parent.xMin() + parent.width * m_AnchorMax.x;
@@ -154,8 +227,9 @@ void RectTransform::Layout(const Rect& parent) {
     m_rect = Rect(-w * m_Pivot.x, -h * m_Pivot.y, w, h);
     Transform* t = transform();
     const Vector3 old = t->localPosition();
-    if (old.x != px || old.y != py) t->SetLocalPosition({px, py, old.z});
+    if (place && (old.x != px || old.y != py)) t->SetLocalPosition({px, py, old.z});
     m_dirty = false;
+    ++m_layoutCount;
 }
 
 }  // namespace engine

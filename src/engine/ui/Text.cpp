@@ -12,6 +12,15 @@
 
 namespace engine {
 
+namespace {
+
+Rect Union(const Rect& a, const Rect& b) {
+    return Rect::MinMaxRect(std::min(a.xMin(), b.xMin()), std::min(a.yMin(), b.yMin()),
+                            std::max(a.xMax(), b.xMax()), std::max(a.yMax(), b.yMax()));
+}
+
+}  // namespace
+
 void Text::Describe(TypeBuilder<Text>& type) {
     type.Base<Graphic>();
     type.Enum<FontStyle>({{"Normal", FontStyle::Normal},
@@ -48,12 +57,9 @@ void Text::Changed() {
     m_dirty = true;
     m_preferredDirty = true;
     SetVerticesDirty();
-    // A layout group sizes this element by its preferred size: its parent's layout changes too.
-    if (RectTransform* rt = rectTransform()) {
-        rt->SetDirty();
-        if (Transform* parent = transform()->parent())
-            if (auto* prt = parent->GetComponent<RectTransform>()) prt->SetDirty();
-    }
+    // A layout group sizes this element by its preferred size: marking it marks the groups above
+    // that it can move.
+    if (RectTransform* rt = rectTransform()) rt->SetDirty();
 }
 
 void Text::OnRectTransformDimensionsChange() {
@@ -66,7 +72,7 @@ void Text::OnRectTransformDimensionsChange() {
     if (m_HorizontalOverflow != HorizontalWrapMode::Wrap) return;
     if (Transform* parent = transform()->parent())
         if (auto* group = parent->GetComponent<LayoutGroup>(); group && group->IsLive())
-            if (auto* prt = parent->GetComponent<RectTransform>()) prt->SetDirty();
+            if (auto* prt = parent->GetComponent<RectTransform>()) prt->SetChildrenDirty();
 }
 
 void Text::SetText(std::string text) {
@@ -161,6 +167,9 @@ void Text::Generate() {
         }
     }
     m_generator.Populate(m_Text, Settings(size, wrap), box);
+    // Glyphs may overhang the box (overflow, a word too long for a line): masks cull by these.
+    m_glyphBounds = box;
+    for (const TextGenerator::Quad& q : m_generator.quads()) m_glyphBounds = Union(m_glyphBounds, q.position);
     m_usedSize = size;
     m_generatedFor = box;
     m_generatedColor = m_Color;
@@ -227,6 +236,13 @@ float Text::preferredHeight() {
         m_preferredHeightFor = width;
     }
     return m_preferredHeight;
+}
+
+bool Text::DrawnBounds(const Rect& rect, Rect& bounds) {
+    if (m_dirty || rect != m_generatedFor || m_Color != m_generatedColor) Generate();
+    bounds = m_glyphBounds;
+    for (const Mark& m : m_marks) bounds = Union(bounds, m.rect);
+    return true;
 }
 
 void Text::Populate(UIMeshBuilder& builder) {

@@ -73,6 +73,7 @@ public:
     const std::vector<Mark>& marks() const { return m_marks; }
 
     void Populate(UIMeshBuilder& builder) override;
+    bool DrawnBounds(const Rect& rect, Rect& bounds) override;
 
 protected:
     void OnRectTransformDimensionsChange() override;
@@ -102,6 +103,7 @@ private:
     bool m_preferredDirty = true;
     Rect m_generatedFor;
     Color m_generatedColor;
+    Rect m_glyphBounds;  // of the generated quads, with the box
     int m_usedSize = 0;
     float m_preferredWidth = 0, m_preferredHeight = 0;
     float m_preferredHeightFor = -1;

@@ -330,5 +330,65 @@ TEST_F(UITest, ContentSizeFitterTakesThePreferredSize) {
     EXPECT_FLOAT_EQ(column->rect().height, 4 + 20 + 30 + 6);
 }
 
+// A column of two branches, each a group sizing its children by their preferred heights; a label
+// change in one branch must leave the other, whose size cannot change, untouched.
+TEST_F(UITest, ALabelChangeLaysOutNothingInASiblingBranchWhoseSizeCannotChange) {
+    auto* canvas = MakeCanvas(1000, 1000);
+    auto* column = MakeElement(canvas, "Column");
+    column->SetAnchorMin({0, 0});
+    column->SetAnchorMax({1, 1});
+    column->SetSizeDelta({0, 0});
+    auto group = [](engine::RectTransform* rt) {
+        auto* g = rt->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+        g->SetChildControlHeight(true);
+        g->SetChildForceExpandHeight(false);
+        return g;
+    };
+    auto* columnGroup = group(column);
+    auto* a = MakeElement(column, "A");
+    auto* aGroup = group(a);
+    auto* label = MakeElement(a, "Label");
+    auto* text = label->gameObject()->AddComponent<engine::Text>();
+    text->SetText("one line");
+    auto* b = MakeElement(column, "B");
+    auto* bGroup = group(b);
+    engine::RectTransform* bLeaves[2];
+    for (auto*& leaf : bLeaves) {
+        auto* cell = MakeElement(b, "Cell");
+        cell->SetSizeDelta({0, 40});
+        leaf = MakeElement(cell, "Leaf");
+    }
+    Frame();
+    ASSERT_GT(text->preferredHeight(), 0) << "the font is there";
+
+    struct Case {
+        const char* text;
+        bool aResizes;  // A grows, so the column moves B (its size stays)
+    };
+    for (const Case& c : {Case{"one line, longer", false}, Case{"two\nlines", true}}) {
+        SCOPED_TRACE(c.text);
+        const engine::Rect aBefore = a->rect();
+        const engine::Vector3 bPlace = b->transform()->localPosition();
+        const engine::Rect bRect = b->rect();
+        const unsigned columnArranged = columnGroup->arrangeCount(), aArranged = aGroup->arrangeCount();
+        const unsigned bArranged = bGroup->arrangeCount(), bLaidOut = b->layoutCount();
+        const unsigned leavesLaidOut = bLeaves[0]->layoutCount() + bLeaves[1]->layoutCount();
+        const unsigned cellsLaidOut =
+            bLeaves[0]->transform()->parent()->GetComponent<engine::RectTransform>()->layoutCount();
+        text->SetText(c.text);
+        Frame();
+        EXPECT_EQ(aGroup->arrangeCount(), aArranged + 1) << "the label's group places it again";
+        EXPECT_EQ(columnGroup->arrangeCount(), columnArranged + 1) << "A's size follows its children";
+        EXPECT_EQ(a->rect().height != aBefore.height, c.aResizes);
+        EXPECT_EQ(b->transform()->localPosition() != bPlace, c.aResizes);
+        EXPECT_EQ(b->layoutCount(), bLaidOut + (c.aResizes ? 1u : 0u)) << "B is laid out only when moved";
+        EXPECT_EQ(b->rect(), bRect);
+        EXPECT_EQ(bGroup->arrangeCount(), bArranged) << "B's size is the same: its group is not asked";
+        EXPECT_EQ(bLeaves[0]->transform()->parent()->GetComponent<engine::RectTransform>()->layoutCount(),
+                  cellsLaidOut);
+        EXPECT_EQ(bLeaves[0]->layoutCount() + bLeaves[1]->layoutCount(), leavesLaidOut);
+    }
+}
+
 }  // namespace
 }  // namespace enginetest

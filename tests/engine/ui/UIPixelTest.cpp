@@ -112,6 +112,38 @@ TEST_F(UIPixelTest, HigherSortingOrderDrawsOnTopAndChildrenOverParents) {
     EXPECT_EQ(engine::UIRenderer::batchesLastFrame(), 3);
 }
 
+// The canvas draws from lists it gathers once; each change of shape after the first frame must
+// reach the picture.
+TEST_F(UIPixelTest, ChangesOfShapeAfterTheFirstFrameReachThePicture) {
+    REQUIRE_OFFSCREEN();
+    MakeCamera(Color(0, 0, 0, 1));
+    auto* canvas = MakeCanvas(W, H);
+    auto* red = MakeImage(canvas, 0, 0, 20, 20, Color::red());
+    auto* green = MakeImage(canvas, 10, 10, 20, 20, Color::green());
+    Frame();
+    EXPECT_TRUE(Near(Read().At(15, 15), 0, 255, 0)) << "the later sibling on top";
+
+    red->transform()->SetAsLastSibling();
+    Frame();
+    EXPECT_TRUE(Near(Read().At(15, 15), 255, 0, 0)) << "reordered";
+
+    red->SetEnabled(false);
+    Frame();
+    EXPECT_TRUE(Near(Read().At(15, 15), 0, 255, 0)) << "a disabled graphic is left out";
+
+    green->gameObject()->SetActive(false);
+    MakeImage(canvas, 40, 40, 10, 10, Color::white());
+    Frame();
+    auto f = Read();
+    EXPECT_TRUE(Near(f.At(15, 15), 0, 0, 0)) << "a deactivated object is left out";
+    EXPECT_TRUE(Near(f.At(45, 45), 255, 255, 255)) << "a graphic added later is drawn";
+
+    red->SetEnabled(true);
+    green->gameObject()->SetActive(true);
+    Frame();
+    EXPECT_TRUE(Near(Read().At(15, 15), 255, 0, 0));
+}
+
 TEST_F(UIPixelTest, ANestedCanvasIsDrawnOnceByItself) {
     // The null back end counts the draws.
     auto* outer = MakeCanvas(W, H);
@@ -146,6 +178,58 @@ TEST_F(UIPixelTest, SameColourSiblingsShareOneDrawAndAMaskClipsThem) {
     EXPECT_TRUE(Near(f.At(30, 5), 255, 255, 255));
     EXPECT_TRUE(Near(f.At(34, 5), 0, 0, 0)) << "cut by the mask";
     EXPECT_TRUE(Near(f.At(40, 5), 0, 0, 0));
+}
+
+// A mask leaves out graphics wholly outside it and remembers that between frames: each way a
+// graphic can come into view must bring it back, and glyphs past their own rect still count.
+TEST_F(UIPixelTest, AMaskCullsOnlyWhatCannotShowAndBringsBackWhatComesIntoView) {
+    REQUIRE_OFFSCREEN();
+    MakeCamera(Color(0, 0, 0, 1));
+    auto* canvas = MakeCanvas(W, H);
+    auto* clip = MakeElement(canvas, "Mask");
+    clip->SetAnchorMin({0, 0});
+    clip->SetAnchorMax({0, 0});
+    clip->SetPivot({0, 0});
+    clip->SetSizeDelta({32, 96});
+    clip->gameObject()->AddComponent<engine::RectMask2D>();
+    auto* moved = MakeImage(clip, 40, 0, 10, 10, Color::white())->rectTransform();
+    auto* pivoted = MakeImage(clip, 34, 20, 10, 10, Color::white())->rectTransform();
+    auto* grown = MakeImage(clip, 44, 40, 10, 10, Color::white())->rectTransform();
+    grown->SetPivot({1, 0});  // 34..44, growing to the left
+    auto* parent = MakeElement(clip, "Parent");
+    parent->SetAnchorMin({0, 0});
+    parent->SetAnchorMax({0, 0});
+    parent->SetPivot({0, 0});
+    parent->SetAnchoredPosition({40, 60});
+    MakeImage(parent, 0, 0, 10, 10, Color::white());
+    // Right-aligned and unwrapped, the text runs left out of its rect (which is outside) into the mask.
+    auto* label = MakeElement(clip, "Label");
+    label->SetAnchorMin({0, 0});
+    label->SetAnchorMax({0, 0});
+    label->SetPivot({0, 0});
+    label->SetAnchoredPosition({40, 80});
+    label->SetSizeDelta({10, 16});
+    auto* text = label->gameObject()->AddComponent<engine::Text>();
+    text->SetFontSize(14);
+    text->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
+    text->SetAlignment(engine::TextAnchor::MiddleRight);
+    text->SetText("WWWWWWWW");
+    Frame();
+    Frame();
+    auto f = Read();
+    for (int y : {5, 25, 45, 65}) EXPECT_TRUE(Near(f.At(28, y), 0, 0, 0)) << "nothing in view yet at " << y;
+    int textLit = 0;
+    for (int y = 80; y < 96; ++y)
+        for (int x = 0; x < 32; ++x) textLit += f.At(x, y)[0] > 40 ? 1 : 0;
+    EXPECT_GT(textLit, 10) << "the glyphs inside the mask are drawn";
+
+    moved->SetAnchoredPosition({20, 0});    // a move of its own
+    pivoted->SetPivot({1, 0});              // the same place, the rect now left of it
+    grown->SetSizeDelta({20, 10});          // grows into view
+    parent->SetAnchoredPosition({20, 60});  // its parent moves
+    Frame();
+    f = Read();
+    for (int y : {5, 25, 45, 65}) EXPECT_TRUE(Near(f.At(28, y), 255, 255, 255)) << "in view at " << y;
 }
 
 TEST_F(UIPixelTest, TextPaintsSomePixelsInsideItsRectAndNoneOutside) {

@@ -180,7 +180,8 @@ bool Debugger::StartLogFile() {
     const std::filesystem::path path = LogFilePath();
     bool rotated = true;
     std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
+    // A symlink (even a dangling one) is rotated as a name; the log is never written through it.
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         // A rename replaces the older previous file and never leaves the last run's lines nowhere.
         std::filesystem::rename(path, PreviousLogFilePath(), ec);
         if (ec) {
@@ -191,7 +192,7 @@ bool Debugger::StartLogFile() {
         }
     }
     // The log may carry saved data: only the player's own account reads it.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         engine::Debug::LogError(
             fmt::format("Debugger: cannot open the log file {}: {}", path.string(), std::strerror(errno)));

@@ -146,6 +146,31 @@ TEST_F(DebuggerTest, ALogThatCannotBeRotatedIsKeptAndAppendedTo) {
     EXPECT_NE(Debugger::GetAssertManager(), nullptr) << "the rest of Init went on";
 }
 
+TEST_F(DebuggerTest, ALogNamedBySymlinkIsRotatedAsANameAndNeverWrittenThrough) {
+    // A dangling link and one to a file outside the folder: neither target is made or touched.
+    for (const bool dangling : {true, false}) {
+        SCOPED_TRACE(dangling ? "dangling" : "to a file");
+        Debugger::ResetForTests();
+        std::filesystem::remove_all(m_data);
+        std::filesystem::create_directories(m_data);
+        const std::filesystem::path target = m_root / "elsewhere.txt";
+        std::filesystem::remove(target);
+        if (!dangling) std::ofstream(target) << "someone else's\n";
+        std::filesystem::create_symlink(target, m_data / Debugger::SAVE_FILE);
+        ASSERT_TRUE(InitWithSharedSystems());
+        Debugger::Error("kept here");
+        Debugger::Flush();
+        EXPECT_EQ(std::filesystem::exists(target), !dangling);
+        if (!dangling) {
+            EXPECT_EQ(Read(target), "someone else's\n");
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(m_data / Debugger::PREVIOUS_SAVE_FILE));
+        ASSERT_TRUE(
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(m_data / Debugger::SAVE_FILE)));
+        EXPECT_NE(LogFile().find(" :: ERROR :: DEFAULT :: kept here"), std::string::npos);
+    }
+}
+
 TEST_F(DebuggerTest, WithoutAUsableDataFolderThereIsNoFileAndEverythingElseWorks) {
     std::filesystem::create_directories(m_root);
     std::ofstream(m_root / "file") << "not a folder";

@@ -115,4 +115,30 @@ TEST_F(GameProgressTest, TheCountersComeBackAfterARestart) {
     EXPECT_EQ(GameProgressManager::CurrentStage(), 1);
 }
 
+TEST_F(GameProgressTest, DamagedStoredCountersStartFromAPlayableLevel) {
+    struct Stored {
+        int level, stage, wantLevel, wantStage;
+    };
+    const Stored cases[] = {
+        {-5, -3, 0, 0},
+        {-2147483647 - 1, 2, 0, 2},
+        {2147483647, 0, GameProgressManager::MAX_LEVEL, 0},
+        {41, 1, 41, 1},
+    };
+    for (const Stored& c : cases) {
+        SCOPED_TRACE(c.level);
+        Tessel::SetInt(BucketGameplaySubmodule::PROGRESS_MANAGER_LEVEL, c.level);
+        Tessel::SetInt(BucketGameplaySubmodule::PROGRESS_MANAGER_STAGE, c.stage);
+        engine::Runtime::Reset();
+        GameProgressManager::ResetForTests();
+        engine::SceneManager::CreateScene("Next run");
+        EXPECT_EQ(GameProgressManager::CurrentLevel(), c.wantLevel);
+        EXPECT_EQ(GameProgressManager::CurrentStage(), c.wantStage);
+    }
+    // The last level counted stays where it is instead of overflowing.
+    Manager()->OverrideLevel(GameProgressManager::MAX_LEVEL);
+    EXPECT_TRUE(Manager()->CompleteStage(1));
+    EXPECT_EQ(GameProgressManager::CurrentLevel(), GameProgressManager::MAX_LEVEL);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "gameplay/progress/GameProgressManager.h"
 
+#include <algorithm>
+
 #include "facade/Tessel.h"
 #include "gameplay/BucketGameplaySubmodule.h"
 
@@ -13,8 +15,11 @@ void GameProgressManager::Describe(engine::TypeBuilder<GameProgressManager>& typ
 }
 
 void GameProgressManager::Init() {
-    m_currentLevel = Tessel::GetInt(BucketGameplaySubmodule::PROGRESS_MANAGER_LEVEL, 0);
-    m_currentStage = Tessel::GetInt(BucketGameplaySubmodule::PROGRESS_MANAGER_STAGE, 0);
+    // Damaged saved data must not leave the player on a level that cannot be built, nor let the
+    // next completion (or the shown number, one more) overflow.
+    m_currentLevel =
+        std::clamp(Tessel::GetInt(BucketGameplaySubmodule::PROGRESS_MANAGER_LEVEL, 0), 0, MAX_LEVEL);
+    m_currentStage = std::max(Tessel::GetInt(BucketGameplaySubmodule::PROGRESS_MANAGER_STAGE, 0), 0);
 }
 
 int GameProgressManager::CurrentLevel() {
@@ -33,7 +38,7 @@ bool GameProgressManager::CompleteStage(int levelSize, int) {
     if (levelSize <= 0 || m_currentStage < levelSize) return false;
     m_currentStage = 0;
     StoreStage();
-    ++m_currentLevel;
+    if (m_currentLevel < MAX_LEVEL) ++m_currentLevel;
     StoreLevel();
     LevelCompleted.Raise();
     return true;

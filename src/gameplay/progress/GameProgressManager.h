@@ -13,6 +13,8 @@ public:
     static void Describe(engine::TypeBuilder<GameProgressManager>& type);
 
     static engine::Event<void()> LevelCompleted;
+    // The highest level counted, so the shown number (one more) still fits an int.
+    static constexpr int MAX_LEVEL = 2147483646;
 
     // The instance's counters; 0 when there is none (after the application quit).
     static int CurrentLevel();

@@ -200,4 +200,24 @@ TEST_F(WallPlayer, ASignalWhilePausedEndsTheRunThroughTheQuitPath) {
     EXPECT_TRUE(engine::Application::isQuitting());
 }
 
+TEST_F(WallPlayer, AHangUpEndsTheRunThroughTheQuitPathUnlessHangUpsAreIgnored) {
+    engine::GameObject::Create("r")->AddComponent<WallRecorder>();
+    m_wall.steps.assign(20, 0.02);
+    m_options.maxSeconds = 0.3;
+    std::signal(SIGHUP, SIG_IGN);
+    engine::Application::InstallSignalHandlers();
+    struct sigaction kept {};
+    sigaction(SIGHUP, nullptr, &kept);
+    EXPECT_EQ(kept.sa_handler, SIG_IGN) << "a nohup run keeps ignoring hang-ups";
+    std::signal(SIGHUP, SIG_DFL);
+    engine::Application::InstallSignalHandlers();
+    std::raise(SIGHUP);
+    engine::PlayerSummary summary = m_player.Run(m_options);
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
+    EXPECT_TRUE(summary.quitBySignal);
+    EXPECT_TRUE(engine::Application::isQuitting());
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include "core/UseStatsManager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "core/CoreEvents.h"
 #include "core/savedata/BucketUseStats.h"
 #include "core/savedata/SaveDataManager.h"
@@ -75,7 +78,13 @@ int32_t UseStatsManager::ReadInt(const char* key) const {
 }
 
 void UseStatsManager::AddToInt(const char* key, int32_t amount) {
-    if (m_saveDataManager) m_saveDataManager->SetInt(key, "", ReadInt(key) + amount);
+    // A count read from damaged saved data stops at the largest int instead of overflowing.
+    if (!m_saveDataManager) return;
+    const int64_t sum = static_cast<int64_t>(ReadInt(key)) + amount;
+    m_saveDataManager->SetInt(
+        key, "",
+        static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                 std::numeric_limits<int32_t>::max())));
 }
 
 int32_t UseStatsManager::GetNumberOfBoots() const {

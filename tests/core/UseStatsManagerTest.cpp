@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <memory>
 
 #include "core/CoreEvents.h"
@@ -93,6 +94,15 @@ TEST_F(UseStatsTest, ANewVersionStartsItsCountsAfresh) {
     EXPECT_EQ(m_store->GetString(Keys::CURRENT_INSTALL_VERSION, "", std::nullopt), "0.0.1.0");
     EXPECT_EQ(m_store->GetString(Keys::ORIGINAL_INSTALL_VERSION, "", std::nullopt), "0.0.0.9");
     EXPECT_TRUE(stats.GetHasBeenUpdated());
+}
+
+TEST_F(UseStatsTest, ACountAtTheLargestIntStaysThereInsteadOfOverflowing) {
+    Boot();
+    m_store->SetInt(Keys::BOOT_COUNT, "", std::numeric_limits<int32_t>::max());
+    m_store->SetInt(Keys::BOOT_COUNT_THIS_VERSION, "", std::numeric_limits<int32_t>::max() - 1);
+    UseStatsManager& stats = Boot();
+    EXPECT_EQ(stats.GetNumberOfBoots(), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(stats.GetNumberOfBootsThisVersion(), std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(UseStatsTest, PausingAddsExactlyTheSessionAndResumingStartsAnother) {

@@ -238,6 +238,8 @@ TEST_F(GameFlowTest, AWonLevelOpensLevelCompleteAndItsControlBuildsTheNextLevelW
     EXPECT_EQ(TSGameplay::GameProgressManager::CurrentLevel(), 0);
     CharacterPlayer* first = Runner();
     ASSERT_NE(first, nullptr);
+    // A fresh runner is a new object; its memory may be the old one's (compare ids, not addresses).
+    const int firstId = first->GetInstanceID();
     // The player camera follows this stage's runner.
     EXPECT_EQ(cameras->m_vcPlayer.vCamera->follow(), first->transform());
 
@@ -262,7 +264,8 @@ TEST_F(GameFlowTest, AWonLevelOpensLevelCompleteAndItsControlBuildsTheNextLevelW
     EXPECT_GT(cameras->m_vcStart.vCamera->priority(), cameras->m_vcPlayer.vCamera->priority());
     ASSERT_TRUE(Until([] { return GameLevels::Instance()->stageReady(); }, 10));
     EXPECT_EQ(GameLevels::Instance()->stageIndex(), 1);
-    EXPECT_NE(Runner(), first);
+    ASSERT_NE(Runner(), nullptr);
+    EXPECT_NE(Runner()->GetInstanceID(), firstId);
     // The second level wears the second palette: the fog it fades into is its sky's horizon.
     const engine::Color fog =
         engine::RenderWorld::lightingSettings(engine::SceneManager::GetActiveScene()).m_FogColor;
@@ -281,6 +284,8 @@ TEST_F(GameFlowTest, AWonLevelOpensLevelCompleteAndItsControlBuildsTheNextLevelW
 
 TEST_F(GameFlowTest, ARunNeverPressedFallsToGameOverAndTheRebuiltLevelPlaysAgainToAWin) {
     CharacterPlayer* first = Runner();
+    ASSERT_NE(first, nullptr);
+    const int firstId = first->GetInstanceID();
     Tap("Start");
     ASSERT_TRUE(Until([&] { return first->stateMachine().IsState(States::DEAD); }));
     const float died = engine::Time::time();
@@ -297,7 +302,7 @@ TEST_F(GameFlowTest, ARunNeverPressedFallsToGameOverAndTheRebuiltLevelPlaysAgain
     EXPECT_EQ(GameLevels::Instance()->stageIndex(), 0);
     CharacterPlayer* second = Runner();
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
+    EXPECT_NE(second->GetInstanceID(), firstId);
     for (Shrinkable* s : Obstacles()) EXPECT_TRUE(Blocks(s));
 
     Tap("Start");
@@ -348,6 +353,8 @@ TEST_F(GameFlowTest, EachScreenIdentifierOpensItsOwnTemplateAndNoneOpensNothing)
 
 TEST_F(GameFlowTest, AStartTappedWhileTheLevelIsStillBeingRebuiltStillRunsTheFreshRunner) {
     CharacterPlayer* first = Runner();
+    ASSERT_NE(first, nullptr);
+    const int firstId = first->GetInstanceID();
     Tap("Start");
     ASSERT_TRUE(Until([&] { return first->stateMachine().IsState(States::DEAD); }));
     ASSERT_TRUE(Until([] { return Current<GameOverScreen>() != nullptr; }, 400));
@@ -359,7 +366,8 @@ TEST_F(GameFlowTest, AStartTappedWhileTheLevelIsStillBeingRebuiltStillRunsTheFre
     ASSERT_NE(Current<GameScreen>(), nullptr);
     ASSERT_TRUE(Until([] { return GameLevels::Instance()->stageReady(); }, 10));
     CharacterPlayer* second = Runner();
-    ASSERT_NE(second, first);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->GetInstanceID(), firstId);
     ASSERT_TRUE(Until([&] { return second->stateMachine().IsState(States::RUN); }, 5));
     for (Shrinkable* s : Obstacles()) EXPECT_TRUE(s->IsState(Shrinkable::States::IDLE));
     EXPECT_TRUE(m_errors.empty()) << m_errors.front();

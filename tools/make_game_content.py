@@ -311,21 +311,31 @@ LEVELS = [(2, 25, 1.5, 0.0), (3, 22, 2.0, 0.0), (4, 20, 2.5, 0.8), (5, 19, 3.0, 
           (5, 18, 3.5, 1.6), (6, 17, 4.0, 2.0), (7, 16, 4.5, 2.4), (8, 15, 5.0, 2.8)]
 # Kinds in play order; each level takes its own slice, so every level from the second has both.
 KINDS = ["scale", "mesh", "mesh", "scale", "scale", "mesh", "scale", "mesh", "mesh", "scale"]
-# The looks, a level each: sky from the top down, fog, track, ground, obstacles. The sky's middle
-# and the fog are close and its lowest colour is the fog's, so the fogged ground meets a sky of its
-# own colour at the horizon.
-PALETTES = [("Meadow", ["#4A86D0", "#B9D6F0", "#CFE3F2"], "#CFE3F2", "#3C4250", "#6F8F5A", "#E2553F"),
-            ("Dusk", ["#3A3478", "#D9879C", "#F4B183"], "#F4B183", "#4A3B52", "#B07A5A", "#8E44AD"),
-            ("Mint", ["#3D9C9A", "#BDE8DC", "#D8F2EA"], "#D8F2EA", "#35505A", "#7FBF9A", "#F07A3C"),
-            ("Desert", ["#4E8FC7", "#F2D7A6", "#F6E3BE"], "#F6E3BE", "#6A4E3A", "#D8B27A", "#2F7FBF"),
-            ("Berry", ["#5B3A8C", "#E3A6C8", "#F1C9DC"], "#F1C9DC", "#3E2F4F", "#B27AA8", "#2DB39A"),
-            ("Ice", ["#2F6FB0", "#C6E2F5", "#E4F1FA"], "#E4F1FA", "#34465E", "#BFD6E6", "#E0405A"),
-            ("Ember", ["#7A2E3A", "#F0A070", "#F7C79E"], "#F7C79E", "#3B2A2A", "#A8644A", "#FFD03A"),
-            ("Night", ["#141A3C", "#4A5C9A", "#6E7FB4"], "#6E7FB4", "#232838", "#3E4A6A", "#FF9A3C")]
+# The looks, a level each: the sky's top and middle, track, ground, obstacles. The sky is drawn
+# by screen height, so the horizon crosses it high up: lower on the start camera, near the top
+# behind the runner. The fog takes the sky's colour between those two heights, and the ground
+# reaches the horizon fully fogged, so it meets a sky of nearly its own colour and shows no edge.
+PALETTES = [("Meadow", "#6F9FD8", "#B9D6F0", "#3C4250", "#6F8F5A", "#E2553F"),
+            ("Dusk", "#6A5396", "#E3A0A6", "#4A3B52", "#B07A5A", "#8E44AD"),
+            ("Mint", "#5FAFB0", "#BDE8DC", "#35505A", "#7FBF9A", "#F07A3C"),
+            ("Desert", "#7FB0D8", "#F2D7A6", "#6A4E3A", "#D8B27A", "#2F7FBF"),
+            ("Berry", "#8160A8", "#E3A6C8", "#3E2F4F", "#B27AA8", "#2DB39A"),
+            ("Ice", "#5E93C8", "#C6E2F5", "#34465E", "#9FC0D6", "#E0405A"),
+            ("Ember", "#A04A4A", "#F0A070", "#3B2A2A", "#A8644A", "#FFD03A"),
+            ("Night", "#1E2850", "#4A5C9A", "#232838", "#3E4A6A", "#FF9A3C")]
+HORIZON = 0.65  # how far from the middle to the top the fog's colour sits
+
+
+def mix(a, b, t):
+    ca = [int(a[i:i + 2], 16) for i in (1, 3, 5)]
+    cb = [int(b[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#" + "".join("%02X" % round(x + (y - x) * t) for x, y in zip(ca, cb))
 
 
 def palettes():
-    for name, sky, fog, track, ground, obstacle in PALETTES:
+    for name, top, middle, track, ground, obstacle in PALETTES:
+        fog = mix(middle, top, HORIZON)
+        sky = [top, middle, fog]
         full = os.path.join(ROOT, "Resources/Palettes/%s.asset.json" % name)
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "w") as f:

@@ -166,8 +166,30 @@ def runner():
     write("Resources/Prefabs/Character/Runner.prefab.json", {"objects": objs})
 
 
+def spline(knots, per=64):
+    """Points of the track as the game's spline draws it: Hermite segments, Catmull-Rom tangents."""
+    n = len(knots)
+    sub = lambda a, b: [a[i] - b[i] for i in range(3)]
+
+    def tangent(i):
+        if i == 0:
+            return sub(knots[1], knots[0])
+        if i == n - 1:
+            return sub(knots[n - 1], knots[n - 2])
+        return [v * 0.5 for v in sub(knots[i + 1], knots[i - 1])]
+
+    pts = []
+    for i in range(n - 1):
+        p0, p1, m0, m1 = knots[i], knots[i + 1], tangent(i), tangent(i + 1)
+        for s in range(per + (1 if i == n - 2 else 0)):
+            t = s / per
+            h00, h10, h01, h11 = 2 * t ** 3 - 3 * t ** 2 + 1, t ** 3 - 2 * t ** 2 + t, -2 * t ** 3 + 3 * t ** 2, t ** 3 - t ** 2
+            pts.append([h00 * p0[k] + h10 * m0[k] + h01 * p1[k] + h11 * m1[k] for k in range(3)])
+    return pts
+
+
 def level(name, knots, obstacles):
-    """knots: track points; obstacles: (kind, z index into the track as distance along z)."""
+    """knots: track points, z rising; obstacles: (kind, z) with kind "scale" or "mesh"."""
     objs = [{"id": 1, "name": name, "components": [{"type": "SceneRoot", "fields": {
         "m_startPosition": [0, 0, 0], "m_endPosition": knots[-1], "m_endPointForward": [0, 0, 1]}}]},
             {"id": 2, "name": "Track", "parent": 1, "transform": {"position": [0, 0.02, 0]},
@@ -178,6 +200,7 @@ def level(name, knots, obstacles):
             {"id": 3, "name": "Runner", "parent": 1, "components": [{"type": "RunnerSpawner", "fields": {
                 "m_template": {"asset": "Prefabs/Character/Runner"}, "m_spline": {"ref": 2, "component": "TrackSpline"}}}]}]
     nid = [10]
+    pts = spline(knots)
 
     def new(o):
         o["id"] = nid[0]
@@ -185,23 +208,29 @@ def level(name, knots, obstacles):
         objs.append(o)
         return o["id"]
 
-    def at(z):
-        # x of the track at depth z, by the straight line between knots.
-        for a, b in zip(knots, knots[1:]):
+    def at(z, lift=0.0):
+        # The track's point at depth z, and its heading there, so gates and triggers stand across it.
+        for a, b in zip(pts, pts[1:]):
             if a[2] <= z <= b[2]:
-                t = (z - a[2]) / (b[2] - a[2])
-                return a[0] + (b[0] - a[0]) * t
-        return knots[-1][0]
+                t = (z - a[2]) / (b[2] - a[2]) if b[2] > a[2] else 0
+                p = [round(a[k] + (b[k] - a[k]) * t, 3) for k in range(3)]
+                yaw = round(math.degrees(math.atan2(b[0] - a[0], b[2] - a[2])), 2)
+                p[1] = round(p[1] + lift, 3)
+                return {"position": p, "rotation": {"euler": [0, yaw, 0]}}
+        raise ValueError("%s: z %s is off the track" % (name, z))
 
     looks = {"m_normalMat": {"asset": "Materials/ObstacleNormal"}, "m_inRangeMat": {"asset": "Materials/ObstacleInRange"},
              "m_activeMat": {"asset": "Materials/ObstacleActive"}}
+    last = knots[0][2]
     for kind, z in obstacles:
-        x = at(z)
-        new({"name": "EnableShrink", "parent": 1, "tag": "EnableShrink", "transform": {"position": [at(z - 12), 1, z - 12]},
+        # The slow-down is granted before the obstacle is in range, and never behind the one before.
+        if z - 12 <= last + 2:
+            raise ValueError("%s: obstacle at z %s is too close to the one before" % (name, z))
+        last = z
+        new({"name": "EnableShrink", "parent": 1, "tag": "EnableShrink", "transform": at(z - 12, 1),
              "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [6, 4, 0.5]}}]})
-        ob = nid[0]
         if kind == "scale":
-            gate = new({"name": "Gate", "parent": 1, "transform": {"position": [x, 0, z]}, "components": []})
+            gate = new({"name": "Gate", "parent": 1, "transform": at(z), "components": []})
             pivots = []
             for i, px in enumerate((-1.2, 0, 1.2)):
                 pv = new({"name": "Pivot%d" % i, "parent": gate, "transform": {"position": [px, 0, 0]}, "components": []})
@@ -217,12 +246,12 @@ def level(name, knots, obstacles):
                            "m_inputSensitivity": 0.04})
             objs[[o["id"] for o in objs].index(gate)]["components"].append({"type": "ShrinkableScale", "id": 9000 + gate, "fields": fields})
             target = 9000 + gate
-        else:
-            blob = new({"name": "Blob", "parent": 1, "transform": {"position": [x, 0, z]}, "components": []})
-            mesh = new({"name": "Mesh", "parent": blob, "transform": {"position": [0, 0, 0], "scale": [2.6, 2.4, 1.2]},
-                        "components": [{"type": "SkinnedMeshRenderer", "fields": {
-                            "m_Mesh": {"asset": "Meshes/Blob"}, "m_BlendShapeWeights": [0],
-                            "m_Materials": [{"asset": "Materials/ObstacleNormal"}]}}]})
+        elif kind == "mesh":
+            blob = new({"name": "Blob", "parent": 1, "transform": at(z), "components": []})
+            new({"name": "Mesh", "parent": blob, "transform": {"position": [0, 0, 0], "scale": [2.6, 2.4, 1.2]},
+                 "components": [{"type": "SkinnedMeshRenderer", "fields": {
+                     "m_Mesh": {"asset": "Meshes/Blob"}, "m_BlendShapeWeights": [0],
+                     "m_Materials": [{"asset": "Materials/ObstacleNormal"}]}}]})
             col = new({"name": "Collider", "parent": blob, "layer": "Obstacle", "transform": {"position": [0, 1, 0]},
                        "components": [{"type": "BoxCollider", "fields": {"size": [2.6, 2, 1]}}]})
             fields = dict(looks)
@@ -230,14 +259,18 @@ def level(name, knots, obstacles):
                            "m_inputSensitivity": -0.08})
             objs[[o["id"] for o in objs].index(blob)]["components"].append({"type": "ShrinkableMesh", "id": 9000 + blob, "fields": fields})
             target = 9000 + blob
-        new({"name": "Range", "parent": 1, "transform": {"position": [at(z - 6), 1, z - 6]},
+        else:
+            raise ValueError("%s: no obstacle kind %r" % (name, kind))
+        new({"name": "Range", "parent": 1, "transform": at(z - 6, 1),
              "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [6, 4, 0.5]}},
                             {"type": "ExecuteOnTrigger", "fields": {"m_events": [{"target": {"ref": target},
                                                                                   "method": "OnEnableShrinkTriggerEnter"}]}}]})
-    end = knots[-1]
-    new({"name": "Finish", "parent": 1, "tag": "Finish", "transform": {"position": [end[0], 1, end[2] - 3]},
+    end = knots[-1][2]
+    if end - 3 <= last + 2:
+        raise ValueError("%s: the finish is too close to the last obstacle" % name)
+    new({"name": "Finish", "parent": 1, "tag": "Finish", "transform": at(end - 3, 1),
          "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [8, 4, 0.5]}}]})
-    arch = new({"name": "Arch", "parent": 1, "transform": {"position": [end[0], 0, end[2] - 3]}, "components": []})
+    arch = new({"name": "Arch", "parent": 1, "transform": at(end - 3), "components": []})
     for px in (-2.4, 2.4):
         new({"name": "Post", "parent": arch, "transform": {"position": [px, 1.6, 0], "scale": [0.35, 3.2, 0.35]},
              "components": [{"type": "MeshFilter", "fields": {"m_Primitive": "Cylinder"}},
@@ -272,14 +305,71 @@ def blob():
         f.write("\n")
 
 
+# Per level: obstacle count, metres between obstacles, how far the track swings aside and how
+# high its hills climb. Each level asks more than the one before.
+LEVELS = [(2, 25, 1.5, 0.0), (3, 22, 2.0, 0.0), (4, 20, 2.5, 0.8), (5, 19, 3.0, 1.2),
+          (5, 18, 3.5, 1.6), (6, 17, 4.0, 2.0), (7, 16, 4.5, 2.4), (8, 15, 5.0, 2.8)]
+# Kinds in play order; each level takes its own slice, so every level from the second has both.
+KINDS = ["scale", "mesh", "mesh", "scale", "scale", "mesh", "scale", "mesh", "mesh", "scale"]
+# The looks, a level each: the sky's top and middle, track, ground, obstacles. The sky is drawn
+# by screen height, so the horizon crosses it high up: lower on the start camera, near the top
+# behind the runner. The fog takes the sky's colour between those two heights, and the ground
+# reaches the horizon fully fogged, so it meets a sky of nearly its own colour and shows no edge.
+PALETTES = [("Meadow", "#6F9FD8", "#B9D6F0", "#3C4250", "#6F8F5A", "#E2553F"),
+            ("Dusk", "#6A5396", "#E3A0A6", "#4A3B52", "#B07A5A", "#8E44AD"),
+            ("Mint", "#5FAFB0", "#BDE8DC", "#35505A", "#7FBF9A", "#F07A3C"),
+            ("Desert", "#7FB0D8", "#F2D7A6", "#6A4E3A", "#D8B27A", "#2F7FBF"),
+            ("Berry", "#8160A8", "#E3A6C8", "#3E2F4F", "#B27AA8", "#2DB39A"),
+            ("Ice", "#5E93C8", "#C6E2F5", "#34465E", "#9FC0D6", "#E0405A"),
+            ("Ember", "#A04A4A", "#F0A070", "#3B2A2A", "#A8644A", "#FFD03A"),
+            ("Night", "#1E2850", "#4A5C9A", "#232838", "#3E4A6A", "#FF9A3C")]
+HORIZON = 0.65  # how far from the middle to the top the fog's colour sits
+
+
+def mix(a, b, t):
+    ca = [int(a[i:i + 2], 16) for i in (1, 3, 5)]
+    cb = [int(b[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#" + "".join("%02X" % round(x + (y - x) * t) for x, y in zip(ca, cb))
+
+
+def palettes():
+    for name, top, middle, track, ground, obstacle in PALETTES:
+        fog = mix(middle, top, HORIZON)
+        sky = [top, middle, fog]
+        full = os.path.join(ROOT, "Resources/Palettes/%s.asset.json" % name)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w") as f:
+            f.write('{"type": "LevelPalette", "fields": {"m_sky": %s, "m_fog": "%s",\n' % (json.dumps(sky), fog))
+            f.write('  "m_trackMaterial": {"asset": "Materials/Track"}, "m_track": "%s",\n' % track)
+            f.write('  "m_groundMaterial": {"asset": "Materials/Ground"}, "m_ground": "%s",\n' % ground)
+            f.write('  "m_obstacleMaterial": {"asset": "Materials/ObstacleNormal"}, "m_obstacle": "%s"}}\n' % obstacle)
+
+
 def levels():
-    level("Level01", [[0, 0, -14], [0, 0, 0], [0, 0, 20], [1.5, 0, 45], [0, 0, 70]], [("scale", 30), ("mesh", 55)])
-    level("Level02", [[0, 0, -14], [0, 0, 0], [0, 0, 15], [-2, 0, 35], [2, 0, 60], [0, 0, 85]], [("mesh", 25), ("scale", 48), ("scale", 70)])
-    with open(os.path.join(ROOT, "Resources/Levels/LevelList.asset.json"), "w") if os.makedirs(
-            os.path.join(ROOT, "Resources/Levels"), exist_ok=True) is None else None as f:
-        json.dump({"type": "SimpleSceneListData", "fields": {"levels": [
-            {"clientId": "level_01", "scene": {"m_name": "Level01"}},
-            {"clientId": "level_02", "scene": {"m_name": "Level02"}}]}}, f, indent=1)
+    entries = []
+    kind = 0
+    for i, (count, gap, swing, hill) in enumerate(LEVELS):
+        name = "Level%02d" % (i + 1)
+        first = 30
+        end = first + (count - 1) * gap + 16
+        # A straight run-up to the start, bends every 20 m or so, and a straight finish.
+        knots = [[0, 0, -14], [0, 0, 0], [0, 0, 12]]
+        bends = max(2, round((end - 24) / 20))
+        for b in range(1, bends):
+            z = 12 + (end - 24) * b / bends
+            side = swing if (b + i) % 2 else -swing
+            up = hill * math.sin(math.pi * b / bends)
+            knots.append([round(side, 2), round(up, 2), round(z, 2)])
+        knots += [[0, 0, end - 12], [0, 0, end]]
+        obstacles = []
+        for k in range(count):
+            obstacles.append((KINDS[kind % len(KINDS)], first + k * gap))
+            kind += 1
+        level(name, knots, obstacles)
+        entries.append({"clientId": "level_%02d" % (i + 1), "scene": {"m_name": name}})
+    os.makedirs(os.path.join(ROOT, "Resources/Levels"), exist_ok=True)
+    with open(os.path.join(ROOT, "Resources/Levels/LevelList.asset.json"), "w") as f:
+        json.dump({"type": "SimpleSceneListData", "fields": {"levels": entries}}, f, indent=1)
         f.write("\n")
 
 
@@ -287,4 +377,5 @@ if __name__ == "__main__":
     screens()
     runner()
     blob()
+    palettes()
     levels()

@@ -157,8 +157,9 @@ const Font::Glyph* Font::GetGlyph(uint32_t codepoint, int size, FontStyle style)
     g.height = static_cast<float>(bm.rows);
     const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
     if (w > 0 && h > 0) {
-        if (m_penX + w + 1 > ATLAS_SIZE) m_penX = 1, m_penY += m_rowHeight + 1, m_rowHeight = 0;
-        if (w + 2 > ATLAS_SIZE || m_penY + h + 1 > ATLAS_SIZE) {
+        if (m_penX + w + GLYPH_GAP > ATLAS_SIZE)
+            m_penX = GLYPH_GAP, m_penY += m_rowHeight + GLYPH_GAP, m_rowHeight = 0;
+        if (w + 2 * GLYPH_GAP > ATLAS_SIZE || m_penY + h + GLYPH_GAP > ATLAS_SIZE) {
             if (!m_full)
                 Debug::LogError(
                     fmt::format("The glyph atlas of font \"{}\" is full: new glyphs are not drawn.", name));
@@ -179,7 +180,7 @@ const Font::Glyph* Font::GetGlyph(uint32_t codepoint, int size, FontStyle style)
         g.u1 = static_cast<float>(m_penX + w) * s;
         g.v1 = static_cast<float>(ATLAS_SIZE - m_penY) * s;
         g.v0 = static_cast<float>(ATLAS_SIZE - m_penY - h) * s;
-        m_penX += w + 1;
+        m_penX += w + GLYPH_GAP;
         m_rowHeight = std::max(m_rowHeight, h);
         m_atlasDirty = true;
         ++m_rendered;

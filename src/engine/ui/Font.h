@@ -49,6 +49,10 @@ public:
     int glyphsRendered() const { return m_rendered; }
 
     static constexpr int ATLAS_SIZE = 1024;
+    // Empty texels between glyphs. The atlas is mipmapped and text drawn smaller than it was
+    // rasterised samples the smaller levels, which merge neighbouring texels: a one-texel gap let the
+    // stem of the next glyph bleed in as a thin bar beside a letter.
+    static constexpr int GLYPH_GAP = 4;
     static constexpr int MAX_SIZE = 300;  // pixel sizes are clamped to 1..MAX_SIZE
 
 protected:
@@ -64,7 +68,7 @@ private:
     std::unordered_map<uint64_t, Glyph> m_glyphs;
     std::unique_ptr<Texture2D> m_atlas;
     bool m_atlasDirty = true;
-    int m_penX = 1, m_penY = 1, m_rowHeight = 0;  // shelf packing, from the top row down
+    int m_penX = GLYPH_GAP, m_penY = GLYPH_GAP, m_rowHeight = 0;  // shelf packing, from the top row down
     bool m_full = false;
     int m_rendered = 0;
 };

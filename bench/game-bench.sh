@@ -26,7 +26,7 @@ for mode in no-render headless; do
   for _ in 1 2 3 4 5; do
     rm -rf "$work/d"
     t0=$(date +%s%N)
-    "$runner" --"$mode" --max-seconds 0.016 --data-dir "$work/d" >/dev/null 2>&1
+    "$runner" --"$mode" --max-seconds 0.017 --data-dir "$work/d" >/dev/null 2>&1
     ms=$((($(date +%s%N) - t0) / 1000000))
     if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
   done

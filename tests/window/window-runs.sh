@@ -126,9 +126,10 @@ case "$what" in
     ;;
   shrink)
     # The bot, told to lose, only taps PLAY and the end screen and reports the run; the finger
-    # between is xdotool's on the real window. Shots cost frames here, so only the bot's moments
-    # are taken, and the window's game time keeps to wall time (the pace case).
-    every=1000 start --autoplay=lose
+    # between is xdotool's on the real window. The finger keeps to wall time, so frames must stay
+    # cheap for game time to keep to it too on a loaded machine: a small window at the lowest
+    # quality, and only the bot's moments shot.
+    every=1000 start --autoplay=lose --quality Low --width 270 --height 480
     for _ in $(seq 600); do ls "$work/shots" 2>/dev/null | grep -q -- '-start-.*\.png$' && break; sleep 0.02; done
     ls "$work/shots" 2>/dev/null | grep -q -- '-start-.*\.png$' || fail "the start screen never showed"
     t0=$(date +%s.%N)

@@ -130,8 +130,8 @@ case "$what" in
     # cheap for game time to keep to it too on a loaded machine: a small window at the lowest
     # quality, and only the bot's moments shot.
     every=1000 start --autoplay=lose --quality Low --width 270 --height 480
-    for _ in $(seq 600); do ls "$work/shots" 2>/dev/null | grep -q -- '-start-.*\.png$' && break; sleep 0.02; done
-    ls "$work/shots" 2>/dev/null | grep -q -- '-start-.*\.png$' || fail "the start screen never showed"
+    for _ in $(seq 600); do compgen -G "$work/shots/*-start-*.png" >/dev/null && break; sleep 0.02; done
+    compgen -G "$work/shots/*-start-*.png" >/dev/null || fail "the start screen never showed"
     t0=$(date +%s.%N)
     since() { awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }'; }
     until_since() { while awk -v s="$(since)" -v u="$1" 'BEGIN { exit !(s < u) }'; do sleep 0.01; done; }

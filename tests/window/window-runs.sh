@@ -6,6 +6,8 @@
 #   window-runs.sh RUNNER close        the window fits the screen; destroyed from outside, the run
 #                                      saves and exits 0
 #   window-runs.sh RUNNER lost         the X server goes away: the run saves and exits 0
+#   window-runs.sh RUNNER shrink       level 1 with a finger from xdotool: press when the first
+#                                      obstacle is reached, slide down, release; the runner gets past it
 # Exits 77 (skipped) when a tool is missing.
 set -euo pipefail
 runner=$1
@@ -40,7 +42,7 @@ for _ in $(seq 100); do xdotool get_desktop >/dev/null 2>&1 && break; sleep 0.05
 # offscreen runs of the same code.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 start() {
-  "$runner" --data-dir "$work/data" --screenshot-dir "$work/shots" --screenshot-every 0.5 "$@" \
+  "$runner" --data-dir "$work/data" --screenshot-dir "$work/shots" --screenshot-every "${every:-0.5}" "$@" \
     >"$work/out" 2>"$work/err" &
   runner_pid=$!
   pids+=("$runner_pid")
@@ -121,6 +123,42 @@ case "$what" in
     kill "$xvfb_pid"
     finish
     grep -q "connection to the display was lost" "$work/err" || fail "the loss was not reported"
+    ;;
+  shrink)
+    # The bot, told to lose, only taps PLAY and the end screen and reports the run; the finger
+    # between is xdotool's on the real window. The finger keeps to wall time, so frames must stay
+    # cheap for game time to keep to it too on a loaded machine: a small window at the lowest
+    # quality, and only the bot's moments shot.
+    every=1000 start --autoplay=lose --quality Low --width 270 --height 480
+    for _ in $(seq 600); do compgen -G "$work/shots/*-start-*.png" >/dev/null && break; sleep 0.02; done
+    compgen -G "$work/shots/*-start-*.png" >/dev/null || fail "the start screen never showed"
+    t0=$(date +%s.%N)
+    since() { awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }'; }
+    until_since() { while awk -v s="$(since)" -v u="$1" 'BEGIN { exit !(s < u) }'; do sleep 0.01; done; }
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    x=$((X + WIDTH / 2))
+    # PLAY is tapped 10 frames after the start shot; the runner accelerates to 7 m/s and is in the
+    # first gate's range zone (z = 24, the gate at 30) from 4.0 to 4.6 s after the shot.
+    until_since 4.25
+    xdotool mousemove --sync "$x" $((Y + HEIGHT * 15 / 100)) mousedown 1
+    held=$(since)
+    # Slow motion ramps in over 0.3 s; then down the screen in big strokes.
+    until_since 4.6
+    for step in 35 55 75 90; do
+      xdotool mousemove --sync "$x" $((Y + HEIGHT * step / 100))
+      sleep 0.05
+    done
+    # The three pivots shrink one after another (0.15 s each) before the collider goes.
+    until_since 5.6
+    xdotool mouseup 1
+    finish
+    line=$(grep -m1 '^run 1:' "$work/out") || fail "no run line"
+    echo "$line (pressed $held s after the start screen)"
+    # Stopped by the first gate the run ends at about 7.7 s; past it, at the second obstacle (11.3 s)
+    # or at the finish.
+    secs=$(echo "$line" | sed -E 's/.* after ([0-9.]+) s.*/\1/')
+    echo "$line" | grep -q level_complete || awk -v s="$secs" 'BEGIN { exit !(s > 9.5) }' ||
+      fail "the runner did not get past the first obstacle ($line)"
     ;;
   *)
     echo "unknown case $what"

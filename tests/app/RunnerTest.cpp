@@ -406,11 +406,12 @@ TEST_F(Runner, WindowRunUnderAVirtualXServerShowsTheScene) {
 TEST_F(Runner, ClosingTheRealWindowEndsTheRunThroughTheQuitPath) {
     if (!LauncherWords().empty()) GTEST_SKIP() << "the window run is checked on the build machine only";
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run here";
-    // Thirty paced seconds: only the close ends it early. The closer retries until the window is up.
+    // Thirty paced seconds: only the close ends it early. The closer asks again until the game is
+    // gone: a close that arrives while SDL is still making its window is not seen by it.
     const std::string script = std::string(
         "\"$0\" --realtime --scene RenderDemo --max-seconds 30 --width 90 "
         "--height 160 --data-dir \"$1\" & runner=$!; "
-        "for i in $(seq 200); do \"$2\" && break; sleep 0.1; done; "
+        "for i in $(seq 100); do kill -0 $runner 2>/dev/null || break; \"$2\"; sleep 0.2; done; "
         "wait $runner");
     RunResult run =
         RunProgram("xvfb-run",

@@ -71,7 +71,7 @@ public:
             // The liveness check lives in the invoker, so other delegates pay nothing for it.
             if (object) d.m_alive = static_cast<const Object*>(object)->Handle();
             d.m_invoke = [](const Delegate& self, A... args) -> R {
-                if (!detail::Resolve(self.m_alive)) {
+                if (!detail::IsLive(self.m_alive)) {
                     if constexpr (std::is_void_v<R>)
                         return;
                     else
@@ -91,7 +91,7 @@ public:
 
     explicit operator bool() const { return m_invoke != nullptr; }
     // False when bound to an engine object that has been destroyed.
-    bool IsTargetAlive() const { return m_alive.index == UINT32_MAX || detail::Resolve(m_alive); }
+    bool IsTargetAlive() const { return m_alive.index == UINT32_MAX || detail::IsLive(m_alive); }
     const void* Target() const { return m_target; }
     // With Target(), what equality compares: lets a container index delegates.
     const void* Tag() const { return m_tag; }

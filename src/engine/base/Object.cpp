@@ -9,7 +9,14 @@
 namespace engine {
 
 namespace {
-std::vector<uint32_t> s_freeSlots;
+// A free slot with the generation it will hand out, so that taking or giving back a slot only
+// writes the table: after many create/destroy rounds the free order is scattered over it, and a
+// read there missed the cache on almost every object.
+struct FreeSlot {
+    uint32_t index;
+    uint32_t generation;
+};
+std::vector<FreeSlot> s_freeSlots;
 int s_nextInstanceId = 1;
 int s_liveCount = 0;
 Object::DestroyQueue s_destroyQueue;
@@ -21,16 +28,15 @@ void Object::InstallDestroyQueue(const DestroyQueue& queue) {
 
 Object::Object() : m_instanceId(s_nextInstanceId++) {
     auto& slots = detail::g_objectSlots;
-    uint32_t index;
     if (!s_freeSlots.empty()) {
-        index = s_freeSlots.back();
+        const FreeSlot free = s_freeSlots.back();
         s_freeSlots.pop_back();
+        m_handle = {free.index, free.generation};
     } else {
-        index = static_cast<uint32_t>(slots.size());
+        m_handle = {static_cast<uint32_t>(slots.size()), detail::ObjectSlot{}.generation};
         slots.push_back({});
     }
-    slots[index].object = this;
-    m_handle = {index, slots[index].generation};
+    slots[m_handle.index].object = this;
     ++s_liveCount;
 }
 
@@ -41,10 +47,9 @@ Object::~Object() {
 void Object::ReleaseHandle() {
     if (!m_holdsSlot) return;
     m_holdsSlot = false;
-    auto& slot = detail::g_objectSlots[m_handle.index];
-    slot.object = nullptr;
-    ++slot.generation;  // every handle to this object now reads as null
-    s_freeSlots.push_back(m_handle.index);
+    const uint32_t next = m_handle.generation + 1;  // every handle to this object now reads as null
+    detail::g_objectSlots[m_handle.index] = {nullptr, next};
+    s_freeSlots.push_back({m_handle.index, next});
     --s_liveCount;
 }
 

@@ -27,6 +27,10 @@ inline Object* Resolve(ObjectHandle h) {
     const ObjectSlot& slot = g_objectSlots[h.index];
     return slot.generation == h.generation ? slot.object : nullptr;
 }
+// Resolve without the object load: a slot carries a handle's generation only while that object lives.
+inline bool IsLive(ObjectHandle h) {
+    return h.index < g_objectSlots.size() && g_objectSlots[h.index].generation == h.generation;
+}
 }  // namespace detail
 
 // Where an object is in its life. Only the life-cycle code (class Lifecycle) moves it on.
@@ -72,7 +76,7 @@ public:
     // Queued for destruction, or already on its way out.
     bool IsDestroyRequested() const { return m_destroyQueued || m_lifeState >= LifeState::Disabling; }
 
-    static bool IsAlive(ObjectHandle handle) { return detail::Resolve(handle) != nullptr; }
+    static bool IsAlive(ObjectHandle handle) { return detail::IsLive(handle); }
     static int LiveObjectCount();
 
     // Objects this one owns outside its described fields (a renderer's material instances), so

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/base/Delegate.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Objects.h"
@@ -169,6 +171,36 @@ TEST_F(Lifecycle, ReusedSlotIsNotMistakenForTheOldObject) {
     GameObject* fresh = GameObject::Create("fresh");
     EXPECT_FALSE(old);
     EXPECT_TRUE(engine::Ref<GameObject>(fresh));
+}
+
+struct SlotUser : engine::Object {
+    int hits = 0;
+    void Hit() { ++hits; }
+};
+
+TEST_F(Lifecycle, SlotReusedManyTimesKeepsEveryOldHandleDead) {
+    // Each round frees the slot the round before took, so every object below shares one slot.
+    std::vector<engine::ObjectHandle> old;
+    std::vector<engine::Delegate<void()>> bound;
+    auto live = std::make_unique<SlotUser>();
+    for (int round = 0; round < 4; ++round) {
+        old.push_back(live->Handle());
+        bound.push_back(engine::Delegate<void()>::Bind<&SlotUser::Hit>(live.get()));
+        EXPECT_TRUE(bound.back().IsTargetAlive());
+        live.reset();
+        live = std::make_unique<SlotUser>();
+        EXPECT_EQ(live->Handle().index, old.back().index);
+    }
+    EXPECT_TRUE(engine::Object::IsAlive(live->Handle()));
+    EXPECT_EQ(engine::detail::Resolve(live->Handle()), live.get());
+    for (size_t i = 0; i < old.size(); ++i) {
+        EXPECT_NE(old[i], live->Handle());
+        EXPECT_FALSE(engine::Object::IsAlive(old[i])) << i;
+        EXPECT_EQ(engine::detail::Resolve(old[i]), nullptr) << i;
+        EXPECT_FALSE(bound[i].IsTargetAlive()) << i;
+        bound[i]();  // skipped: the object it names is gone (asan reports it otherwise)
+    }
+    EXPECT_EQ(live->hits, 0);
 }
 
 TEST_F(Lifecycle, DestroyedDuringUpdateStopsGettingCallbacksAfterTheFrame) {

@@ -188,8 +188,79 @@ def spline(knots, per=64):
     return pts
 
 
-def level(name, knots, obstacles):
-    """knots: track points, z rising; obstacles: (kind, z) with kind "scale" or "mesh"."""
+# The runner's capsule, around the track's centre line, and the room a moving obstacle must leave.
+RUNNER_RADIUS = 0.35
+RUNNER_HEIGHT = (0.1, 1.9)
+BLOCK_MARGIN = 0.25
+# Metres from the range zone to the nearest point an obstacle may reach: the slowed approach
+# needs that much room for the slide that clears it.
+RANGE_ROOM = 3.5
+# The gates' and blobs' solid boxes: width across the track, depth along it.
+SOLID = {"scale": (3.6, 0.8), "mesh": (2.6, 1.0)}
+# Both ends of a pass rest: a smoothstep, slopes 0 at both keys.
+EASE_IN_OUT = [{"time": 0, "value": 0}, {"time": 1, "value": 1}]
+
+
+def smoothstep(f):
+    return f * f * (3 - 2 * f)
+
+
+def motion_pose(move, phase):
+    """Where a moving obstacle stands, in its holder's frame, `phase` seconds into its pattern."""
+    kind, size, seconds, _ = move
+    passes = int(phase // seconds)
+    f = smoothstep(phase / seconds - passes)
+    if passes % 2:
+        f = 1 - f
+    v = -size + 2 * size * f
+    return ([round(v, 4), 0, 0], [0, 0, 0]) if kind == "slide" else ([0, 0, 0], [0, round(v, 3), 0])
+
+
+def check_motion(name, obstacle, move):
+    """Refuses a moving obstacle the runner could pass without shrinking it, or meet before its range."""
+    kind, size, seconds, offset = move
+    width, depth = SOLID[obstacle]
+    if not (seconds > 0 and 0 <= offset < seconds and size > 0):
+        raise ValueError("%s: %s needs a positive size and time, and an offset within one pass" % (name, kind))
+    if kind == "slide":
+        # The solid box must cover the runner's line at both ends of the slide.
+        if size + RUNNER_RADIUS + BLOCK_MARGIN > width / 2:
+            raise ValueError("%s: a slide of %s m opens the track beside the %s obstacle" % (name, size, obstacle))
+        reach = depth / 2
+    elif kind == "swing":
+        # Turning about the track's centre it always stands across the line; at its widest it
+        # comes nearer the range zone.
+        if obstacle != "scale" or size > 45:
+            raise ValueError("%s: only a gate swings, by 45 degrees at most" % name)
+        a = math.radians(size)
+        reach = width / 2 * math.sin(a) + depth / 2 * math.cos(a)
+    else:
+        raise ValueError("%s: no motion %r" % (name, kind))
+    if reach + RUNNER_RADIUS > 6 - RANGE_ROOM:
+        raise ValueError("%s: the %s obstacle reaches too near its range zone" % (name, kind))
+
+
+def mover(new, name, parent, pose, move):
+    """A holder standing across the track whose pattern movement carries the obstacle made next."""
+    kind, size, seconds, offset = move
+    holder = new({"name": "Mover", "parent": parent, "transform": pose, "components": []})
+    # The obstacle is made next, so it takes the following id.
+    target = holder + 1
+    position, euler = motion_pose(move, offset)
+    axis = [1, 0, 0] if kind == "slide" else [0, 1, 0]
+    fields = {"m_type": "POSITION" if kind == "slide" else "ROTATION",
+              "m_initial": [-size * a if a else 0 for a in axis], "m_end": [size * a if a else 0 for a in axis],
+              "m_pingpong": True, "m_duration": seconds, "m_loops": -1, "m_curve": EASE_IN_OUT,
+              "m_timeOffset": offset, "m_playAtStart": True,
+              "m_MovementTransform": {"ref": target, "component": "Transform"}}
+    return holder, {"position": position, "rotation": {"euler": euler}}, fields
+
+
+def level(name, knots, obstacles, moves=None):
+    """knots: track points, z rising; obstacles: (kind, z) with kind "scale" or "mesh"; moves: the
+    motions of some obstacles by their index, (kind, size, seconds a pass, seconds in at load)
+    with kind "slide" (metres either side) or "swing" (degrees either way)."""
+    moves = moves or {}
     objs = [{"id": 1, "name": name, "components": [{"type": "SceneRoot", "fields": {
         "m_startPosition": [0, 0, 0], "m_endPosition": knots[-1], "m_endPointForward": [0, 0, 1]}}]},
             {"id": 2, "name": "Track", "parent": 1, "transform": {"position": [0, 0.02, 0]},
@@ -222,15 +293,19 @@ def level(name, knots, obstacles):
     looks = {"m_normalMat": {"asset": "Materials/ObstacleNormal"}, "m_inRangeMat": {"asset": "Materials/ObstacleInRange"},
              "m_activeMat": {"asset": "Materials/ObstacleActive"}}
     last = knots[0][2]
-    for kind, z in obstacles:
+    for index, (kind, z) in enumerate(obstacles):
         # The slow-down is granted before the obstacle is in range, and never behind the one before.
         if z - 12 <= last + 2:
             raise ValueError("%s: obstacle at z %s is too close to the one before" % (name, z))
         last = z
         new({"name": "EnableShrink", "parent": 1, "tag": "EnableShrink", "transform": at(z - 12, 1),
              "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [6, 4, 0.5]}}]})
+        parent, pose, pattern = 1, at(z), None
+        if index in moves:
+            check_motion(name, kind, moves[index])
+            parent, pose, pattern = mover(new, name, 1, pose, moves[index])
         if kind == "scale":
-            gate = new({"name": "Gate", "parent": 1, "transform": at(z), "components": []})
+            gate = new({"name": "Gate", "parent": parent, "transform": pose, "components": []})
             pivots = []
             for i, px in enumerate((-1.2, 0, 1.2)):
                 pv = new({"name": "Pivot%d" % i, "parent": gate, "transform": {"position": [px, 0, 0]}, "components": []})
@@ -247,7 +322,7 @@ def level(name, knots, obstacles):
             objs[[o["id"] for o in objs].index(gate)]["components"].append({"type": "ShrinkableScale", "id": 9000 + gate, "fields": fields})
             target = 9000 + gate
         elif kind == "mesh":
-            blob = new({"name": "Blob", "parent": 1, "transform": at(z), "components": []})
+            blob = new({"name": "Blob", "parent": parent, "transform": pose, "components": []})
             new({"name": "Mesh", "parent": blob, "transform": {"position": [0, 0, 0], "scale": [2.6, 2.4, 1.2]},
                  "components": [{"type": "SkinnedMeshRenderer", "fields": {
                      "m_Mesh": {"asset": "Meshes/Blob"}, "m_BlendShapeWeights": [0],
@@ -261,6 +336,10 @@ def level(name, knots, obstacles):
             target = 9000 + blob
         else:
             raise ValueError("%s: no obstacle kind %r" % (name, kind))
+        if pattern:
+            if target - 9000 != parent + 1:
+                raise ValueError("%s: the mover lost its obstacle" % name)
+            objs[[o["id"] for o in objs].index(parent)]["components"].append({"type": "PatternMovement", "fields": pattern})
         new({"name": "Range", "parent": 1, "transform": at(z - 6, 1),
              "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [6, 4, 0.5]}},
                             {"type": "ExecuteOnTrigger", "fields": {"m_events": [{"target": {"ref": target},
@@ -309,6 +388,11 @@ def blob():
 # high its hills climb. Each level asks more than the one before.
 LEVELS = [(2, 25, 1.5, 0.0), (3, 22, 2.0, 0.0), (4, 20, 2.5, 0.8), (5, 19, 3.0, 1.2),
           (5, 18, 3.5, 1.6), (6, 17, 4.0, 2.0), (7, 16, 4.5, 2.4), (8, 15, 5.0, 2.8)]
+# The later levels' moving obstacles, by level and obstacle index: (motion, size, seconds a pass,
+# seconds in at load). Gates slide across the track or swing about its centre; blobs sway.
+MOVES = {6: {4: ("slide", 1.1, 1.6, 0.0)},
+         7: {1: ("swing", 25, 1.3, 0.4), 3: ("slide", 0.6, 1.2, 0.6)},
+         8: {2: ("slide", 1.1, 1.4, 0.7), 3: ("slide", 0.6, 1.1, 0.0), 7: ("swing", 30, 1.2, 0.3)}}
 # Kinds in play order; each level takes its own slice, so every level from the second has both.
 KINDS = ["scale", "mesh", "mesh", "scale", "scale", "mesh", "scale", "mesh", "mesh", "scale"]
 # The looks, a level each: the sky's top and middle, track, ground, obstacles. The sky is drawn
@@ -365,7 +449,7 @@ def levels():
         for k in range(count):
             obstacles.append((KINDS[kind % len(KINDS)], first + k * gap))
             kind += 1
-        level(name, knots, obstacles)
+        level(name, knots, obstacles, MOVES.get(i + 1))
         entries.append({"clientId": "level_%02d" % (i + 1), "scene": {"m_name": name}})
     os.makedirs(os.path.join(ROOT, "Resources/Levels"), exist_ok=True)
     with open(os.path.join(ROOT, "Resources/Levels/LevelList.asset.json"), "w") as f:

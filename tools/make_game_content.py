@@ -357,7 +357,88 @@ def level(name, knots, obstacles, moves=None):
     new({"name": "Banner", "parent": arch, "transform": {"position": [0, 3.3, 0], "scale": [5.2, 0.6, 0.3]},
          "components": [{"type": "MeshFilter", "fields": {"m_Primitive": "Cube"}},
                         {"type": "MeshRenderer", "fields": {"m_Materials": [{"asset": "Materials/Finish"}]}}]})
+    for template, side, spacing in DECOR_ROWS:
+        row = new(decor_row(name, pts, side, template, spacing))
+        for c in objs[-1]["components"]:
+            if c["type"] == "SplinePlacer":
+                c["fields"]["m_spline"]["ref"] = row
     write("Scenes/%s.scene.json" % name, {"objects": objs})
+
+
+# Decoration rows: which template, how far beside the track's centre (negative: left) and the
+# metres between copies.
+DECOR_ROWS = [("Lamp", -3.4, 12.0), ("Tree", 4.4, 8.0)]
+DECOR_JOINTS = 10.0  # metres between the row's joints
+
+
+def decor():
+    """The row templates, from rounded parts, in materials the level's palette tints."""
+    # Copies face along the row; a lamp's arm reaches right, over the track of the left row.
+    part = lambda name, prim, pos, scale, mat, euler=(0, 0, 0): {
+        "name": name, "parent": 1, "transform": {"position": pos, "scale": scale, "rotation": {"euler": list(euler)}},
+                                                "components": [{"type": "MeshFilter", "fields": {"m_Primitive": prim}},
+                                                               {"type": "MeshRenderer", "fields": {"m_Materials": [{"asset": mat}]}}]}
+    templates = {
+        "Lamp": [part("Post", "Cylinder", [0, 1.4, 0], [0.16, 1.4, 0.16], "Materials/DecorWood"),
+                 part("Arm", "Capsule", [0.3, 2.75, 0], [0.1, 0.35, 0.1], "Materials/DecorWood", [0, 0, 90]),
+                 part("Light", "Sphere", [0.62, 2.68, 0], [0.4, 0.4, 0.4], "Materials/DecorLamp")],
+        "Tree": [part("Trunk", "Cylinder", [0, 0.6, 0], [0.22, 0.6, 0.22], "Materials/DecorWood"),
+                 part("Crown", "Sphere", [0, 1.7, 0], [1.5, 1.4, 1.5], "Materials/DecorLeaf"),
+                 part("Top", "Sphere", [0.15, 2.45, 0.05], [0.9, 0.85, 0.9], "Materials/DecorLeaf")],
+    }
+    for name, parts in templates.items():
+        objs = [{"id": 1, "name": name, "components": []}]
+        for i, o in enumerate(parts):
+            o["id"] = 2 + i
+            objs.append(o)
+        write("Resources/Prefabs/Decor/%s.prefab.json" % name, {"objects": objs})
+    # The palette sets the wood and leaf colours per level; the lamps glow the same everywhere.
+    for name, shader, colour in (("DecorWood", "Lit", "#8A6A4A"), ("DecorLeaf", "Lit", "#4F8A4A"),
+                                 ("DecorLamp", "Unlit", "#FFF1C4")):
+        with open(os.path.join(ROOT, "Resources/Materials/%s.asset.json" % name), "w") as f:
+            f.write('{"type": "Material", "fields": {"m_Shader": "%s", "m_Color": "%s"}}\n' % (shader, colour))
+
+
+def decor_row(name, pts, side, template, spacing):
+    """A Bezier spline `side` metres beside the track on the ground and a placer along it. The
+    joints follow the track every DECOR_JOINTS metres; the handles are a third of the way to the
+    neighbours' chord (Catmull-Rom), so the row bends with the track."""
+    lengths = [0.0]
+    for a, b in zip(pts, pts[1:]):
+        lengths.append(lengths[-1] + math.dist(a, b))
+    # Clear of the run-up's start and of the finish arch.
+    start, stop = 12.0, lengths[-1] - 6.0
+    count = max(2, round((stop - start) / DECOR_JOINTS) + 1)
+    joints = []
+    i = 0
+    for k in range(count):
+        want = start + (stop - start) * k / (count - 1)
+        while i < len(pts) - 2 and lengths[i + 1] < want:
+            i += 1
+        a, b = pts[i], pts[i + 1]
+        dx, dz = b[0] - a[0], b[2] - a[2]
+        n = math.hypot(dx, dz) or 1.0
+        # The right of the heading, on the ground.
+        joints.append([a[0] + dz / n * side, -0.05, a[2] - dx / n * side])
+    points = []
+    for k, j in enumerate(joints):
+        prev, nxt = joints[max(k - 1, 0)], joints[min(k + 1, len(joints) - 1)]
+        tangent = [(nxt[c] - prev[c]) / 6 for c in range(3)]
+        if k > 0:
+            points.append([j[c] - tangent[c] for c in range(3)])
+        points.append(j)
+        if k < len(joints) - 1:
+            points.append([j[c] + tangent[c] for c in range(3)])
+    points = [[round(v, 3) for v in p] for p in points]
+    density = max(2, round((stop - start) / spacing) + 1)
+    if not (2 <= density <= 10000):
+        raise ValueError("%s: a row of %s copies" % (name, density))
+    return {"name": template + "Row", "parent": 1, "components": [
+        {"type": "Spline", "fields": {"m_points": points, "m_modes": ["Aligned"] * len(joints),
+                                               "m_distributedEvaluation": True, "m_isInWorldSpace": True}},
+        {"type": "SplinePlacer", "fields": {"m_spline": {"ref": "self", "component": "Spline"}, "m_density": density,
+                                            "m_objectToSpawn": {"asset": "Prefabs/Decor/" + template},
+                                            "m_faceDirection": True}}]}
 
 
 def blob():
@@ -395,18 +476,19 @@ MOVES = {6: {4: ("slide", 1.1, 1.6, 0.0)},
          8: {2: ("slide", 1.1, 1.4, 0.7), 3: ("slide", 0.6, 1.1, 0.0), 7: ("swing", 30, 1.2, 0.3)}}
 # Kinds in play order; each level takes its own slice, so every level from the second has both.
 KINDS = ["scale", "mesh", "mesh", "scale", "scale", "mesh", "scale", "mesh", "mesh", "scale"]
-# The looks, a level each: the sky's top and middle, track, ground, obstacles. The sky is drawn
+# The looks, a level each: the sky's top and middle, track, ground, obstacles, the decorations'
+# wood and leaves. The sky is drawn
 # by screen height, so the horizon crosses it high up: lower on the start camera, near the top
 # behind the runner. The fog takes the sky's colour between those two heights, and the ground
 # reaches the horizon fully fogged, so it meets a sky of nearly its own colour and shows no edge.
-PALETTES = [("Meadow", "#6F9FD8", "#B9D6F0", "#3C4250", "#6F8F5A", "#E2553F"),
-            ("Dusk", "#6A5396", "#E3A0A6", "#4A3B52", "#B07A5A", "#8E44AD"),
-            ("Mint", "#5FAFB0", "#BDE8DC", "#35505A", "#7FBF9A", "#F07A3C"),
-            ("Desert", "#7FB0D8", "#F2D7A6", "#6A4E3A", "#D8B27A", "#2F7FBF"),
-            ("Berry", "#8160A8", "#E3A6C8", "#3E2F4F", "#B27AA8", "#2DB39A"),
-            ("Ice", "#5E93C8", "#C6E2F5", "#34465E", "#9FC0D6", "#E0405A"),
-            ("Ember", "#A04A4A", "#F0A070", "#3B2A2A", "#A8644A", "#FFD03A"),
-            ("Night", "#1E2850", "#4A5C9A", "#232838", "#3E4A6A", "#FF9A3C")]
+PALETTES = [("Meadow", "#6F9FD8", "#B9D6F0", "#3C4250", "#6F8F5A", "#E2553F", "#7A5A3E", "#3F7F3A"),
+            ("Dusk", "#6A5396", "#E3A0A6", "#4A3B52", "#B07A5A", "#8E44AD", "#5A3E48", "#C0607A"),
+            ("Mint", "#5FAFB0", "#BDE8DC", "#35505A", "#7FBF9A", "#F07A3C", "#6A5A4A", "#2F8F74"),
+            ("Desert", "#7FB0D8", "#F2D7A6", "#6A4E3A", "#D8B27A", "#2F7FBF", "#8A6A48", "#7A9A4A"),
+            ("Berry", "#8160A8", "#E3A6C8", "#3E2F4F", "#B27AA8", "#2DB39A", "#5A4060", "#7A3F8A"),
+            ("Ice", "#5E93C8", "#C6E2F5", "#34465E", "#9FC0D6", "#E0405A", "#6A7A8A", "#E8F2FA"),
+            ("Ember", "#A04A4A", "#F0A070", "#3B2A2A", "#A8644A", "#FFD03A", "#4A3028", "#D8602A"),
+            ("Night", "#1E2850", "#4A5C9A", "#232838", "#3E4A6A", "#FF9A3C", "#2A2E40", "#2E5A58")]
 HORIZON = 0.65  # how far from the middle to the top the fog's colour sits
 
 
@@ -417,7 +499,7 @@ def mix(a, b, t):
 
 
 def palettes():
-    for name, top, middle, track, ground, obstacle in PALETTES:
+    for name, top, middle, track, ground, obstacle, wood, leaf in PALETTES:
         fog = mix(middle, top, HORIZON)
         sky = [top, middle, fog]
         full = os.path.join(ROOT, "Resources/Palettes/%s.asset.json" % name)
@@ -426,7 +508,9 @@ def palettes():
             f.write('{"type": "LevelPalette", "fields": {"m_sky": %s, "m_fog": "%s",\n' % (json.dumps(sky), fog))
             f.write('  "m_trackMaterial": {"asset": "Materials/Track"}, "m_track": "%s",\n' % track)
             f.write('  "m_groundMaterial": {"asset": "Materials/Ground"}, "m_ground": "%s",\n' % ground)
-            f.write('  "m_obstacleMaterial": {"asset": "Materials/ObstacleNormal"}, "m_obstacle": "%s"}}\n' % obstacle)
+            f.write('  "m_obstacleMaterial": {"asset": "Materials/ObstacleNormal"}, "m_obstacle": "%s",\n' % obstacle)
+            f.write('  "m_decorMaterial": {"asset": "Materials/DecorWood"}, "m_decor": "%s",\n' % wood)
+            f.write('  "m_leafMaterial": {"asset": "Materials/DecorLeaf"}, "m_leaf": "%s"}}\n' % leaf)
 
 
 def levels():
@@ -460,6 +544,7 @@ def levels():
 if __name__ == "__main__":
     screens()
     runner()
+    decor()
     blob()
     palettes()
     levels()

@@ -15,6 +15,10 @@ void LevelPalette::Describe(engine::TypeBuilder<LevelPalette>& type) {
     type.Field("m_ground", &LevelPalette::m_ground);
     type.Field("m_obstacleMaterial", &LevelPalette::m_obstacleMaterial);
     type.Field("m_obstacle", &LevelPalette::m_obstacle);
+    type.Field("m_decorMaterial", &LevelPalette::m_decorMaterial);
+    type.Field("m_decor", &LevelPalette::m_decor);
+    type.Field("m_leafMaterial", &LevelPalette::m_leafMaterial);
+    type.Field("m_leaf", &LevelPalette::m_leaf);
 }
 
 void LevelPalette::Apply() const {
@@ -31,4 +35,6 @@ void LevelPalette::Apply() const {
     if (engine::Material* m = m_trackMaterial.Get()) m->SetColor(m_track);
     if (engine::Material* m = m_groundMaterial.Get()) m->SetColor(m_ground);
     if (engine::Material* m = m_obstacleMaterial.Get()) m->SetColor(m_obstacle);
+    if (engine::Material* m = m_decorMaterial.Get()) m->SetColor(m_decor);
+    if (engine::Material* m = m_leafMaterial.Get()) m->SetColor(m_leaf);
 }

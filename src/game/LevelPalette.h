@@ -7,7 +7,7 @@
 #include "gameplay/levels/SimplePaletteScriptable.h"
 
 // One level's look: the sky, the fog it fades into, and the colours of the shared materials of
-// the track, the ground and the obstacles.
+// the track, the ground, the obstacles and the decorations beside the track (wood and leaves).
 class LevelPalette : public TSGameplay::SimplePaletteScriptable {
 public:
     static void Describe(engine::TypeBuilder<LevelPalette>& type);
@@ -24,4 +24,8 @@ public:
     engine::Color m_ground;
     engine::Ref<engine::Material> m_obstacleMaterial;
     engine::Color m_obstacle;
+    engine::Ref<engine::Material> m_decorMaterial;
+    engine::Color m_decor;
+    engine::Ref<engine::Material> m_leafMaterial;
+    engine::Color m_leaf;
 };

@@ -38,6 +38,16 @@ def text(t, size, color="#FFFFFF", bold=True, align="MiddleCenter"):
     return {"type": "Text", "fields": f}
 
 
+def ease(slide=(0, 0), scale=1, fade=False, delay=0, seconds=0.35, kind="OUT_CUBIC"):
+    """Eases the element in whenever its screen shows, on the unscaled clock."""
+    return {"type": "EaseIn", "fields": {"m_slideFrom": list(slide), "m_scaleFrom": scale, "m_fade": fade,
+                                         "m_delay": delay, "m_duration": seconds, "m_ease": kind}}
+
+
+# Every screen's easing is over by then, so a control is still when a finger (or the bot) meets it.
+EASE_DONE = 0.45
+
+
 def panel(color, raycast=True):
     return {"type": "Image", "fields": {"m_Color": color, "m_Sprite": PANEL, "m_Type": "Sliced",
                                         "m_Border": [12, 12, 12, 12], "m_RaycastTarget": raycast}}
@@ -63,7 +73,8 @@ class Screen:
         self.objs.append({"id": oid, "name": name, "parent": parent, "components": comps})
         return oid
 
-    def button(self, name, label, color, target, method, size, pos, anchor=(0.5, 0.5), font=64, cls=None, parent=3):
+    def button(self, name, label, color, target, method, size, pos, anchor=(0.5, 0.5), font=64, cls=None, parent=3,
+               intro=None):
         oid = self.next
         comps = [rect(anchor, anchor, size, pos), panel(color),
                  {"type": "Button", "fields": {"m_TargetGraphic": {"ref": oid, "component": "Image"},
@@ -71,6 +82,8 @@ class Screen:
         if cls:
             comps.insert(2, {"type": cls, "id": oid * 100})
             comps[-1]["fields"]["m_OnClick"][0]["target"] = {"ref": oid * 100}
+        if intro:
+            comps.append(intro)
         self.add(name, comps, parent=parent)
         self.add("Label", [rect((0, 0), (1, 1)), text(label, font)], parent=oid)
         return oid
@@ -78,16 +91,21 @@ class Screen:
 
 def screens():
     s = Screen("StartScreen", music="Audio/MusicMenu")
-    s.add("Title", [rect((0.5, 1), (0.5, 1), (1000, 200), (0, -260), (0.5, 1)), text("TESSEL RUN", 150, "#FFFFFF")])
+    # The title drops in, the lines under it fade up after it and PLAY pops.
+    s.add("Title", [rect((0.5, 1), (0.5, 1), (1000, 200), (0, -260), (0.5, 1)), text("TESSEL RUN", 150, "#FFFFFF"),
+                    ease(slide=(0, 220), fade=True, seconds=0.4, kind="OUT_BACK")])
     s.add("Tagline", [rect((0.5, 1), (0.5, 1), (1000, 80), (0, -460), (0.5, 1)),
-                      text("Slow time. Shrink the way.", 52, "#FFE7A8", bold=False)])
+                      text("Slow time. Shrink the way.", 52, "#FFE7A8", bold=False),
+                      ease(slide=(0, -40), fade=True, delay=0.1, seconds=0.3)])
     level = s.next
     s.add("Level", [rect((0.5, 1), (0.5, 1), (800, 120), (0, -560), (0.5, 1)), text("Level 1", 88, "#FFFFFF"),
                     {"type": "LevelNumberLabel", "fields": {"m_text": {"ref": level, "component": "Text"},
-                                                            "m_format": "Level {0}"}}])
-    s.button("Start", "PLAY", "#3CB371", 2, "StartGame", (640, 200), (0, 360), (0.5, 0), font=88)
+                                                            "m_format": "Level {0}"}},
+                    ease(slide=(0, -40), fade=True, delay=0.15, seconds=0.3)])
+    s.button("Start", "PLAY", "#3CB371", 2, "StartGame", (640, 200), (0, 360), (0.5, 0), font=88,
+             intro=ease(scale=0, seconds=EASE_DONE, kind="OUT_BACK"))
     s.button("Settings", "Settings", "#2E3950", None, "OnPress", (300, 120), (-190, -100), (1, 1), font=44,
-             cls="SettingsButton")
+             cls="SettingsButton", intro=ease(slide=(360, 0), delay=0.1, seconds=0.35))
     write("Resources/Prefabs/Screens/StartScreen.prefab.json", {"objects": s.objs})
 
     g = Screen("GameScreen", music="Audio/MusicMain")
@@ -96,20 +114,25 @@ def screens():
                       "components": [rect((0, 0), (1, 1)), {"type": "Image", "fields": {"m_Color": [0, 0, 0, 0]}},
                                      {"type": "TouchArea"}]})
     g.add("Hint", [rect((0.5, 0), (0.5, 0), (1000, 90), (0, 180), (0.5, 0)),
-                   text("Hold to slow time, slide to shrink", 50, "#FFFFFF")])
+                   text("Hold to slow time, slide to shrink", 50, "#FFFFFF"),
+                   ease(slide=(0, -60), fade=True, delay=0.2, seconds=0.4)])
     write("Resources/Prefabs/Screens/GameScreen.prefab.json", {"objects": g.objs})
 
     for cls, title, colour, label, button in (("LevelCompleteScreen", "LEVEL COMPLETE!", "#FFD25A", "NEXT LEVEL", "#3CB371"),
                                              ("GameOverScreen", "GAME OVER", "#FF7A6B", "TRY AGAIN", "#E8644F")):
         e = Screen(cls, background=[0.05, 0.07, 0.12, 0.55])
-        card = e.add("Card", [rect((0.5, 0.5), (0.5, 0.5), (900, 620), (0, 80)), panel("#2E3950", raycast=False)])
+        # The world dims, the card rises into place and its control pops last.
+        e.objs[0]["components"].append(ease(fade=True, seconds=0.3, kind="LINEAR"))
+        card = e.add("Card", [rect((0.5, 0.5), (0.5, 0.5), (900, 620), (0, 80)), panel("#2E3950", raycast=False),
+                              {"type": "CanvasGroup"}, ease(slide=(0, -900), fade=True, seconds=0.35, kind="OUT_BACK")])
         e.add("Title", [rect((0.5, 1), (0.5, 1), (860, 160), (0, -70), (0.5, 1)), text(title, 80, colour)], parent=card)
         lvl = e.next
         e.add("Level", [rect((0.5, 1), (0.5, 1), (860, 90), (0, -250), (0.5, 1)), text("Level 1", 60, "#E6ECF5", bold=False),
                         {"type": "LevelNumberLabel", "fields": {"m_text": {"ref": lvl, "component": "Text"},
                                                                 "m_format": "Level {0}" if cls == "GameOverScreen" else "Next: level {0}"}}],
               parent=card)
-        e.button("Continue", label, button, 2, "ResetGame", (640, 180), (0, -200), font=72, parent=card)
+        e.button("Continue", label, button, 2, "ResetGame", (640, 180), (0, -200), font=72, parent=card,
+                 intro=ease(scale=0.5, delay=0.15, seconds=EASE_DONE - 0.15, kind="OUT_BACK"))
         write("Resources/Prefabs/Screens/%s.prefab.json" % cls, {"objects": e.objs})
 
     l = Screen("LevelSelectScreen", background="#1B2233")
@@ -407,7 +430,7 @@ def decor_row(name, pts, side, template, spacing):
     for a, b in zip(pts, pts[1:]):
         lengths.append(lengths[-1] + math.dist(a, b))
     # Clear of the run-up's start and of the finish arch.
-    start, stop = 12.0, lengths[-1] - 6.0
+    start, stop = 18.0, lengths[-1] - 6.0
     count = max(2, round((stop - start) / DECOR_JOINTS) + 1)
     joints = []
     i = 0

@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "game/CharacterPlayer.h"
+#include "game/EaseIn.h"
 #include "game/GameLevels.h"
 #include "game/GameOverScreen.h"
 #include "game/GameScreen.h"
@@ -49,6 +50,14 @@ bool ReachedBlocking() {
                 if ((s->shrinkTriggered() || s->IsState(Shrinkable::States::SHRINK)) && Blocks(s))
                     return true;
     return false;
+}
+
+// Whether the screen's pieces have eased into place, as a person waits for them before tapping.
+bool Settled(TSCore::UI::Screen* screen) {
+    if (!screen) return true;
+    for (EaseIn* ease : screen->gameObject()->GetComponentsInChildren<EaseIn>())
+        if (!ease->settled()) return false;
+    return true;
 }
 
 void Queue(engine::PointerEventType type, engine::Vector2 at) {
@@ -122,7 +131,8 @@ void AutoplayBot::Step(int64_t frame) {
     GameLevels* levels = GameLevels::Instance();
     switch (m_phase) {
         case Phase::WAIT_START:
-            if (!dynamic_cast<StartScreen*>(screen) || !levels || !levels->stageReady()) return;
+            if (!dynamic_cast<StartScreen*>(screen) || !levels || !levels->stageReady() || !Settled(screen))
+                return;
             if (!m_startShot) {
                 m_startShot = true;
                 if (onMoment) onMoment("start");
@@ -147,16 +157,17 @@ void AutoplayBot::Step(int64_t frame) {
             if (!won && !dynamic_cast<GameOverScreen*>(screen)) return;
             Press(false);
             Report(won, frame);
-            if (onMoment) onMoment("end");
             m_phase = Phase::AT_END;
             return;
         }
         case Phase::AT_END:
+            if (!Settled(screen)) return;
+            if (m_wait++ == 0 && onMoment) onMoment("end");
             if (finished()) {
                 engine::Application::Quit();
                 return;
             }
-            if (++m_wait < 30) return;
+            if (m_wait < 30) return;
             m_wait = 0;
             Tap("Continue");
             m_startShot = true;  // the start screen is shot once, for the first run

@@ -23,6 +23,7 @@
 #include "game/CharacterPlayer.h"
 #include "game/CharacteraAnimator.h"
 #include "game/CurveDirection.h"
+#include "game/EaseIn.h"
 #include "game/GameLevels.h"
 #include "game/GameManager.h"
 #include "game/GameOverScreen.h"
@@ -132,6 +133,7 @@ void RegisterGameTypes() {
     engine::TypeRegistry::Register<LevelPalette>();
     engine::TypeRegistry::Register<ScreenMusic>();
     engine::TypeRegistry::Register<RunFeedback>();
+    engine::TypeRegistry::Register<EaseIn>();
     // The audio and haptics services' components and the sound list.
     engine::TypeRegistry::Register<TSAudio::AudioSoundList>();
     engine::TypeRegistry::Register<TSAudio::AudioChannel>();

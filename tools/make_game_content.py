@@ -391,7 +391,8 @@ def level(name, knots, obstacles, moves=None):
 # Decoration rows: which template, how far beside the track's centre (negative: left) and the
 # metres between copies.
 DECOR_ROWS = [("Lamp", -3.4, 12.0), ("Tree", 4.4, 8.0)]
-DECOR_JOINTS = 10.0  # metres between the row's joints
+DECOR_CLEAR = 2.8  # the nearest a row may come to the track's centre line: its half width and room
+DECOR_JOINTS = 5.0  # metres between the row's joints, so a bend's inner row keeps its distance
 
 
 def decor():
@@ -453,6 +454,16 @@ def decor_row(name, pts, side, template, spacing):
         if k < len(joints) - 1:
             points.append([j[c] + tangent[c] for c in range(3)])
     points = [[round(v, 3) for v in p] for p in points]
+    # The row as the game draws it must stay off the track, bends included.
+    for k in range(0, len(points) - 1, 3):
+        p0, p1, p2, p3 = points[k:k + 4]
+        for step in range(9):
+            u = step / 8
+            q = [(1 - u) ** 3 * p0[c] + 3 * (1 - u) ** 2 * u * p1[c] + 3 * (1 - u) * u * u * p2[c] + u ** 3 * p3[c]
+                 for c in range(3)]
+            near = min(math.hypot(q[0] - p[0], q[2] - p[2]) for p in pts)
+            if near < DECOR_CLEAR:
+                raise ValueError("%s: the %s row comes within %.2f m of the track" % (name, template, near))
     density = max(2, round((stop - start) / spacing) + 1)
     if not (2 <= density <= 10000):
         raise ValueError("%s: a row of %s copies" % (name, density))

@@ -115,7 +115,7 @@ def screens():
                                      {"type": "TouchArea"}]})
     g.add("Hint", [rect((0.5, 0), (0.5, 0), (1000, 90), (0, 180), (0.5, 0)),
                    text("Hold to slow time, slide to shrink", 50, "#FFFFFF"),
-                   ease(slide=(0, -60), fade=True, delay=0.2, seconds=0.4)])
+                   ease(slide=(0, -60), fade=True, delay=0.1, seconds=0.35)])
     write("Resources/Prefabs/Screens/GameScreen.prefab.json", {"objects": g.objs})
 
     for cls, title, colour, label, button in (("LevelCompleteScreen", "LEVEL COMPLETE!", "#FFD25A", "NEXT LEVEL", "#3CB371"),

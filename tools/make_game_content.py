@@ -45,6 +45,8 @@ def ease(slide=(0, 0), scale=1, fade=False, delay=0, seconds=0.35, kind="OUT_CUB
 
 
 # Every screen's easing is over by then, so a control is still when a finger (or the bot) meets it.
+# Controls only pop about their own centre or travel a little, so a tap made while they ease in
+# (its press and release a frame apart) still lands on them.
 EASE_DONE = 0.45
 
 
@@ -105,7 +107,7 @@ def screens():
     s.button("Start", "PLAY", "#3CB371", 2, "StartGame", (640, 200), (0, 360), (0.5, 0), font=88,
              intro=ease(scale=0, seconds=EASE_DONE, kind="OUT_BACK"))
     s.button("Settings", "Settings", "#2E3950", None, "OnPress", (300, 120), (-190, -100), (1, 1), font=44,
-             cls="SettingsButton", intro=ease(slide=(360, 0), delay=0.1, seconds=0.35))
+             cls="SettingsButton", intro=ease(slide=(120, 0), fade=True, delay=0.1, seconds=0.35))
     write("Resources/Prefabs/Screens/StartScreen.prefab.json", {"objects": s.objs})
 
     g = Screen("GameScreen", music="Audio/MusicMain")
@@ -124,7 +126,7 @@ def screens():
         # The world dims, the card rises into place and its control pops last.
         e.objs[0]["components"].append(ease(fade=True, seconds=0.3, kind="LINEAR"))
         card = e.add("Card", [rect((0.5, 0.5), (0.5, 0.5), (900, 620), (0, 80)), panel("#2E3950", raycast=False),
-                              {"type": "CanvasGroup"}, ease(slide=(0, -900), fade=True, seconds=0.35, kind="OUT_BACK")])
+                              {"type": "CanvasGroup"}, ease(slide=(0, -80), fade=True, seconds=0.35, kind="OUT_BACK")])
         e.add("Title", [rect((0.5, 1), (0.5, 1), (860, 160), (0, -70), (0.5, 1)), text(title, 80, colour)], parent=card)
         lvl = e.next
         e.add("Level", [rect((0.5, 1), (0.5, 1), (860, 90), (0, -250), (0.5, 1)), text("Level 1", 60, "#E6ECF5", bold=False),

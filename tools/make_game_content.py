@@ -2,10 +2,12 @@
 """Writes the game's screens, the runner template and the level pieces under assets/.
 
 Run from the repository root; the files it writes are committed, so the game needs no tool at run time.
+An argument names another folder to write into instead (the content test compares the two).
 """
 import json
 import math
 import os
+import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 PANEL = {"asset": "UI/Panel"}
@@ -286,6 +288,9 @@ def level(name, knots, obstacles, moves=None):
     motions of some obstacles by their index, (kind, size, seconds a pass, seconds in at load)
     with kind "slide" (metres either side) or "swing" (degrees either way)."""
     moves = moves or {}
+    for index in moves:
+        if not 0 <= index < len(obstacles):
+            raise ValueError("%s: a motion for obstacle %s, which the level does not have" % (name, index))
     objs = [{"id": 1, "name": name, "components": [{"type": "SceneRoot", "fields": {
         "m_startPosition": [0, 0, 0], "m_endPosition": knots[-1], "m_endPointForward": [0, 0, 1]}}]},
             {"id": 2, "name": "Track", "parent": 1, "transform": {"position": [0, 0.02, 0]},
@@ -421,6 +426,7 @@ def decor():
     # The palette sets the wood and leaf colours per level; the lamps glow the same everywhere.
     for name, shader, colour in (("DecorWood", "Lit", "#8A6A4A"), ("DecorLeaf", "Lit", "#4F8A4A"),
                                  ("DecorLamp", "Unlit", "#FFF1C4")):
+        os.makedirs(os.path.join(ROOT, "Resources/Materials"), exist_ok=True)
         with open(os.path.join(ROOT, "Resources/Materials/%s.asset.json" % name), "w") as f:
             f.write('{"type": "Material", "fields": {"m_Shader": "%s", "m_Color": "%s"}}\n' % (shader, colour))
 
@@ -495,6 +501,7 @@ def blob():
             b = a + segs + 1
             tris += [a, b, a + 1, a + 1, b, b + 1]
     full = os.path.join(ROOT, "Resources/Meshes/Blob.mesh.json")
+    os.makedirs(os.path.dirname(full), exist_ok=True)
     with open(full, "w") as f:
         json.dump({"vertices": verts, "uv": uvs, "triangles": tris,
                    "blendShapes": [{"name": "Flat", "deltaVertices": flat}]}, f)
@@ -578,6 +585,8 @@ def levels():
 
 
 if __name__ == "__main__":
+    if len(sys.argv) > 1:
+        ROOT = sys.argv[1]
     screens()
     runner()
     decor()

@@ -4,6 +4,7 @@
 # Prints one line per figure:
 #   headless  runs=20 frames=<n> wall=<s> fps=<n/wall>    no rendering: physics, animation, UI, bot
 #   startup   <mode> first_frame_upper_ms=<ms>            process start to exit after one frame
+#   startup   headless-first-start first_frame_upper_ms=<ms>  the same with an empty shader cache
 #   render    quality=<L> frames=<n> wall=<s> fps=<n/wall> peak_rss_mb=<MB>   offscreen 540x960
 # The wall times are the runner's own (start-up included); start-up is the best of 5 runs of one
 # frame, start to exit, so it bounds the time to the first frame from above (the exit saves too).
@@ -21,12 +22,17 @@ rm -rf "$work/d"
 read -r frames wall < <(summary "$work/out")
 echo "headless  runs=20 frames=$frames wall=$wall fps=$(fps "$frames" "$wall")"
 
-for mode in no-render headless; do
+# The rendered starts use Mesa's shader cache as earlier runs left it; a first start on a machine
+# (or after a driver update) has an empty one, given here as a fresh folder each time.
+for mode in no-render headless headless-first-start; do
   best=
   for _ in 1 2 3 4 5; do
-    rm -rf "$work/d"
+    rm -rf "$work/d" "$work/shaders"
+    mkdir -p "$work/shaders"
+    cache=()
+    [ "$mode" = headless-first-start ] && cache=(env MESA_SHADER_CACHE_DIR="$work/shaders")
     t0=$(date +%s%N)
-    "$runner" --"$mode" --max-seconds 0.017 --data-dir "$work/d" >/dev/null 2>&1
+    "${cache[@]}" "$runner" --"${mode%-first-start}" --max-seconds 0.017 --data-dir "$work/d" >/dev/null 2>&1
     ms=$((($(date +%s%N) - t0) / 1000000))
     if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
   done

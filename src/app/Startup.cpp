@@ -328,6 +328,16 @@ int Launch(const LaunchOptions& options) {
         return kExitRunError;
     }
 
+    if (bot && bot->noGame()) {
+        // Nothing was played: a run to the time limit would only look like one.
+        std::fprintf(stderr,
+                     "tessel-runner: --autoplay: scene \"%s\" has no game to play; the bot plays \"%s\".\n",
+                     run.firstScene.c_str(), engine::ProjectSettings::firstScene().c_str());
+        engine::Runtime::Reset();
+        StopDevices();
+        return kExitUsage;
+    }
+
     const char* ending = summary.quitBySignal      ? "a signal asked it to quit"
                          : summary.quitByTimeLimit ? "the time limit was reached"
                                                    : "the game asked to quit";

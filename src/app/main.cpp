@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
         if (options.noRender && options.headless)
             throw CLI::ValidationError("--headless",
                                        "renders offscreen; --no-render renders nothing: choose one");
+        if (cli.count("--runs") > 0 && cli.count("--autoplay") == 0)
+            throw CLI::ValidationError("--runs", "counts the bot's runs: add --autoplay");
         if (options.noRender && !options.screenshotDir.empty())
             throw CLI::ValidationError("--screenshot-dir", "needs rendering: drop --no-render");
     } catch (const CLI::ParseError& e) {

@@ -71,7 +71,15 @@ void Bootstrap::SetRoutineRunnerSource(RoutineRunnerSource source) {
 void Bootstrap::InitialiseLogCore() {
     // The log core lives as long as the process; a first scene loaded again keeps the running one.
     if (Debugger::initialised()) return;
-    if (!Debugger::Init(SharedSystems::Names()))
+    if (Debugger::Init(SharedSystems::Names())) return;
+    // The log core fails the start both when the last run's log could not be kept aside (this run
+    // then appends to it) and when no file could be opened at all.
+    if (Debugger::IsFileOpen())
+        LogStartupError(fmt::format(
+            "Bootstrap: start-up step Logging: the last run's log could not be kept aside; this run's "
+            "log is appended to it, in {}",
+            Debugger::LogFilePath().string()));
+    else
         LogStartupError(
             "Bootstrap: start-up step Logging: the log file could not be started; the log "
             "goes to the console only");

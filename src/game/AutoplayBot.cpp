@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Objects.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
@@ -28,6 +29,15 @@
 #include "game/TimeManager.h"
 
 namespace {
+
+// The bot keeps to a person's pace on the real clock, whatever the frame rate: a fixed number of
+// frames would be a blink at 1,000 frames a second and half a minute at one.
+constexpr float SLIDE_PIXELS_PER_SECOND = 480;
+constexpr double START_SETTLE_SECONDS = 1.0 / 6;  // a screen settles before it is tapped
+constexpr double END_SETTLE_SECONDS = 0.5;
+constexpr double SHRINK_SHOT_AFTER_SECONDS = 25.0 / 60;  // well into the slide
+// Sums of frame times land a rounding step off the whole figure.
+constexpr double TIME_SLACK = 1e-6;
 
 TSCore::UI::Screen* CurrentScreen() {
     TSCore::UI::ScreenManager* screens = TSCore::UI::ScreenManager::Instance();
@@ -96,17 +106,27 @@ void AutoplayBot::Play() {
     if (!m_down && blocking && time && time->canUseSlowDown()) {
         Press(true);
     } else if (m_down && blocking) {
-        // Down the screen, the way both kinds of obstacle shrink.
-        m_finger.y = std::max(20.0f, m_finger.y - 8.0f);
+        // Down the screen, the way both kinds of obstacle shrink, as far in a frame as a finger
+        // moves in the frame's real time.
+        const float dt = engine::Time::unscaledDeltaTime();
+        m_finger.y = std::max(20.0f, m_finger.y - SLIDE_PIXELS_PER_SECOND * dt);
         Queue(engine::PointerEventType::Move, m_finger);
         // Well into the slide, so the picture shows the slowed world and the shrinking obstacle.
-        if (!m_shrinkShot && engine::Time::timeScale() < 0.5f && ++m_slideFrames >= 25) {
+        if (!m_shrinkShot && engine::Time::timeScale() < 0.5f &&
+            (m_slideSeconds += dt) + TIME_SLACK >= SHRINK_SHOT_AFTER_SECONDS) {
             m_shrinkShot = true;
             if (onMoment) onMoment("shrink");
         }
     } else if (m_down) {
         Press(false);
     }
+}
+
+bool AutoplayBot::Waited(double seconds) {
+    m_waited += engine::Time::unscaledDeltaTime();
+    if (m_waited + TIME_SLACK < seconds) return false;
+    m_waited = 0;
+    return true;
 }
 
 void AutoplayBot::Report(bool won, int64_t frame) {
@@ -127,6 +147,16 @@ void AutoplayBot::Step(int64_t frame) {
         m_upNext = false;
         return;
     }
+    // The first scene has had its frame to bring the game up; without it there is nothing to play.
+    // Looked for, not asked for: the singleton's accessor would make an empty game of its own.
+    if (!m_firstStepDone) {
+        m_firstStepDone = true;
+        if (!engine::FindObjectOfType<GameLevels>(/*includeInactive=*/true)) {
+            m_noGame = true;
+            engine::Application::Quit();
+            return;
+        }
+    }
     TSCore::UI::Screen* screen = CurrentScreen();
     GameLevels* levels = GameLevels::Instance();
     switch (m_phase) {
@@ -137,13 +167,12 @@ void AutoplayBot::Step(int64_t frame) {
                 m_startShot = true;
                 if (onMoment) onMoment("start");
             }
-            if (++m_wait < 10) return;
-            m_wait = 0;
+            if (!Waited(START_SETTLE_SECONDS)) return;
             m_level = levels->stageIndex();
             m_startGameTime = engine::Time::timeAsDouble();
             m_startFrame = frame;
             m_shrinkShot = false;
-            m_slideFrames = 0;
+            m_slideSeconds = 0;
             Tap("Start");
             m_phase = Phase::RUNNING;
             return;
@@ -162,13 +191,16 @@ void AutoplayBot::Step(int64_t frame) {
         }
         case Phase::AT_END:
             if (!Settled(screen)) return;
-            if (m_wait++ == 0 && onMoment) onMoment("end");
+            if (!m_endShot) {
+                m_endShot = true;
+                if (onMoment) onMoment("end");
+            }
             if (finished()) {
                 engine::Application::Quit();
                 return;
             }
-            if (m_wait < 30) return;
-            m_wait = 0;
+            if (!Waited(END_SETTLE_SECONDS)) return;
+            m_endShot = false;
             Tap("Continue");
             m_startShot = true;  // the start screen is shot once, for the first run
             m_phase = Phase::WAIT_START;

@@ -26,6 +26,8 @@ public:
 
     int runsDone() const { return m_runsDone; }
     bool finished() const { return m_runsDone >= m_runs; }
+    // The first scene brought no game up: the bot played nothing and asked the app to quit.
+    bool noGame() const { return m_noGame; }
 
 private:
     enum class Phase { WAIT_START, RUNNING, AT_END };
@@ -34,6 +36,8 @@ private:
     void Press(bool down);
     void Play();
     void Report(bool won, int64_t frame);
+    // Adds the frame's real time to the wait; true (and the wait starts over) once it is `seconds`.
+    bool Waited(double seconds);
 
     Goal m_goal;
     int m_runs;
@@ -42,12 +46,15 @@ private:
     int m_level = 0;
     double m_startGameTime = 0;
     int64_t m_startFrame = 0;
-    int m_wait = 0;  // frames to let a screen settle before tapping it
+    double m_waited = 0;  // real seconds a screen has had to settle before it is tapped
     bool m_down = false;
     bool m_upNext = false;  // a tap's release, sent the frame after its press
     engine::Vector2 m_finger;
     engine::Vector2 m_tapAt;
     bool m_shrinkShot = false;
-    int m_slideFrames = 0;
+    double m_slideSeconds = 0;
     bool m_startShot = false;
+    bool m_endShot = false;
+    bool m_firstStepDone = false;
+    bool m_noGame = false;
 };

@@ -47,6 +47,13 @@ void ShrinkableMesh::StartOnEnter() {
     StopShrinkLerpRoutine();
 }
 
+void ShrinkableMesh::ShrinkOnEnter() {
+    Shrinkable::ShrinkOnEnter();
+    // Its active material would otherwise never be seen: the player needs to know which obstacle
+    // the finger is shrinking.
+    ModifyMat(ShrinkableState::ACTIVE);
+}
+
 void ShrinkableMesh::ShrinkOnUpdate() {
     ModifyScalePercent(InputDiff());
 }

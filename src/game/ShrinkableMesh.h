@@ -13,7 +13,8 @@
 // An obstacle that shrinks through the first blend shape of its skinned mesh. Each step of finger
 // movement changes the target weight by a fraction of itself; the weight follows the target in
 // real time, so it stays quick while the world is slowed. From m_minPoint up the collider's object
-// is switched off and the runner passes.
+// is switched off and the runner passes. Like every obstacle it wears the active look while a
+// finger shrinks it, and its authored look again when the slow-down ends.
 class ShrinkableMesh : public Shrinkable {
 public:
     static void Describe(engine::TypeBuilder<ShrinkableMesh>& type);
@@ -38,6 +39,7 @@ protected:
     void Start() override;
 
     void StartOnEnter() override;
+    void ShrinkOnEnter() override;
     void ShrinkOnUpdate() override;
     void ModifyMat(ShrinkableState state) override;
     void ResetMat() override;

@@ -298,6 +298,7 @@ TEST_F(Runner, UsageErrorsExitWithTwoAndOneShortLine) {
         {"screenshot interval not positive", {"--screenshot-every", "0"}, "positive number of seconds"},
         {"unknown quality level", {"--data-dir", data, "--quality", "Ultra"}, "has no level \"Ultra\""},
         {"empty quality level", {"--quality", ""}, "--quality"},
+        {"runs without the bot", {"--data-dir", data, "--runs", "3"}, "add --autoplay"},
     };
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -769,6 +770,28 @@ TEST_F(Runner, AutoplayPlaysItsRunsPrintsALineForEachAndTheNextProcessGoesOnFrom
     EXPECT_EQ(RunRunner({"--no-render", "--data-dir", m_dir.string(), "--autoplay=draw"}).status, 2);
     EXPECT_EQ(RunRunner({"--no-render", "--data-dir", m_dir.string(), "--autoplay", "--runs", "0"}).status,
               2);
+}
+
+// The bot plays at a person's pace on the real clock: at ten frames a second each frame's slide is
+// a tenth of a second's finger movement, and the end screen waits as long as at sixty.
+TEST_F(Runner, AutoplayWinsAtAFewFramesASecond) {
+    RunResult run =
+        RunRunner({"--no-render", "--data-dir", m_dir.string(), "--autoplay", "--fps", "10", "--runs", "2"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("run 1: level 1 level_complete"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("run 2: level 2 level_complete"), std::string::npos) << run.out;
+}
+
+// A scene without the game gives the bot nothing to play: a usage error after the first frame,
+// not a run that idles to its time limit.
+TEST_F(Runner, AutoplayOnASceneWithoutTheGameIsAUsageError) {
+    RunResult run =
+        RunRunner({"--no-render", "--data-dir", m_dir.string(), "--autoplay", "--scene", "UIDemo"});
+    EXPECT_EQ(run.status, 2) << run.out << run.err;
+    EXPECT_NE(run.err.find("--autoplay: scene \"UIDemo\" has no game to play"), std::string::npos) << run.err;
+    EXPECT_EQ(run.ErrLines().size(), 1u) << run.err;
+    EXPECT_EQ(run.out.find("run 1:"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("time limit"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,7 @@
 #include "core/TSInputController.h"
 #include "core/Umbrella.h"
 #include "core/UseStatsManager.h"
+#include "core/debugging/Debugger.h"
 #include "core/savedata/BucketUseStats.h"
 #include "core/savedata/SaveDataInterface.h"
 #include "core/ui/CoreUIInterface.h"
@@ -226,6 +228,23 @@ protected:
         return n;
     }
 
+    // The log core starts afresh in this test's folder, with a full folder where the previous log
+    // goes, so keeping the last log aside fails; `logIsFolder` leaves nothing to open either.
+    void StartWithUnrotatableLog(bool logIsFolder) {
+        using TSCore::Debugger;
+        Debugger::ResetForTests();
+        engine::Application::SetPersistentDataPath(m_dir);
+        std::filesystem::create_directories(Debugger::PreviousLogFilePath());
+        std::ofstream(Debugger::PreviousLogFilePath() / "keep") << "x";
+        if (logIsFolder) {
+            std::filesystem::create_directories(Debugger::LogFilePath());
+            std::ofstream(Debugger::LogFilePath() / "keep") << "x";
+        } else {
+            std::ofstream(Debugger::LogFilePath()) << "last run\n";
+        }
+        Start(MakeFramework());
+    }
+
     std::filesystem::path m_dir;
     Bootstrap* m_bootstrap = nullptr;
     RecordingSaveDataInterface* m_saveDataInterface = nullptr;
@@ -342,6 +361,36 @@ TEST_F(BootstrapTest, AStepThatFailsIsLoggedByNameAndStartUpGoesOn) {
     EXPECT_NE(Umbrella::Core(), nullptr);
     EXPECT_NE(Umbrella::Audio(), nullptr);
     EXPECT_NE(Umbrella::Haptics(), nullptr);
+}
+
+// The start-up error says where this run's log really goes: into the old file when only keeping
+// it aside failed, to the console only when no file could be opened.
+TEST_F(BootstrapTest, ALogThatCannotBeKeptAsideIsAppendedToAndStartUpSaysSo) {
+    StartWithUnrotatableLog(/*logIsFolder=*/false);
+    const std::string path = TSCore::Debugger::LogFilePath().string();
+    EXPECT_EQ(CountErrorsContaining("start-up step Logging: the last run's log could not be kept aside; this "
+                                    "run's log is appended to it, in " +
+                                    path),
+              1);
+    EXPECT_EQ(CountErrorsContaining("console only"), 0);
+    EXPECT_TRUE(TSCore::Debugger::IsFileOpen());
+    TSCore::Debugger::Error("this run");
+    TSCore::Debugger::Flush();
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text.rfind("last run\n", 0), 0u) << text;
+    EXPECT_NE(text.find("this run"), std::string::npos) << text;
+    TSCore::Debugger::ResetForTests();
+}
+
+TEST_F(BootstrapTest, ALogFileThatCannotBeOpenedLeavesTheConsoleAndStartUpSaysSo) {
+    StartWithUnrotatableLog(/*logIsFolder=*/true);
+    EXPECT_EQ(CountErrorsContaining("start-up step Logging: the log file could not be started; the log goes "
+                                    "to the console only"),
+              1);
+    EXPECT_EQ(CountErrorsContaining("appended"), 0);
+    EXPECT_FALSE(TSCore::Debugger::IsFileOpen());
+    TSCore::Debugger::ResetForTests();
 }
 
 TEST_F(BootstrapTest, WithoutAnInputInterfaceThereIsNoTouchGateAndTouchAnswersFalse) {

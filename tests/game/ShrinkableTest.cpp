@@ -229,7 +229,7 @@ TEST_F(ShrinkableTest, TheRunnerReachesABlobWhichAFingerSlideClearsWhileSlowedDo
     Frame();
     EXPECT_TRUE(blob->IsState(States::SHRINK));
     EXPECT_FALSE(blob->shrinkTriggered()) << "spent by this slow-down";
-    EXPECT_EQ(Looks(renderer), Twice(&m_inRange)) << "a blob keeps its in-range look while shrinking";
+    EXPECT_EQ(Looks(renderer), Twice(&m_active)) << "every slot shows the active look while shrinking";
     EXPECT_FLOAT_EQ(Weight(blob), 10) << "the press itself moved nothing";
 
     Slide(finger, {0, 40}, 40);

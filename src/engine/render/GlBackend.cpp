@@ -156,6 +156,29 @@ void main() {
 }
 )";
 
+// The next mip level of an RGBA image: each texel the rounded mean of the 2 x 2 below it (an odd
+// last row or column is read twice, and a side of 1 stays 1).
+void HalveRgba(const uint8_t* src, int width, int height, std::vector<uint8_t>& dst, int& outWidth,
+               int& outHeight) {
+    outWidth = std::max(1, width / 2);
+    outHeight = std::max(1, height / 2);
+    dst.resize(static_cast<size_t>(outWidth) * static_cast<size_t>(outHeight) * 4);
+    const auto at = [&](int x, int y) {
+        return src + (static_cast<size_t>(std::min(y, height - 1)) * static_cast<size_t>(width) +
+                      static_cast<size_t>(std::min(x, width - 1))) *
+                         4;
+    };
+    uint8_t* out = dst.data();
+    for (int y = 0; y < outHeight; ++y)
+        for (int x = 0; x < outWidth; ++x) {
+            const uint8_t* a = at(2 * x, 2 * y);
+            const uint8_t* b = at(2 * x + 1, 2 * y);
+            const uint8_t* c = at(2 * x, 2 * y + 1);
+            const uint8_t* d = at(2 * x + 1, 2 * y + 1);
+            for (int k = 0; k < 4; ++k) *out++ = static_cast<uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+        }
+}
+
 }  // namespace
 
 std::unique_ptr<GlBackend> GlBackend::Create(std::unique_ptr<GlContext> context, std::string& error) {
@@ -388,7 +411,18 @@ uint32_t GlBackend::CreateTexture(int width, int height, const uint8_t* rgba) {
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The mip levels are made here, not by glGenerateMipmap: the software rasteriser draws each
+    // level through its pipeline, 65 ms for the 1024-texel glyph atlas at start-up and again at
+    // every atlas change, where this takes a few; and every driver samples the same texels.
+    const uint8_t* level = rgba;
+    int w = width, h = height;
+    for (int i = 1; rgba && (w > 1 || h > 1); ++i) {
+        std::vector<uint8_t>& next = m_mipScratch[i % 2];
+        HalveRgba(level, w, h, next, w, h);
+        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+        level = next.data();
+    }
+    if (!rgba) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     m_boundTexture = -1;

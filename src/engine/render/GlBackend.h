@@ -101,7 +101,8 @@ private:
     std::vector<GpuMesh> m_meshes;                        // by handle - 1
     std::vector<unsigned> m_textures;                     // by handle - 1; 0 for a free slot
     std::vector<uint32_t> m_freeMeshes;
-    std::vector<float> m_scratch;  // interleaved vertices of the upload under way
+    std::vector<float> m_scratch;          // interleaved vertices of the upload under way
+    std::vector<uint8_t> m_mipScratch[2];  // the mip level being made and the one it is made from
     // State last set, so repeated draws of the same material set nothing.
     int m_boundTexture = -1;
     int m_lit = -1;

@@ -209,5 +209,34 @@ TEST_F(EffectsPixelTest, SpriteDrawsOnlyItsRectOfTheTexture) {
     for (int dx : {-half, 0, half}) EXPECT_TRUE(IsColor(f.At(W / 2 + dx, H / 2), 255, 255, 255)) << dx;
 }
 
+// Drawn far smaller than its texels, a fine checker reads as its mean grey from the mip levels: a
+// texture without its full chain samples black, one sampled at its base level shows black or
+// white texels. Both sides even and odd, and a chain that narrows to one texel wide before the end.
+TEST_F(EffectsPixelTest, AMinifiedTextureShowsTheMeanOfItsTexels) {
+    REQUIRE_OFFSCREEN();
+    MakeCamera(Color(0, 0, 1, 1));
+    struct Size {
+        int width, height;
+    };
+    for (Size size : {Size{64, 16}, Size{48, 45}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        std::vector<uint8_t> rgba(static_cast<size_t>(size.width * size.height) * 4, 255);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                if ((x + y) % 2)
+                    for (int k = 0; k < 3; ++k) rgba[static_cast<size_t>((y * size.width + x) * 4 + k)] = 0;
+        engine::Texture2D texture(size.width, size.height, rgba);
+        engine::Sprite sprite;
+        sprite.SetTexture(&texture);
+        sprite.SetPixelsPerUnit(static_cast<float>(size.width));  // one unit wide
+        engine::GameObject* o = engine::GameObject::Create("Checker");
+        o->transform()->SetPosition({0, 0, 5});
+        o->AddComponent<engine::SpriteRenderer>()->SetSprite(&sprite);
+        Frame();
+        EXPECT_TRUE(IsColor(Read().At(W / 2, H / 2), 128, 128, 128, 12));
+        engine::Object::DestroyImmediate(o);
+    }
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -212,6 +212,10 @@ TEST(TSEaseTest, ArgumentsOutsideTheRangeExtrapolate) {
             EXPECT_NEAR(e.function(x), expected, 1e-5 * std::max(1.0, std::fabs(expected))) << x;
         }
         EXPECT_TRUE(std::isnan(e.function(std::numeric_limits<float>::quiet_NaN())));
+        // Far out the value means nothing, but its arithmetic stays defined (the sanitizer build
+        // stops on any that is not).
+        for (float far : {-2e6f, -1e30f, 1e30f, -std::numeric_limits<float>::infinity()})
+            (void)e.function(far);
     }
 }
 

@@ -27,12 +27,16 @@ constexpr uint32_t ONE_BITS = 0x3F800000u;
 // sin(pi h) = (-1)^k sin(pi s). 2^n and (-1)^k go into the bits of one float (exponent and sign),
 // so the only work in floats is two short polynomials, evaluated in pairs (Estrin) so that their
 // steps do not wait on one another: 2^f of degree 5 (relative error 1e-7) and sin(pi s) odd of
-// degree 9 (error 7e-9). Taking the angle in half turns keeps the reduction exact. n is clamped
-// to the normal range, so far outside the eases' domain the power saturates instead of wrapping.
+// degree 9 (error 7e-9), or with SHORT_SINE of degree 7 (error 6e-7, for the in-out shape, whose
+// wave is halved and which has the most other work). Taking the angle in half turns keeps the
+// reduction exact. n is clamped to the normal range, so far outside the eases' domain the power
+// saturates instead of wrapping.
+template <bool SHORT_SINE = false>
 inline float Pow2TimesSinHalfTurns(float y, float h, uint32_t sign) {
     const float yRounded = y + ROUNDER;
     const float f = y - (yRounded - ROUNDER);
-    int32_t n = std::bit_cast<int32_t>(yRounded) - std::bit_cast<int32_t>(ROUNDER);
+    // Subtracted unsigned: for any float, even one far out of range, the difference is defined.
+    int32_t n = static_cast<int32_t>(std::bit_cast<uint32_t>(yRounded) - std::bit_cast<uint32_t>(ROUNDER));
     n = n < -126 ? -126 : n;
     n = n > 127 ? 127 : n;
     const float hRounded = h + ROUNDER;
@@ -45,8 +49,11 @@ inline float Pow2TimesSinHalfTurns(float y, float h, uint32_t sign) {
                                                              f2 * (9.671512640e-03f + f * 1.326472722e-03f));
     const float z = s * s;
     const float z2 = z * z;
-    const float sine = s * ((3.141592520e+00f + z * -5.167703656e+00f) +
-                            z2 * ((2.549985001e+00f + z * -5.977979765e-01f) + z2 * 7.678086004e-02f));
+    const float sine = SHORT_SINE
+                           ? s * ((3.141582022e+00f + z * -5.167142796e+00f) +
+                                  z2 * (2.541899028e+00f + z * -5.546361974e-01f))
+                           : s * ((3.141592520e+00f + z * -5.167703656e+00f) +
+                                  z2 * ((2.549985001e+00f + z * -5.977979765e-01f) + z2 * 7.678086004e-02f));
     return (pow2 * scale) * sine;
 }
 
@@ -253,7 +260,7 @@ float TSEase::EaseOutElastic(float x) {
 float TSEase::EaseInOutElastic(float x) {
     const float v = x - 0.5f;
     const float half = std::copysign(0.5f, v);
-    const float wave = Pow2TimesSinHalfTurns(-20.0f * std::fabs(v), v * (80.0f / 9.0f) - 0.5f, 0u);
+    const float wave = Pow2TimesSinHalfTurns<true>(-20.0f * std::fabs(v), v * (80.0f / 9.0f) - 0.5f, 0u);
     return ExactEnds(x, half * wave + (0.5f + half));
 }
 

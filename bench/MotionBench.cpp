@@ -2,6 +2,7 @@
 // (half MoveTo, half LerpColour) with the heap allocations a steady frame makes (must be 0).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -59,6 +60,83 @@ void BM_EaseDirect(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EaseDirect)->DenseRange(0, 30);
+
+// The loop above without a call: what summing 256 values costs on its own, the floor under every
+// ease figure.
+void BM_EaseLoopAlone(benchmark::State& state) {
+    constexpr int CALLS = 256;
+    float xs[CALLS];
+    for (int i = 0; i < CALLS; ++i) xs[i] = static_cast<float>(i) / (CALLS - 1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(xs);
+        float sum = 0.0f;
+        for (float x : xs) sum += x;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["ns_per_call"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * CALLS,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EaseLoopAlone);
+
+// The calls with no dependency between them (each result stored, as a frame of tweens writes its
+// values): shows how much of the summed figure is the additions waiting on one another.
+void BM_EaseDirectStored(benchmark::State& state) {
+    const TSEase::EaseFunction wrapped = TSEase::GetEase(static_cast<TSEase::Type>(state.range(0)));
+    float (*ease)(float) = *wrapped.target<float (*)(float)>();
+    constexpr int CALLS = 256;
+    float xs[CALLS], out[CALLS];
+    for (int i = 0; i < CALLS; ++i) xs[i] = static_cast<float>(i) / (CALLS - 1);
+    benchmark::DoNotOptimize(ease);
+    for (auto _ : state) {
+        for (int i = 0; i < CALLS; ++i) out[i] = ease(xs[i]);
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["ns_per_call"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * CALLS,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EaseDirectStored)->Arg(0)->Arg(3)->Arg(25)->Arg(26)->Arg(27);
+
+// The elastic shapes as the C library computes them (single-precision sin and exp2), the form the
+// polynomial ones replaced, timed in the same loop so both can be compared in one run.
+float LibraryInElastic(float x) {
+    if (x == 0.0f) return 0.0f;
+    if (x == 1.0f) return 1.0f;
+    return -std::exp2(10.0f * x - 10.0f) * std::sin((10.0f * x - 10.75f) * 2.0943952f);
+}
+float LibraryOutElastic(float x) {
+    if (x == 0.0f) return 0.0f;
+    if (x == 1.0f) return 1.0f;
+    return std::exp2(-10.0f * x) * std::sin((10.0f * x - 0.75f) * 2.0943952f) + 1.0f;
+}
+float LibraryInOutElastic(float x) {
+    if (x == 0.0f) return 0.0f;
+    if (x == 1.0f) return 1.0f;
+    if (x < 0.5f)
+        return -(std::exp2(20.0f * x - 10.0f) * std::sin((20.0f * x - 11.125f) * 1.3962635f)) / 2.0f;
+    return std::exp2(10.0f - 20.0f * x) * std::sin((20.0f * x - 11.125f) * 1.3962635f) / 2.0f + 1.0f;
+}
+
+// Arg: 25, 26, 27 as the ease types.
+void BM_EaseLibraryElastic(benchmark::State& state) {
+    float (*ease)(float) = state.range(0) == 25   ? &LibraryInElastic
+                           : state.range(0) == 26 ? &LibraryOutElastic
+                                                  : &LibraryInOutElastic;
+    constexpr int CALLS = 256;
+    float xs[CALLS];
+    for (int i = 0; i < CALLS; ++i) xs[i] = static_cast<float>(i) / (CALLS - 1);
+    benchmark::DoNotOptimize(ease);
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (float x : xs) sum += ease(x);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["ns_per_call"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * CALLS,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EaseLibraryElastic)->DenseRange(25, 27);
 
 struct World {
     engine::ManualClock clock;

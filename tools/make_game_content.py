@@ -519,11 +519,11 @@ MOVES = {6: {4: ("slide", 1.1, 1.6, 0.0)},
          8: {2: ("slide", 1.1, 1.4, 0.7), 3: ("slide", 0.6, 1.1, 0.0), 7: ("swing", 30, 1.2, 0.3)}}
 # Kinds in play order; each level takes its own slice, so every level from the second has both.
 KINDS = ["scale", "mesh", "mesh", "scale", "scale", "mesh", "scale", "mesh", "mesh", "scale"]
-# The looks, a level each: the sky's top and middle, track, ground, obstacles, the decorations'
-# wood and leaves. The sky is drawn
-# by screen height, so the horizon crosses it high up: lower on the start camera, near the top
-# behind the runner. The fog takes the sky's colour between those two heights, and the ground
-# reaches the horizon fully fogged, so it meets a sky of nearly its own colour and shows no edge.
+# The looks, a level each: the sky's top and horizon, track, ground, obstacles, the decorations'
+# wood and leaves. The sky is keyed to the direction of view, its top colour straight up and its
+# horizon colour level, and the fog is that horizon colour, so the ground, fully fogged where it
+# reaches the horizon, meets a sky of its own colour there and shows no edge at any camera pitch.
+# Below the horizon (never seen past the ground) the sky stays the fog's colour.
 PALETTES = [("Meadow", "#6F9FD8", "#B9D6F0", "#3C4250", "#6F8F5A", "#E2553F", "#7A5A3E", "#3F7F3A"),
             ("Dusk", "#6A5396", "#E3A0A6", "#4A3B52", "#B07A5A", "#8E44AD", "#5A3E48", "#C0607A"),
             ("Mint", "#5FAFB0", "#BDE8DC", "#35505A", "#7FBF9A", "#F07A3C", "#6A5A4A", "#2F8F74"),
@@ -532,19 +532,12 @@ PALETTES = [("Meadow", "#6F9FD8", "#B9D6F0", "#3C4250", "#6F8F5A", "#E2553F", "#
             ("Ice", "#5E93C8", "#C6E2F5", "#34465E", "#9FC0D6", "#E0405A", "#6A7A8A", "#E8F2FA"),
             ("Ember", "#A04A4A", "#F0A070", "#3B2A2A", "#A8644A", "#FFD03A", "#4A3028", "#D8602A"),
             ("Night", "#1E2850", "#4A5C9A", "#232838", "#3E4A6A", "#FF9A3C", "#2A2E40", "#2E5A58")]
-HORIZON = 0.65  # how far from the middle to the top the fog's colour sits
-
-
-def mix(a, b, t):
-    ca = [int(a[i:i + 2], 16) for i in (1, 3, 5)]
-    cb = [int(b[i:i + 2], 16) for i in (1, 3, 5)]
-    return "#" + "".join("%02X" % round(x + (y - x) * t) for x, y in zip(ca, cb))
 
 
 def palettes():
-    for name, top, middle, track, ground, obstacle, wood, leaf in PALETTES:
-        fog = mix(middle, top, HORIZON)
-        sky = [top, middle, fog]
+    for name, top, horizon, track, ground, obstacle, wood, leaf in PALETTES:
+        fog = horizon
+        sky = [top, horizon, fog]
         full = os.path.join(ROOT, "Resources/Palettes/%s.asset.json" % name)
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "w") as f:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -149,6 +150,32 @@ TEST(TSEaseTest, EveryShapeMatchesItsReferenceAndItsTypeGivesIt) {
     }
 }
 
+// Every float between 0 and 1 on a fine grid, plus the neighbours of the points where a shape
+// changes formula or its wave turns, so a fault between the five checked points shows too.
+TEST(TSEaseTest, EveryShapeStaysOnItsReferenceOverADenseSweep) {
+    std::vector<float> xs;
+    constexpr int STEPS = 20000;
+    for (int i = 0; i <= STEPS; ++i) xs.push_back(static_cast<float>(i) / STEPS);
+    for (float edge : {0.0f, 0.5f, 1.0f, 1.0f / 2.75f, 2.0f / 2.75f, 2.5f / 2.75f}) {
+        xs.push_back(std::nextafter(edge, 0.0f));
+        xs.push_back(std::nextafter(edge, 1.0f));
+    }
+    for (const EaseCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        double worst = 0.0;
+        float worstAt = 0.0f;
+        for (float x : xs) {
+            if (x < 0.0f || x > 1.0f) continue;
+            const double error = std::fabs(static_cast<double>(c.function(x)) - c.reference(x));
+            if (!(error <= worst)) {
+                worst = error;
+                worstAt = x;
+            }
+        }
+        EXPECT_LE(worst, 1e-5) << "at x = " << worstAt;
+    }
+}
+
 TEST(TSEaseTest, NamedValuesAndExactEnds) {
     EXPECT_NEAR(TSEase::EaseOutBack(0.5f), 1.0877f, 1e-4);
     EXPECT_NEAR(TSEase::EaseInBack(0.5f), -0.0877f, 1e-4);
@@ -171,6 +198,25 @@ TEST(TSEaseTest, ArgumentsOutsideTheRangeExtrapolate) {
     EXPECT_FLOAT_EQ(TSEase::EaseInQuad(2.0f), 4.0f);
     EXPECT_FLOAT_EQ(TSEase::Linear(-0.5f), -0.5f);
     EXPECT_TRUE(std::isnan(TSEase::EaseInCirc(1.5f)));
+    // The elastic waves go on past the ends as their formulas do, growing where the decay grows.
+    const struct {
+        float (*function)(float);
+        double (*reference)(double);
+    } elastic[] = {{&TSEase::EaseInElastic, &Elastic},
+                   {&TSEase::EaseOutElastic, [](double x) { return OutOf(&Elastic, x); }},
+                   {&TSEase::EaseInOutElastic, &ElasticInOut}};
+    for (const auto& e : elastic) {
+        // Out to where the decay is 2^120 or 2^-130, so a fault in building the power shows.
+        for (float x : {-12.0f, -0.4f, -0.1f, 1.1f, 1.4f, 13.0f}) {
+            const double expected = e.reference(x);
+            EXPECT_NEAR(e.function(x), expected, 1e-5 * std::max(1.0, std::fabs(expected))) << x;
+        }
+        EXPECT_TRUE(std::isnan(e.function(std::numeric_limits<float>::quiet_NaN())));
+        // Far out the value means nothing, but its arithmetic stays defined (the sanitizer build
+        // stops on any that is not).
+        for (float far : {-2e6f, -1e30f, 1e30f, -std::numeric_limits<float>::infinity()})
+            (void)e.function(far);
+    }
 }
 
 TEST(TSEaseTest, UndefinedTypesGiveLinear) {

@@ -14,9 +14,11 @@ namespace engine {
 template <class T>
 class TypeBuilder;
 
-// Gradient: the view is filled with m_BackgroundGradient, a vertical gradient of 2 or 3 colours (top
-// first; with 3 the middle one is half way up), for a sky that fades into the horizon; without one
-// it clears to the background colour as SolidColor does.
+// Gradient: the view is filled with a sky of m_BackgroundGradient's 2 or 3 colours, keyed to the
+// direction each pixel looks in: the first straight up, the last straight down, and the middle one
+// (with 2, their mix) on the horizon, whatever the camera's pitch, so fog of the middle colour
+// fades into the sky with no edge; without colours it clears to the background colour as
+// SolidColor does.
 enum class CameraClearFlags { SolidColor, Depth, Nothing, Gradient };
 
 // A perspective camera looking along its object's forward axis (+z), drawing into the part of the

@@ -133,26 +133,31 @@ void main() {
 }
 )";
 
-// The camera's background gradient: one triangle over the whole view, coloured by height in it.
+// The camera's sky: one triangle over the whole view, coloured by the elevation of each pixel's
+// ray. The ray is affine in the view's coordinates, so the interpolated one is the pixel's own.
 constexpr const char* GRADIENT_VERTEX_SHADER = R"(
-out float vHeight;
+uniform vec3 uRayCentre;
+uniform vec3 uRayRight;
+uniform vec3 uRayUp;
+out vec3 vRay;
 void main() {
     // Clockwise, as front faces wind.
     vec2 corner = vec2(float((gl_VertexID & 2) * 2 - 1), float((gl_VertexID & 1) * 4 - 1));
-    vHeight = corner.y * 0.5 + 0.5;
+    vRay = uRayCentre + corner.x * uRayRight + corner.y * uRayUp;
     gl_Position = vec4(corner, 1.0, 1.0);
 }
 )";
 
 constexpr const char* GRADIENT_FRAGMENT_SHADER = R"(
-in float vHeight;
+in vec3 vRay;
 uniform vec4 uTop;
 uniform vec4 uMiddle;
 uniform vec4 uBottom;
 out vec4 fragColor;
 void main() {
-    float t = clamp(vHeight, 0.0, 1.0);
-    fragColor = t < 0.5 ? mix(uBottom, uMiddle, t * 2.0) : mix(uMiddle, uTop, t * 2.0 - 1.0);
+    // The sine of the ray's elevation: 0 on the horizon, exactly the middle colour there.
+    float s = clamp(normalize(vRay).y, -1.0, 1.0);
+    fragColor = s >= 0.0 ? mix(uMiddle, uTop, s) : mix(uMiddle, uBottom, -s);
 }
 )";
 
@@ -262,6 +267,9 @@ bool GlBackend::InitGradient(const std::string& header, std::string& error) {
     m_uGradientTop = glGetUniformLocation(m_gradientProgram, "uTop");
     m_uGradientMiddle = glGetUniformLocation(m_gradientProgram, "uMiddle");
     m_uGradientBottom = glGetUniformLocation(m_gradientProgram, "uBottom");
+    m_uRayCentre = glGetUniformLocation(m_gradientProgram, "uRayCentre");
+    m_uRayRight = glGetUniformLocation(m_gradientProgram, "uRayRight");
+    m_uRayUp = glGetUniformLocation(m_gradientProgram, "uRayUp");
     // A core context draws nothing without a vertex array, even one with no buffers.
     glGenVertexArrays(1, &m_gradientVao);
     glUseProgram(m_program);
@@ -587,13 +595,17 @@ void GlBackend::SetFog(const Lighting& lighting) {
     glUniform3f(m_uEye, lighting.eye.x, lighting.eye.y, lighting.eye.z);
 }
 
-void GlBackend::DrawBackgroundGradient(const Color& top, const Color& middle, const Color& bottom) {
+void GlBackend::DrawBackgroundGradient(const Color& top, const Color& middle, const Color& bottom,
+                                       const ViewRays& rays) {
     if (!m_gradientProgram) return;
     m_resolved = false;
     glUseProgram(m_gradientProgram);
     glUniform4f(m_uGradientTop, top.r, top.g, top.b, top.a);
     glUniform4f(m_uGradientMiddle, middle.r, middle.g, middle.b, middle.a);
     glUniform4f(m_uGradientBottom, bottom.r, bottom.g, bottom.b, bottom.a);
+    glUniform3f(m_uRayCentre, rays.centre.x, rays.centre.y, rays.centre.z);
+    glUniform3f(m_uRayRight, rays.right.x, rays.right.y, rays.right.z);
+    glUniform3f(m_uRayUp, rays.up.x, rays.up.y, rays.up.z);
     // Behind everything: no depth test or write, no blending (it is what there is behind).
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);

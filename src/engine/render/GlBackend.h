@@ -31,7 +31,8 @@ public:
     void BeginFrame(int width, int height) override;
     void BeginView(const PixelRect& viewport, bool clearColor, const Color& clear, bool clearDepth,
                    const Lighting& lighting) override;
-    void DrawBackgroundGradient(const Color& top, const Color& middle, const Color& bottom) override;
+    void DrawBackgroundGradient(const Color& top, const Color& middle, const Color& bottom,
+                                const ViewRays& rays) override;
     void Draw(const DrawItem& item) override;
     void DrawOverlay(const std::vector<OverlayVertex>& vertices, const std::vector<uint16_t>& indices,
                      const std::vector<OverlayCommand>& commands) override;
@@ -76,6 +77,7 @@ private:
         m_uEye = -1;
     unsigned m_gradientProgram = 0, m_gradientVao = 0;
     int m_uGradientTop = -1, m_uGradientMiddle = -1, m_uGradientBottom = -1;
+    int m_uRayCentre = -1, m_uRayRight = -1, m_uRayUp = -1;
     unsigned m_whiteTexture = 0;
     unsigned m_lineProgram = 0, m_lineVao = 0, m_lineVbo = 0;
     int m_uLineViewProj = -1;

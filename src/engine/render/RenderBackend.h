@@ -14,6 +14,14 @@ class Mesh;
 // Column-major 4x4 matrix, as GL takes it.
 using Mat4 = std::array<float, 16>;
 
+// The world directions of a view's rays, not normalised: through the point (x, y) of the view in
+// normalised device coordinates (-1..1) the ray runs along centre + x * right + y * up.
+struct ViewRays {
+    Vector3 centre{0, 0, 1};
+    Vector3 right{1, 0, 0};
+    Vector3 up{0, 1, 0};
+};
+
 struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;  // pixels, origin bottom left
 };
@@ -97,12 +105,17 @@ public:
     virtual void BeginFrame(int width, int height) = 0;
     virtual void BeginView(const PixelRect& viewport, bool clearColor, const Color& clear, bool clearDepth,
                            const Lighting& lighting) = 0;
-    // Fills the view set by BeginView with a vertical gradient, top to bottom through `middle`
-    // half way, behind everything (depth untouched). A back end without it leaves the clear colour.
-    virtual void DrawBackgroundGradient(const Color& top, const Color& middle, const Color& bottom) {
+    // Fills the view set by BeginView with the sky, behind everything (depth untouched). Each
+    // pixel's colour follows its ray's elevation above the horizon: `top` straight up, `middle`
+    // level, `bottom` straight down, blended by the sine of the elevation. So the horizon colour
+    // lies on the horizon at any pitch of the camera, where fog of that colour meets it with no
+    // edge. A back end without it leaves the clear colour.
+    virtual void DrawBackgroundGradient(const Color& top, const Color& middle, const Color& bottom,
+                                        const ViewRays& rays) {
         (void)top;
         (void)middle;
         (void)bottom;
+        (void)rays;
     }
     virtual void Draw(const DrawItem& item) = 0;
     // The overlay, over everything drawn so far in the frame; indices are into `vertices`.

@@ -278,7 +278,12 @@ void RenderCamera(World& w, Camera& camera, const Lighting& frameLighting) {
     if (gradient) {
         const std::vector<Color>& g = camera.backgroundGradient();
         const Color middle = g.size() >= 3 ? g[1] : Color::Lerp(g.front(), g.back(), 0.5f);
-        w.backend->DrawBackgroundGradient(g.front(), middle, g.back());
+        // The rays through the view's middle and its right and top edges, at distance 1 in front.
+        ViewRays rays;
+        rays.centre = camera.ViewportToWorldPoint({0.5f, 0.5f, 1.0f}) - eye;
+        rays.right = camera.ViewportToWorldPoint({1.0f, 0.5f, 1.0f}) - eye - rays.centre;
+        rays.up = camera.ViewportToWorldPoint({0.5f, 1.0f, 1.0f}) - eye - rays.centre;
+        w.backend->DrawBackgroundGradient(g.front(), middle, g.back(), rays);
     }
     std::sort(w.opaque.begin(), w.opaque.end(), byKey);
     std::sort(w.transparent.begin(), w.transparent.end(), byKey);

@@ -1,6 +1,8 @@
 #include "gameplay/motion/TSEase.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/anim/AnimationCurve.h"
 
@@ -8,11 +10,59 @@ namespace TSGameplay {
 
 namespace {
 constexpr float PI = 3.1415927f;
-constexpr float C4 = 2.0943952f;  // 2π / 3
-constexpr float C5 = 1.3962635f;  // 2π / 4.5
 
 float Pow2(float exponent) {
     return std::exp2(exponent);
+}
+
+// Adding 1.5 * 2^23 rounds a float below 2^22 in size to the nearest integer and leaves that
+// integer in the low bits of the sum's mantissa: no conversion instruction, no library call, no
+// branch, and a NaN stays a NaN.
+constexpr float ROUNDER = 12582912.0f;
+constexpr uint32_t SIGN_BIT = 0x80000000u;
+constexpr uint32_t ONE_BITS = 0x3F800000u;
+
+// The elastic shapes' wave, 2^y * sin(pi * h), negated when `sign` is SIGN_BIT.
+// 2^y = 2^n * 2^f with n = round(y), |f| <= 1/2; h = k + s with k an integer, |s| <= 1/2, and
+// sin(pi h) = (-1)^k sin(pi s). 2^n and (-1)^k go into the bits of one float (exponent and sign),
+// so the only work in floats is two short polynomials, evaluated in pairs (Estrin) so that their
+// steps do not wait on one another: 2^f of degree 5 (relative error 1e-7) and sin(pi s) odd of
+// degree 9 (error 7e-9), or with SHORT_SINE of degree 7 (error 6e-7, for the in-out shape, whose
+// wave is halved and which has the most other work). Taking the angle in half turns keeps the
+// reduction exact. n is clamped to the normal range, so far outside the eases' domain the power
+// saturates instead of wrapping.
+template <bool SHORT_SINE = false>
+inline float Pow2TimesSinHalfTurns(float y, float h, uint32_t sign) {
+    const float yRounded = y + ROUNDER;
+    const float f = y - (yRounded - ROUNDER);
+    // Subtracted unsigned: for any float, even one far out of range, the difference is defined.
+    int32_t n = static_cast<int32_t>(std::bit_cast<uint32_t>(yRounded) - std::bit_cast<uint32_t>(ROUNDER));
+    n = n < -126 ? -126 : n;
+    n = n > 127 ? 127 : n;
+    const float hRounded = h + ROUNDER;
+    const float s = h - (hRounded - ROUNDER);
+    sign ^= std::bit_cast<uint32_t>(hRounded) << 31;
+    const float scale = std::bit_cast<float>((static_cast<uint32_t>(n + 127) << 23) ^ sign);
+
+    const float f2 = f * f;
+    const float pow2 = (1.0f + f * 6.931469776e-01f) + f2 * ((2.402224209e-01f + f * 5.550733743e-02f) +
+                                                             f2 * (9.671512640e-03f + f * 1.326472722e-03f));
+    const float z = s * s;
+    const float z2 = z * z;
+    const float sine = SHORT_SINE
+                           ? s * ((3.141582022e+00f + z * -5.167142796e+00f) +
+                                  z2 * (2.541899028e+00f + z * -5.546361974e-01f))
+                           : s * ((3.141592520e+00f + z * -5.167703656e+00f) +
+                                  z2 * ((2.549985001e+00f + z * -5.977979765e-01f) + z2 * 7.678086004e-02f));
+    return (pow2 * scale) * sine;
+}
+
+// 0 at x = 0 and 1 at x = 1 exactly (the formulas are 2^-10 away there), compared as bits.
+inline float ExactEnds(float x, float value) {
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    if ((bits << 1) == 0) return 0.0f;
+    if (bits == ONE_BITS) return 1.0f;
+    return value;
 }
 }  // namespace
 
@@ -196,21 +246,22 @@ float TSEase::EaseInOutCirc(float x) {
     return (std::sqrt(1.0f - u * u) + 1.0f) / 2.0f;
 }
 
+// The angles are (10x - 10.75) * 2pi/3, (10x - 0.75) * 2pi/3 and (20x - 11.125) * 2pi/4.5, written
+// in half turns about the point where the decay is 1, so the argument keeps its precision there.
 float TSEase::EaseInElastic(float x) {
-    if (x == 0.0f) return 0.0f;
-    if (x == 1.0f) return 1.0f;
-    return -Pow2(10.0f * x - 10.0f) * std::sin((10.0f * x - 10.75f) * C4);
+    const float u = x - 1.0f;
+    return ExactEnds(x, Pow2TimesSinHalfTurns(10.0f * u, u * (20.0f / 3.0f) - 0.5f, SIGN_BIT));
 }
 float TSEase::EaseOutElastic(float x) {
-    if (x == 0.0f) return 0.0f;
-    if (x == 1.0f) return 1.0f;
-    return Pow2(-10.0f * x) * std::sin((10.0f * x - 0.75f) * C4) + 1.0f;
+    return ExactEnds(x, Pow2TimesSinHalfTurns(-10.0f * x, x * (20.0f / 3.0f) - 0.5f, 0u) + 1.0f);
 }
+// Both halves share the wave; the decay is 2^(-20 |x - 1/2|), halved and negated before the
+// middle, halved and offset by 1 after it.
 float TSEase::EaseInOutElastic(float x) {
-    if (x == 0.0f) return 0.0f;
-    if (x == 1.0f) return 1.0f;
-    if (x < 0.5f) return -(Pow2(20.0f * x - 10.0f) * std::sin((20.0f * x - 11.125f) * C5)) / 2.0f;
-    return Pow2(10.0f - 20.0f * x) * std::sin((20.0f * x - 11.125f) * C5) / 2.0f + 1.0f;
+    const float v = x - 0.5f;
+    const float half = std::copysign(0.5f, v);
+    const float wave = Pow2TimesSinHalfTurns<true>(-20.0f * std::fabs(v), v * (80.0f / 9.0f) - 0.5f, 0u);
+    return ExactEnds(x, half * wave + (0.5f + half));
 }
 
 float TSEase::EaseInBounce(float x) {

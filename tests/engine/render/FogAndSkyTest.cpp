@@ -58,6 +58,19 @@ protected:
                  "components": [{"type": "Camera", "fields": )"
             << cameraFields << "}]}]" << (lighting.empty() ? "" : ", \"lighting\": " + lighting) << "}";
     }
+    // The sky a pixel should show: its ray through the pixel's middle, from a camera at the origin
+    // pitched down by `pitch` degrees (60 degrees of view), keyed by the sine of the ray's elevation.
+    static Color SkyAt(int x, int y, float pitch, const Color& top, const Color& middle,
+                       const Color& bottom) {
+        const double tanHalf = std::tan(30.0 * M_PI / 180.0);
+        const double a = ((x + 0.5) / W * 2.0 - 1.0) * tanHalf * W / H;
+        const double b = ((y + 0.5) / H * 2.0 - 1.0) * tanHalf;
+        const double p = pitch * M_PI / 180.0;
+        const double up = b * std::cos(p) - std::sin(p);
+        const double s = up / std::sqrt(a * a + b * b + 1.0);
+        return s >= 0 ? Color::Lerp(middle, top, static_cast<float>(s))
+                      : Color::Lerp(middle, bottom, static_cast<float>(-s));
+    }
     fs::path m_root;
 };
 
@@ -113,34 +126,60 @@ TEST_F(FogAndSkyTest, FogFadesLitAndUnlitSurfacesByDistance) {
     EXPECT_EQ(px[1], 255);
 }
 
-TEST_F(FogAndSkyTest, AGradientBackgroundFillsTheViewTopToBottomBehindTheScene) {
+TEST_F(FogAndSkyTest, TheGradientSkyFollowsTheDirectionOfViewWithItsMiddleColourOnTheHorizon) {
     REQUIRE_OFFSCREEN();
     engine::Camera* camera = MakeCamera(Color(0, 0, 0, 1));
     camera->SetClearFlags(engine::CameraClearFlags::Gradient);
     const Color top(1, 0, 0, 1), middle(0, 1, 0, 1), bottom(0, 0, 1, 1);
-    // Rows are read bottom first; the view's height in rows is H.
-    auto row = [](float height) { return static_cast<int>(height * (H - 1)); };
-
     camera->SetBackgroundGradient({top, middle, bottom});
+    const struct {
+        const char* what;
+        float pitch;  // degrees down
+    } cases[] = {
+        {"level", 0}, {"looking down", 20}, {"looking up", -35}, {"straight down", 90}, {"straight up", -90}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera->transform()->SetEulerAngles({c.pitch, 0, 0});
+        ASSERT_NEAR(camera->transform()->forward().y, -std::sin(c.pitch * M_PI / 180.0), 1e-5);
+        Frame();
+        const Pixels f = Read();
+        for (int y = 0; y < H; y += 5) {
+            for (int x = 0; x < W; x += 7) {
+                const Color want = SkyAt(x, y, c.pitch, top, middle, bottom);
+                const auto px = f.At(x, y);
+                ASSERT_NEAR(px[0], Channel(want.r), 3) << x << ", " << y;
+                ASSERT_NEAR(px[1], Channel(want.g), 3) << x << ", " << y;
+                ASSERT_NEAR(px[2], Channel(want.b), 3) << x << ", " << y;
+            }
+        }
+        // The plain readings: where the horizon is in view it is the middle colour, level across.
+        const float horizon = 0.5f + 0.5f * std::tan(c.pitch * static_cast<float>(M_PI) / 180.0f) /
+                                         std::tan(30.0f * static_cast<float>(M_PI) / 180.0f);
+        if (horizon > 0 && horizon < 1) {
+            const int row = static_cast<int>(horizon * H);
+            for (int x : {0, W / 2, W - 1})
+                EXPECT_GT(f.At(x, row)[1], 240) << "green on the horizon at " << x;
+            EXPECT_GT(f.At(W / 2, H - 1)[0], f.At(W / 2, row)[0] + 40) << "redder above";
+            EXPECT_GT(f.At(W / 2, 0)[2], f.At(W / 2, row)[2] + 40) << "bluer below";
+        }
+    }
+    camera->transform()->SetEulerAngles({-90, 0, 0});
     Frame();
-    Pixels f = Read();
-    EXPECT_TRUE(f.At(W / 2, row(1))[0] > 245 && f.At(W / 2, row(1))[2] < 10) << "red at the top";
-    EXPECT_TRUE(f.At(W / 2, row(0.5f))[1] > 245) << "green half way";
-    EXPECT_TRUE(f.At(W / 2, row(0))[2] > 245 && f.At(W / 2, row(0))[0] < 10) << "blue at the bottom";
-    const auto quarter = f.At(3, row(0.75f));
-    EXPECT_NEAR(quarter[0], 128, 6) << "between green and red three quarters up";
-    EXPECT_NEAR(quarter[1], 128, 6);
-    EXPECT_EQ(f.At(0, row(0.25f)), f.At(W - 1, row(0.25f))) << "level across";
+    EXPECT_GT(Read().At(W / 2, H / 2)[0], 250) << "the top colour straight up";
+    camera->transform()->SetEulerAngles({90, 0, 0});
+    Frame();
+    EXPECT_GT(Read().At(W / 2, H / 2)[2], 250) << "the bottom colour straight down";
 
-    // Two colours blend straight from top to bottom; the scene draws over it with its depth intact.
+    // Two colours meet half way on the horizon; the scene draws over the sky with its depth intact.
+    camera->transform()->SetEulerAngles({0, 0, 0});
     camera->SetBackgroundGradient({top, bottom});
     MakeCube({0, 0, 5}, MakeMaterial(Color(1, 1, 1, 1)));
     Frame();
-    f = Read();
-    const auto half = f.At(1, row(0.5f));
-    EXPECT_NEAR(half[0], 128, 6);
-    EXPECT_NEAR(half[2], 128, 6);
-    EXPECT_LT(half[1], 10);
+    Pixels f = Read();
+    const auto horizon = f.At(1, H / 2);
+    EXPECT_NEAR(horizon[0], 128, 6);
+    EXPECT_NEAR(horizon[2], 128, 6);
+    EXPECT_LT(horizon[1], 10);
     EXPECT_EQ(f.At(W / 2, H / 2)[1], 255) << "the cube is drawn in front of the sky";
 
     // No colours: the background colour, as a solid clear.
@@ -151,6 +190,40 @@ TEST_F(FogAndSkyTest, AGradientBackgroundFillsTheViewTopToBottomBehindTheScene) 
     camera->SetBackgroundColor(Color(0, 1, 1, 1));
     Frame();
     EXPECT_EQ(Read().At(1, 1), (std::array<int, 4>{0, 255, 255, 255}));
+}
+
+// Ground that runs out to the horizon fully fogged meets a sky of its own colour there: the rows
+// either side of the horizon are one colour, from a camera looking down as the runner's does.
+TEST_F(FogAndSkyTest, FogOfTheHorizonColourMeetsTheSkyWithNoEdge) {
+    REQUIRE_OFFSCREEN();
+    engine::Camera* camera = MakeCamera(Color(0, 0, 0, 1));
+    camera->SetClearFlags(engine::CameraClearFlags::Gradient);
+    const Color top(0.2f, 0.3f, 0.8f, 1), horizon(0.75f, 0.85f, 0.95f, 1), below(0.3f, 0.3f, 0.3f, 1);
+    camera->SetBackgroundGradient({top, horizon, below});
+    camera->SetFarClipPlane(5000);
+    camera->transform()->SetPosition({0, 1, 0});
+    camera->transform()->SetEulerAngles({12, 0, 0});
+    SetFog(FogMode::Linear, horizon, 5, 30, 0);
+    engine::MeshRenderer* ground = MakeCube({0, -0.5f, 2000}, MakeMaterial(Color(0.2f, 0.6f, 0.2f, 1)));
+    ground->transform()->SetLocalScale({4000, 1, 4000});
+    Frame();
+    const Pixels f = Read();
+    const int row = static_cast<int>((0.5f + 0.5f * std::tan(12.0f * static_cast<float>(M_PI) / 180.0f) /
+                                                 std::tan(30.0f * static_cast<float>(M_PI) / 180.0f)) *
+                                     H);
+    ASSERT_GT(row, 2);
+    ASSERT_LT(row, H - 3);
+    EXPECT_NEAR(f.At(W / 2, 0)[1], Channel(0.6f), 3) << "the near ground in its own colour";
+    // Two rows either side of the horizon: the ground fully fogged below, the sky just above.
+    for (int x : {0, W / 2, W - 1}) {
+        for (int y = row - 2; y <= row + 2; ++y) {
+            const auto px = f.At(x, y);
+            EXPECT_NEAR(px[0], Channel(horizon.r), 4) << x << ", " << y;
+            EXPECT_NEAR(px[1], Channel(horizon.g), 4) << x << ", " << y;
+            EXPECT_NEAR(px[2], Channel(horizon.b), 4) << x << ", " << y;
+        }
+    }
+    EXPECT_LT(f.At(W / 2, H - 1)[0], Channel(horizon.r) - 10) << "the sky deepens above";
 }
 
 TEST_F(FogAndSkyTest, ParticlesAreSoftRoundDots) {

@@ -131,7 +131,7 @@ void PhysicsWorld::Shutdown() {
     while (!w->m_joints.empty()) w->RemoveJoint(w->m_joints.back());
     // A body leaving turns its colliders into static ones, which go last.
     while (!w->m_bodies.empty()) w->RemoveBody(w->m_bodies.back());
-    while (!w->m_own.empty()) w->RemoveCollider(w->m_own.back());
+    while (!w->m_own.empty()) w->RemoveCollider(w->m_own.back().collider);
     s_world = nullptr;
     delete w;
 }
@@ -240,9 +240,8 @@ void PhysicsWorld::AddOwnObject(Collider* c, const Vector3&) {
         // Asleep, so Bullet does not refresh its box each step; moving it refreshes it here.
         o->setActivationState(ISLAND_SLEEPING);
         o->setWorldTransform(StartPose(ColliderPose(*c, c->m_center), c->gameObject()));
-        c->m_syncedVersion = c->transform()->worldVersion();
         c->m_worldIndex = static_cast<uint32_t>(m_own.size());
-        m_own.push_back(c);
+        m_own.push_back({c, c->transform(), c->gameObject(), c->transform()->worldVersion(), c->m_layer});
     }
     m_bullet->world.addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }
@@ -295,7 +294,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
         c->m_parts->object.reset();
         const uint32_t index = c->m_worldIndex;
         m_own[index] = m_own.back();
-        m_own[index]->m_worldIndex = index;
+        m_own[index].collider->m_worldIndex = index;
         m_own.pop_back();
         c->m_worldIndex = UINT32_MAX;
     }
@@ -330,7 +329,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
 
     // Colliders already in the world that now belong to this body move into it.
     for (size_t i = 0; i < m_own.size();) {
-        Collider* c = m_own[i];
+        Collider* c = m_own[i].collider;
         if (c->gameObject()->GetComponentInParent<Rigidbody>() == b) {
             RemoveCollider(c);
             AddCollider(c);
@@ -508,44 +507,49 @@ void PhysicsWorld::PlaceTriggers(Rigidbody* b) {
         t->m_parts->object->setWorldTransform(pose * BulletMath::Pose(t->m_bodyOffset, t->m_bodyRotation));
 }
 
-void PhysicsWorld::SyncTransforms() {
-    for (Collider* c : m_own) {
-        // Most colliders are static and unchanged: one object read for both checks.
-        const GameObject* object = c->gameObject();
-        if (object->layer() != c->m_layer) {
-            // Paired again under its new layer; the pairs it has stay until they end.
-            c->m_layer = object->layer();
-            m_bullet->world.removeCollisionObject(c->m_parts->object.get());
-            m_bullet->world.addCollisionObject(c->m_parts->object.get(), btBroadphaseProxy::DefaultFilter,
+void PhysicsWorld::SyncStatic(OwnEntry& e, int layer, uint32_t version) {
+    Collider* c = e.collider;
+    btCollisionObject* o = c->m_parts->object.get();
+    if (layer != e.layer) {
+        // Paired again under its new layer; the pairs it has stay until they end.
+        e.layer = c->m_layer = layer;
+        m_bullet->world.removeCollisionObject(o);
+        m_bullet->world.addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        o->forceActivationState(ISLAND_SLEEPING);
+    }
+    if (version == e.syncedVersion) return;
+    e.syncedVersion = version;
+    if (!Usable(ColliderPose(*c, c->m_center))) {
+        RefuseMove(c->gameObject());
+        return;
+    }
+    const Vector3 scale = c->transform()->lossyScale();
+    if (scale.x != c->m_builtScale.x || scale.y != c->m_builtScale.y || scale.z != c->m_builtScale.z) {
+        // A new size needs a new shape; the pairs it has stay (no second enter).
+        std::unique_ptr<btCollisionShape> shape = detail::MakeBulletShape(c->Shape(ShapeScale(scale)));
+        if (shape) {
+            m_bullet->world.removeCollisionObject(o);
+            o->setCollisionShape(shape.get());
+            c->m_parts->shape = std::move(shape);
+            c->m_builtScale = scale;
+            o->setWorldTransform(ColliderPose(*c, c->m_center));
+            m_bullet->world.addCollisionObject(o, btBroadphaseProxy::DefaultFilter,
                                                btBroadphaseProxy::AllFilter);
-            c->m_parts->object->forceActivationState(ISLAND_SLEEPING);
+            o->forceActivationState(ISLAND_SLEEPING);
+            return;
         }
-        const uint32_t v = object->transform()->worldVersion();
-        if (v == c->m_syncedVersion) continue;
-        c->m_syncedVersion = v;
-        btCollisionObject* o = c->m_parts->object.get();
-        if (!Usable(ColliderPose(*c, c->m_center))) {
-            RefuseMove(c->gameObject());
-            continue;
-        }
-        const Vector3 scale = c->transform()->lossyScale();
-        if (scale.x != c->m_builtScale.x || scale.y != c->m_builtScale.y || scale.z != c->m_builtScale.z) {
-            // A new size needs a new shape; the pairs it has stay (no second enter).
-            std::unique_ptr<btCollisionShape> shape = detail::MakeBulletShape(c->Shape(ShapeScale(scale)));
-            if (shape) {
-                m_bullet->world.removeCollisionObject(o);
-                o->setCollisionShape(shape.get());
-                c->m_parts->shape = std::move(shape);
-                c->m_builtScale = scale;
-                o->setWorldTransform(ColliderPose(*c, c->m_center));
-                m_bullet->world.addCollisionObject(o, btBroadphaseProxy::DefaultFilter,
-                                                   btBroadphaseProxy::AllFilter);
-                o->forceActivationState(ISLAND_SLEEPING);
-                continue;
-            }
-        }
-        o->setWorldTransform(ColliderPose(*c, c->m_center));
-        m_bullet->world.updateSingleAabb(o);
+    }
+    o->setWorldTransform(ColliderPose(*c, c->m_center));
+    m_bullet->world.updateSingleAabb(o);
+}
+
+void PhysicsWorld::SyncTransforms() {
+    // Most static colliders are unchanged: the check reads only the array, each object's layer and
+    // its transform's version, and leaves the rest to SyncStatic.
+    for (OwnEntry& e : m_own) {
+        const int layer = e.object->layer();
+        const uint32_t version = e.transform->worldVersion();
+        if (layer != e.layer || version != e.syncedVersion) SyncStatic(e, layer, version);
     }
     for (Rigidbody* b : m_bodies) {
         bool relayered = b->gameObject()->layer() != b->m_layer;
@@ -581,6 +585,22 @@ void PhysicsWorld::Step(float seconds) {
             b->m_isKinematic ? Vector3::zero() : BulletMath::FromBt(rb->getLinearVelocity());
         if (!b->m_moveQueued && !b->m_rotateQueued) continue;
         const btTransform now = rb->getWorldTransform();
+        if (!b->m_rotateQueued) {
+            // A move alone: the straight velocity to the target, the basis kept as it is.
+            const btVector3 target = BulletMath::ToBt(b->m_moveTarget);
+            const btVector3 linear = (target - now.getOrigin()) / seconds;
+            b->m_stepStartVelocity = BulletMath::FromBt(linear);
+            if (b->m_isKinematic) {
+                rb->setWorldTransform(btTransform(now.getBasis(), target));
+            } else {
+                b->m_keptVelocity = BulletMath::FromBt(rb->getLinearVelocity());
+                b->m_keptAngular = BulletMath::FromBt(rb->getAngularVelocity());
+                rb->setLinearVelocity(linear);
+                rb->activate(true);
+            }
+            PlaceTriggers(b);
+            continue;
+        }
         const btVector3 target = b->m_moveQueued ? BulletMath::ToBt(b->m_moveTarget) : now.getOrigin();
         const btQuaternion turn =
             b->m_rotateQueued ? BulletMath::ToBt(b->m_rotateTarget).normalized() : now.getRotation();
@@ -605,7 +625,7 @@ void PhysicsWorld::Step(float seconds) {
 
     for (Rigidbody* b : m_bodies) {
         btRigidBody* rb = b->m_parts->body.get();
-        const bool moved = b->m_moveQueued || b->m_rotateQueued;
+        const bool moved = b->m_moveQueued || b->m_rotateQueued, turned = b->m_rotateQueued;
         if (!b->m_isKinematic && moved) {
             if (b->m_moveQueued) rb->setLinearVelocity(BulletMath::ToBt(b->m_keptVelocity));
             if (b->m_rotateQueued) rb->setAngularVelocity(BulletMath::ToBt(b->m_keptAngular));
@@ -620,9 +640,18 @@ void PhysicsWorld::Step(float seconds) {
         b->m_runaway = false;
         if (b->m_isKinematic ? !moved : !rb->isActive()) continue;
         const btTransform& pose = rb->getWorldTransform();
-        b->transform()->SetPositionAndRotation(BulletMath::FromBt(pose.getOrigin()),
-                                               BulletMath::FromBt(pose.getRotation()));
-        b->m_syncedVersion = b->transform()->worldVersion();
+        Transform* t = b->transform();
+        if (b->m_isKinematic && !turned) {
+            // Only its place changed; one already there is left alone (nothing below it goes dirty).
+            const Vector3 at = BulletMath::FromBt(pose.getOrigin());
+            const Vector3 was = t->position();
+            if (at.x == was.x && at.y == was.y && at.z == was.z) continue;
+            t->SetPosition(at);
+        } else {
+            t->SetPositionAndRotation(BulletMath::FromBt(pose.getOrigin()),
+                                      BulletMath::FromBt(pose.getRotation()));
+        }
+        b->m_syncedVersion = t->worldVersion();
         PlaceTriggers(b);
     }
     CollectPairs();

@@ -177,6 +177,25 @@ TEST_F(PhysicsTest, LayersSwitchedOffInTheMatrixReportNothing) {
     EXPECT_LT(runner->transform()->position().x, 13.1f);
 }
 
+// A static collider moved to another layer is paired again at once, even with a body already
+// inside it that its old layer ignored; moved back, the pair ends.
+TEST_F(PhysicsTest, AStaticColliderMovedToAnotherLayerMeetsWhatIsAlreadyInsideIt) {
+    const int character = engine::LayerMask::NameToLayer("Character");
+    const int obstacle = engine::LayerMask::NameToLayer("Obstacle");
+    engine::Physics::IgnoreLayerCollision(character, obstacle);
+    GameObject* gate = StaticBox("Gate", {0, 0, 0}, {4, 4, 4}, "Obstacle", true);
+    auto* gateLog = gate->AddComponent<Recorder>();
+    Runner({0, 0, 0}, {0, 0, 0}, true);
+    Steps(2);
+    EXPECT_TRUE(gateLog->triggerEnters.empty());
+    gate->SetLayer(engine::LayerMask::NameToLayer("Default"));
+    Steps(2);
+    EXPECT_EQ(gateLog->triggerEnters, std::vector<std::string>{"Runner"});
+    gate->SetLayer(obstacle);
+    Steps(2);
+    EXPECT_EQ(gateLog->triggerExits, std::vector<std::string>{"Runner"});
+}
+
 TEST_F(PhysicsTest, IgnoredLayersFromTheProjectFile) {
     const auto file = std::string(TESSEL_TEST_DATA_DIR) + "/physics/ProjectSettings.json";
     ASSERT_TRUE(engine::ProjectSettings::Load(file));
@@ -603,6 +622,68 @@ TEST_F(PhysicsTest, ADynamicBodyMovedByMovePositionKeepsItsVelocity) {
     EXPECT_NEAR(puck->transform()->position().x, 1.0f, 1e-3f);
     EXPECT_NEAR(body->velocity().x, 0.0f, 1e-3f);
     EXPECT_NEAR(body->velocity().y, 2.0f, 1e-3f);
+}
+
+// A kinematic body's queued move and turn reach its transform, its children and the trigger a
+// child carries; a move to where it already is writes nothing (its subtree stays clean).
+TEST_F(PhysicsTest, AKinematicBodyTakesItsMovesToItsTransformChildrenAndTriggers) {
+    struct Driver : engine::Behaviour {
+        bool move = false, turn = false;
+        Vector3 to;
+        engine::Quaternion rotation;
+        void FixedUpdate() override {
+            auto* body = GetComponent<engine::Rigidbody>();
+            if (move) body->MovePosition(to);
+            if (turn) body->MoveRotation(rotation);
+        }
+    };
+    const Vector3 start{0, 0, 0}, target{3, 0, 1}, arm{2, 0, 0};
+    const engine::Quaternion startTurn = engine::Quaternion::Euler(0, 30, 0);
+    const engine::Quaternion targetTurn = engine::Quaternion::Euler(0, 90, 0);
+    struct Case {
+        const char* name;
+        bool move, turn;
+        Vector3 to;
+    };
+    for (const Case& c :
+         {Case{"move", true, false, target}, Case{"turn", false, true, start},
+          Case{"move and turn", true, true, target}, Case{"move to where it is", true, false, start}}) {
+        SCOPED_TRACE(c.name);
+        GameObject* cart = GameObject::Create("Cart");
+        cart->transform()->SetPositionAndRotation(start, startTurn);
+        auto* body = cart->AddComponent<engine::Rigidbody>();
+        body->SetIsKinematic(true);
+        auto* driver = cart->AddComponent<Driver>();
+        driver->move = c.move;
+        driver->turn = c.turn;
+        driver->to = c.to;
+        driver->rotation = targetTurn;
+        GameObject* reach = GameObject::Create("Reach");
+        reach->transform()->SetParent(cart->transform(), false);
+        reach->transform()->SetLocalPosition(arm);
+        reach->AddComponent<engine::SphereCollider>()->SetRadius(0.2f);
+        reach->GetComponent<engine::SphereCollider>()->SetIsTrigger(true);
+        const engine::Quaternion turn = c.turn ? targetTurn : startTurn;
+        const Vector3 reachAt = c.to + turn * arm;
+        GameObject* crate = StaticBox("Crate", reachAt, {0.5f, 0.5f, 0.5f}, "Default");
+        auto* crateLog = crate->AddComponent<Recorder>();
+        const uint32_t cartVersion = cart->transform()->worldVersion();
+        const uint32_t reachVersion = reach->transform()->worldVersion();
+
+        Steps(3);
+        const Vector3 at = cart->transform()->position(), reached = reach->transform()->position();
+        EXPECT_LT((at - c.to).magnitude(), 1e-5f);
+        EXPECT_LT(engine::Quaternion::Angle(cart->transform()->rotation(), turn), 0.01f);
+        EXPECT_LT((reached - reachAt).magnitude(), 1e-4f);
+        EXPECT_EQ(crateLog->triggerEnters, std::vector<std::string>{"Reach"});
+        EXPECT_TRUE(crateLog->triggerExits.empty());
+        if (!c.turn && (c.to - start).magnitude() == 0) {
+            EXPECT_EQ(cart->transform()->worldVersion(), cartVersion);
+            EXPECT_EQ(reach->transform()->worldVersion(), reachVersion);
+        }
+        GameObject::DestroyImmediate(crate);
+        GameObject::DestroyImmediate(cart);
+    }
 }
 
 TEST_F(PhysicsTest, ScalingAStaticColliderResizesItsShape) {

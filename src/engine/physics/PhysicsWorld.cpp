@@ -44,18 +44,18 @@ constexpr btScalar FAR_LIMIT = 1e18f;
 constexpr float SCALE_LIMIT = 1e6f;
 
 // Whether Bullet can work with the pose: one NaN or overflow spreads to every body it touches.
+// Checked for every body after every step, so without a branch per number: an infinity or a NaN
+// times zero is a NaN, which no comparison passes.
 bool Usable(const btTransform& pose) {
     const btVector3& o = pose.getOrigin();
-    for (int i = 0; i < 3; ++i)
-        if (!(std::fabs(o[i]) <= FAR_LIMIT)) return false;
     const btMatrix3x3& m = pose.getBasis();
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            if (!std::isfinite(m[r][c])) return false;
-    return true;
+    float spoiled = 0;
+    for (int r = 0; r < 3; ++r) spoiled += m[r][0] * 0.0f + m[r][1] * 0.0f + m[r][2] * 0.0f;
+    return spoiled == 0 && std::fabs(o.x()) <= FAR_LIMIT && std::fabs(o.y()) <= FAR_LIMIT &&
+           std::fabs(o.z()) <= FAR_LIMIT;
 }
 bool Usable(const btVector3& v) {
-    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+    return v.x() * 0.0f + v.y() * 0.0f + v.z() * 0.0f == 0;
 }
 
 // A scale that is not a number builds nothing (size 0); a huge one is held at the limit.

@@ -80,6 +80,38 @@ btTransform StartPose(const btTransform& pose, const GameObject* object) {
     return btTransform::getIdentity();
 }
 
+void TightenBroadphaseBox(btDbvtBroadphase& broadphase, btDispatcher* dispatcher, btRigidBody* rb) {
+    // Bullet's broadphase widens a moving body's box over the way it takes in a step, so a fast
+    // move meets what lies on its way, but never narrows it while the body stays inside. After a
+    // long move (a runner sent back to the start), the body kept a pair with everything along the
+    // way, each looked at every step, for as long as it stayed in that stretch.
+    auto* proxy = static_cast<btDbvtProxy*>(rb->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) return;
+    constexpr btScalar LOOSE = 1;       // the box may be this much wider on a side before it is redone
+    constexpr btScalar MARGIN = 0.05f;  // what Bullet adds to a box it updates
+    const btDbvtVolume& box = proxy->leaf->volume;
+    const btVector3 below = proxy->m_aabbMin - box.Mins(), above = box.Maxs() - proxy->m_aabbMax;
+    if (below.x() <= LOOSE && below.y() <= LOOSE && below.z() <= LOOSE && above.x() <= LOOSE &&
+        above.y() <= LOOSE && above.z() <= LOOSE)
+        return;
+    btDbvtVolume tight = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+    tight.Expand(btVector3(MARGIN, MARGIN, MARGIN));
+    broadphase.m_sets[proxy->stage == btDbvtBroadphase::STAGECOUNT ? 1 : 0].update(proxy->leaf, tight);
+    // Its pairs whose boxes no longer meet go now: Bullet's own clean-up takes a few a step, and
+    // only in steps where something else moved. None of them can be touching (a contact lies
+    // inside both boxes). From the end, as a removal moves the last pair into its place.
+    btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+    btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+    for (int i = pairs.size() - 1; i >= 0; --i) {
+        btBroadphasePair& p = pairs[i];
+        if (p.m_pProxy0 != proxy && p.m_pProxy1 != proxy) continue;
+        const auto* a = static_cast<btDbvtProxy*>(p.m_pProxy0);
+        const auto* b = static_cast<btDbvtProxy*>(p.m_pProxy1);
+        if (!Intersect(a->leaf->volume, b->leaf->volume))
+            cache->removeOverlappingPair(p.m_pProxy0, p.m_pProxy1, dispatcher);
+    }
+}
+
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         return detail::BulletAccess::ShouldPair(static_cast<const btCollisionObject*>(p0->m_clientObject),
@@ -638,6 +670,7 @@ void PhysicsWorld::Step(float seconds) {
             continue;
         }
         b->m_runaway = false;
+        if (!b->m_isKinematic) TightenBroadphaseBox(m_bullet->broadphase, &m_bullet->dispatcher, rb);
         if (b->m_isKinematic ? !moved : !rb->isActive()) continue;
         const btTransform& pose = rb->getWorldTransform();
         Transform* t = b->transform();

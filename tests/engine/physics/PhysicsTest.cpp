@@ -13,8 +13,10 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/detail/BulletParts.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -684,6 +686,33 @@ TEST_F(PhysicsTest, AKinematicBodyTakesItsMovesToItsTransformChildrenAndTriggers
         GameObject::DestroyImmediate(crate);
         GameObject::DestroyImmediate(cart);
     }
+}
+
+// A long MovePosition widens the body's broadphase box over its whole way for that step; once
+// back in a stretch it already crossed, the box is narrowed again and the pairs along the way go,
+// instead of being looked at every step from then on.
+TEST_F(PhysicsTest, ABodySentFarAndBackKeepsNoPairsAlongItsWay) {
+    for (int i = 0; i < 100; ++i) StaticBox("Gate", {i * 2.0f, 0, 0}, {0.2f, 3, 3}, "Default", true);
+    GameObject* runner = GameObject::Create("Runner");
+    runner->transform()->SetPosition({-1, 0, 0});
+    runner->AddComponent<engine::CapsuleCollider>();
+    auto* body = runner->AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    auto pairs = [] {
+        return engine::detail::BulletAccess::World(engine::PhysicsWorld::Get())
+            .getPairCache()
+            ->getNumOverlappingPairs();
+    };
+    Steps(2);
+    EXPECT_EQ(pairs(), 0);
+    body->MovePosition({199, 0, 0});
+    Steps(1);
+    body->MovePosition({-1, 0, 0});
+    Steps(1);
+    EXPECT_GT(pairs(), 50);  // the way there and back
+    Steps(100);
+    EXPECT_LE(pairs(), 1);
+    EXPECT_NEAR(runner->transform()->position().x, -1, 1e-3f);
 }
 
 TEST_F(PhysicsTest, ScalingAStaticColliderResizesItsShape) {

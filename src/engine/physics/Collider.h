@@ -75,8 +75,7 @@ private:
     detail::ColliderParts* m_parts = nullptr;
     Rigidbody* m_body = nullptr;
     int m_childIndex = -1;               // place in the body's compound shape
-    uint32_t m_worldIndex = UINT32_MAX;  // place in the world's list of own objects
-    uint32_t m_syncedVersion = 0;        // transform version last pushed to Bullet
+    uint32_t m_worldIndex = UINT32_MAX;  // place in the world's list of static colliders
     int m_layer = 0;                     // its object's layer when last paired
     Vector3 m_builtScale = Vector3::one();
     Vector3 m_bodyOffset = Vector3::zero();  // pose in the body's frame, for its triggers

@@ -44,18 +44,18 @@ constexpr btScalar FAR_LIMIT = 1e18f;
 constexpr float SCALE_LIMIT = 1e6f;
 
 // Whether Bullet can work with the pose: one NaN or overflow spreads to every body it touches.
+// Checked for every body after every step, so without a branch per number: an infinity or a NaN
+// times zero is a NaN, which no comparison passes.
 bool Usable(const btTransform& pose) {
     const btVector3& o = pose.getOrigin();
-    for (int i = 0; i < 3; ++i)
-        if (!(std::fabs(o[i]) <= FAR_LIMIT)) return false;
     const btMatrix3x3& m = pose.getBasis();
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            if (!std::isfinite(m[r][c])) return false;
-    return true;
+    float spoiled = 0;
+    for (int r = 0; r < 3; ++r) spoiled += m[r][0] * 0.0f + m[r][1] * 0.0f + m[r][2] * 0.0f;
+    return spoiled == 0 && std::fabs(o.x()) <= FAR_LIMIT && std::fabs(o.y()) <= FAR_LIMIT &&
+           std::fabs(o.z()) <= FAR_LIMIT;
 }
 bool Usable(const btVector3& v) {
-    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+    return v.x() * 0.0f + v.y() * 0.0f + v.z() * 0.0f == 0;
 }
 
 // A scale that is not a number builds nothing (size 0); a huge one is held at the limit.
@@ -78,6 +78,38 @@ btTransform StartPose(const btTransform& pose, const GameObject* object) {
     Debug::LogError(fmt::format("Physics: \"{}\" is not at a finite place; it joins the world at the origin.",
                                 object->name));
     return btTransform::getIdentity();
+}
+
+void TightenBroadphaseBox(btDbvtBroadphase& broadphase, btDispatcher* dispatcher, btRigidBody* rb) {
+    // Bullet's broadphase widens a moving body's box over the way it takes in a step, so a fast
+    // move meets what lies on its way, but never narrows it while the body stays inside. After a
+    // long move (a runner sent back to the start), the body kept a pair with everything along the
+    // way, each looked at every step, for as long as it stayed in that stretch.
+    auto* proxy = static_cast<btDbvtProxy*>(rb->getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) return;
+    constexpr btScalar LOOSE = 1;       // the box may be this much wider on a side before it is redone
+    constexpr btScalar MARGIN = 0.05f;  // what Bullet adds to a box it updates
+    const btDbvtVolume& box = proxy->leaf->volume;
+    const btVector3 below = proxy->m_aabbMin - box.Mins(), above = box.Maxs() - proxy->m_aabbMax;
+    if (below.x() <= LOOSE && below.y() <= LOOSE && below.z() <= LOOSE && above.x() <= LOOSE &&
+        above.y() <= LOOSE && above.z() <= LOOSE)
+        return;
+    btDbvtVolume tight = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+    tight.Expand(btVector3(MARGIN, MARGIN, MARGIN));
+    broadphase.m_sets[proxy->stage == btDbvtBroadphase::STAGECOUNT ? 1 : 0].update(proxy->leaf, tight);
+    // Its pairs whose boxes no longer meet go now: Bullet's own clean-up takes a few a step, and
+    // only in steps where something else moved. None of them can be touching (a contact lies
+    // inside both boxes). From the end, as a removal moves the last pair into its place.
+    btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+    btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+    for (int i = pairs.size() - 1; i >= 0; --i) {
+        btBroadphasePair& p = pairs[i];
+        if (p.m_pProxy0 != proxy && p.m_pProxy1 != proxy) continue;
+        const auto* a = static_cast<btDbvtProxy*>(p.m_pProxy0);
+        const auto* b = static_cast<btDbvtProxy*>(p.m_pProxy1);
+        if (!Intersect(a->leaf->volume, b->leaf->volume))
+            cache->removeOverlappingPair(p.m_pProxy0, p.m_pProxy1, dispatcher);
+    }
 }
 
 struct PairFilter final : btOverlapFilterCallback {
@@ -131,7 +163,7 @@ void PhysicsWorld::Shutdown() {
     while (!w->m_joints.empty()) w->RemoveJoint(w->m_joints.back());
     // A body leaving turns its colliders into static ones, which go last.
     while (!w->m_bodies.empty()) w->RemoveBody(w->m_bodies.back());
-    while (!w->m_own.empty()) w->RemoveCollider(w->m_own.back());
+    while (!w->m_own.empty()) w->RemoveCollider(w->m_own.back().collider);
     s_world = nullptr;
     delete w;
 }
@@ -240,9 +272,8 @@ void PhysicsWorld::AddOwnObject(Collider* c, const Vector3&) {
         // Asleep, so Bullet does not refresh its box each step; moving it refreshes it here.
         o->setActivationState(ISLAND_SLEEPING);
         o->setWorldTransform(StartPose(ColliderPose(*c, c->m_center), c->gameObject()));
-        c->m_syncedVersion = c->transform()->worldVersion();
         c->m_worldIndex = static_cast<uint32_t>(m_own.size());
-        m_own.push_back(c);
+        m_own.push_back({c, c->transform(), c->gameObject(), c->transform()->worldVersion(), c->m_layer});
     }
     m_bullet->world.addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }
@@ -295,7 +326,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
         c->m_parts->object.reset();
         const uint32_t index = c->m_worldIndex;
         m_own[index] = m_own.back();
-        m_own[index]->m_worldIndex = index;
+        m_own[index].collider->m_worldIndex = index;
         m_own.pop_back();
         c->m_worldIndex = UINT32_MAX;
     }
@@ -330,7 +361,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
 
     // Colliders already in the world that now belong to this body move into it.
     for (size_t i = 0; i < m_own.size();) {
-        Collider* c = m_own[i];
+        Collider* c = m_own[i].collider;
         if (c->gameObject()->GetComponentInParent<Rigidbody>() == b) {
             RemoveCollider(c);
             AddCollider(c);
@@ -508,44 +539,49 @@ void PhysicsWorld::PlaceTriggers(Rigidbody* b) {
         t->m_parts->object->setWorldTransform(pose * BulletMath::Pose(t->m_bodyOffset, t->m_bodyRotation));
 }
 
-void PhysicsWorld::SyncTransforms() {
-    for (Collider* c : m_own) {
-        // Most colliders are static and unchanged: one object read for both checks.
-        const GameObject* object = c->gameObject();
-        if (object->layer() != c->m_layer) {
-            // Paired again under its new layer; the pairs it has stay until they end.
-            c->m_layer = object->layer();
-            m_bullet->world.removeCollisionObject(c->m_parts->object.get());
-            m_bullet->world.addCollisionObject(c->m_parts->object.get(), btBroadphaseProxy::DefaultFilter,
+void PhysicsWorld::SyncStatic(OwnEntry& e, int layer, uint32_t version) {
+    Collider* c = e.collider;
+    btCollisionObject* o = c->m_parts->object.get();
+    if (layer != e.layer) {
+        // Paired again under its new layer; the pairs it has stay until they end.
+        e.layer = c->m_layer = layer;
+        m_bullet->world.removeCollisionObject(o);
+        m_bullet->world.addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        o->forceActivationState(ISLAND_SLEEPING);
+    }
+    if (version == e.syncedVersion) return;
+    e.syncedVersion = version;
+    if (!Usable(ColliderPose(*c, c->m_center))) {
+        RefuseMove(c->gameObject());
+        return;
+    }
+    const Vector3 scale = c->transform()->lossyScale();
+    if (scale.x != c->m_builtScale.x || scale.y != c->m_builtScale.y || scale.z != c->m_builtScale.z) {
+        // A new size needs a new shape; the pairs it has stay (no second enter).
+        std::unique_ptr<btCollisionShape> shape = detail::MakeBulletShape(c->Shape(ShapeScale(scale)));
+        if (shape) {
+            m_bullet->world.removeCollisionObject(o);
+            o->setCollisionShape(shape.get());
+            c->m_parts->shape = std::move(shape);
+            c->m_builtScale = scale;
+            o->setWorldTransform(ColliderPose(*c, c->m_center));
+            m_bullet->world.addCollisionObject(o, btBroadphaseProxy::DefaultFilter,
                                                btBroadphaseProxy::AllFilter);
-            c->m_parts->object->forceActivationState(ISLAND_SLEEPING);
+            o->forceActivationState(ISLAND_SLEEPING);
+            return;
         }
-        const uint32_t v = object->transform()->worldVersion();
-        if (v == c->m_syncedVersion) continue;
-        c->m_syncedVersion = v;
-        btCollisionObject* o = c->m_parts->object.get();
-        if (!Usable(ColliderPose(*c, c->m_center))) {
-            RefuseMove(c->gameObject());
-            continue;
-        }
-        const Vector3 scale = c->transform()->lossyScale();
-        if (scale.x != c->m_builtScale.x || scale.y != c->m_builtScale.y || scale.z != c->m_builtScale.z) {
-            // A new size needs a new shape; the pairs it has stay (no second enter).
-            std::unique_ptr<btCollisionShape> shape = detail::MakeBulletShape(c->Shape(ShapeScale(scale)));
-            if (shape) {
-                m_bullet->world.removeCollisionObject(o);
-                o->setCollisionShape(shape.get());
-                c->m_parts->shape = std::move(shape);
-                c->m_builtScale = scale;
-                o->setWorldTransform(ColliderPose(*c, c->m_center));
-                m_bullet->world.addCollisionObject(o, btBroadphaseProxy::DefaultFilter,
-                                                   btBroadphaseProxy::AllFilter);
-                o->forceActivationState(ISLAND_SLEEPING);
-                continue;
-            }
-        }
-        o->setWorldTransform(ColliderPose(*c, c->m_center));
-        m_bullet->world.updateSingleAabb(o);
+    }
+    o->setWorldTransform(ColliderPose(*c, c->m_center));
+    m_bullet->world.updateSingleAabb(o);
+}
+
+void PhysicsWorld::SyncTransforms() {
+    // Most static colliders are unchanged: the check reads only the array, each object's layer and
+    // its transform's version, and leaves the rest to SyncStatic.
+    for (OwnEntry& e : m_own) {
+        const int layer = e.object->layer();
+        const uint32_t version = e.transform->worldVersion();
+        if (layer != e.layer || version != e.syncedVersion) SyncStatic(e, layer, version);
     }
     for (Rigidbody* b : m_bodies) {
         bool relayered = b->gameObject()->layer() != b->m_layer;
@@ -581,6 +617,22 @@ void PhysicsWorld::Step(float seconds) {
             b->m_isKinematic ? Vector3::zero() : BulletMath::FromBt(rb->getLinearVelocity());
         if (!b->m_moveQueued && !b->m_rotateQueued) continue;
         const btTransform now = rb->getWorldTransform();
+        if (!b->m_rotateQueued) {
+            // A move alone: the straight velocity to the target, the basis kept as it is.
+            const btVector3 target = BulletMath::ToBt(b->m_moveTarget);
+            const btVector3 linear = (target - now.getOrigin()) / seconds;
+            b->m_stepStartVelocity = BulletMath::FromBt(linear);
+            if (b->m_isKinematic) {
+                rb->setWorldTransform(btTransform(now.getBasis(), target));
+            } else {
+                b->m_keptVelocity = BulletMath::FromBt(rb->getLinearVelocity());
+                b->m_keptAngular = BulletMath::FromBt(rb->getAngularVelocity());
+                rb->setLinearVelocity(linear);
+                rb->activate(true);
+            }
+            PlaceTriggers(b);
+            continue;
+        }
         const btVector3 target = b->m_moveQueued ? BulletMath::ToBt(b->m_moveTarget) : now.getOrigin();
         const btQuaternion turn =
             b->m_rotateQueued ? BulletMath::ToBt(b->m_rotateTarget).normalized() : now.getRotation();
@@ -605,7 +657,7 @@ void PhysicsWorld::Step(float seconds) {
 
     for (Rigidbody* b : m_bodies) {
         btRigidBody* rb = b->m_parts->body.get();
-        const bool moved = b->m_moveQueued || b->m_rotateQueued;
+        const bool moved = b->m_moveQueued || b->m_rotateQueued, turned = b->m_rotateQueued;
         if (!b->m_isKinematic && moved) {
             if (b->m_moveQueued) rb->setLinearVelocity(BulletMath::ToBt(b->m_keptVelocity));
             if (b->m_rotateQueued) rb->setAngularVelocity(BulletMath::ToBt(b->m_keptAngular));
@@ -618,11 +670,21 @@ void PhysicsWorld::Step(float seconds) {
             continue;
         }
         b->m_runaway = false;
+        if (!b->m_isKinematic) TightenBroadphaseBox(m_bullet->broadphase, &m_bullet->dispatcher, rb);
         if (b->m_isKinematic ? !moved : !rb->isActive()) continue;
         const btTransform& pose = rb->getWorldTransform();
-        b->transform()->SetPositionAndRotation(BulletMath::FromBt(pose.getOrigin()),
-                                               BulletMath::FromBt(pose.getRotation()));
-        b->m_syncedVersion = b->transform()->worldVersion();
+        Transform* t = b->transform();
+        if (b->m_isKinematic && !turned) {
+            // Only its place changed; one already there is left alone (nothing below it goes dirty).
+            const Vector3 at = BulletMath::FromBt(pose.getOrigin());
+            const Vector3 was = t->position();
+            if (at.x == was.x && at.y == was.y && at.z == was.z) continue;
+            t->SetPosition(at);
+        } else {
+            t->SetPositionAndRotation(BulletMath::FromBt(pose.getOrigin()),
+                                      BulletMath::FromBt(pose.getRotation()));
+        }
+        b->m_syncedVersion = t->worldVersion();
         PlaceTriggers(b);
     }
     CollectPairs();

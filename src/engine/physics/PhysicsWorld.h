@@ -17,6 +17,7 @@ class CharacterJoint;
 class Collider;
 class GameObject;
 class Rigidbody;
+class Transform;
 enum class ForceMode;
 namespace detail {
 struct BulletAccess;
@@ -106,6 +107,9 @@ private:
     void Unjoin(CharacterJoint* joint);
     void UnjoinBody(Rigidbody* body);
     void PlaceTriggers(Rigidbody* body);
+    struct OwnEntry;
+    // A static collider moved, resized or relayered since the last step.
+    void SyncStatic(OwnEntry& entry, int layer, uint32_t version);
     void CollectPairs();
     void Dispatch();
     void SendCollision(Collider* self, Collider* other, uint32_t start, uint32_t count, bool flip,
@@ -117,9 +121,20 @@ private:
     // Checks the lists against each other after a step; only in the checked builds.
     void Validate() const;
 
+    // What the step reads of a static collider to notice a move or a new layer, side by side in
+    // one array: most are unchanged, and checking them through each collider's own pointers waited
+    // on three scattered objects apiece.
+    struct OwnEntry {
+        Collider* collider;
+        const Transform* transform;
+        const GameObject* object;
+        uint32_t syncedVersion;  // transform version last pushed to Bullet
+        int layer;               // its object's layer when last paired
+    };
+
     struct BulletParts;
     std::unique_ptr<BulletParts> m_bullet;
-    std::vector<Collider*> m_own;  // colliders with their own Bullet object
+    std::vector<OwnEntry> m_own;  // static colliders (own Bullet objects not following a body)
     std::vector<Rigidbody*> m_bodies;
     std::vector<CharacterJoint*> m_joints;
     std::vector<Pair> m_pairs, m_previous;

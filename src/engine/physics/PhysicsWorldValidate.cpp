@@ -14,7 +14,9 @@ namespace engine {
 void PhysicsWorld::Validate() const {
 #if defined(TESSEL_ASSERTIONS) && TESSEL_ASSERTIONS
     for (size_t i = 0; i < m_own.size(); ++i)
-        TESSEL_ASSERT(m_own[i]->m_worldIndex == i, "a collider's index is its place in the world's list");
+        TESSEL_ASSERT(
+            m_own[i].collider->m_worldIndex == i && m_own[i].transform == m_own[i].collider->transform(),
+            "a collider's index is its place in the world's list");
     for (size_t i = 0; i < m_bodies.size(); ++i) {
         const Rigidbody* b = m_bodies[i];
         TESSEL_ASSERT(b->m_worldIndex == i, "a body's index is its place in the world's list");

@@ -152,7 +152,7 @@ void Physics2DWorld::Shutdown() {
         return;
     }
     // Shapes first, so a body leaving hands none on.
-    while (!w->m_statics.empty()) w->DetachCollider(w->m_statics.back());
+    while (!w->m_statics.empty()) w->DetachCollider(w->m_statics.back().collider);
     for (Rigidbody2D* body : w->m_bodies)
         while (!body->m_colliders.empty()) w->DetachCollider(body->m_colliders.back());
     while (!w->m_bodies.empty()) w->LeaveBody(w->m_bodies.back());
@@ -187,14 +187,15 @@ void Physics2DWorld::RemoveBody(Rigidbody2D* body) {
 
 void Physics2DWorld::AddStatic(Collider2D* collider) {
     collider->m_staticIndex = static_cast<uint32_t>(m_statics.size());
-    m_statics.push_back(collider);
+    const Transform* t = collider->transform();
+    m_statics.push_back({collider, t, t->worldVersion()});
 }
 
 void Physics2DWorld::RemoveStatic(Collider2D* collider) {
     uint32_t i = collider->m_staticIndex;
-    if (i >= m_statics.size() || m_statics[i] != collider) return;
+    if (i >= m_statics.size() || m_statics[i].collider != collider) return;
     m_statics[i] = m_statics.back();
-    m_statics[i]->m_staticIndex = i;
+    m_statics[i].collider->m_staticIndex = i;
     m_statics.pop_back();
     collider->m_staticIndex = UINT32_MAX;
 }
@@ -267,8 +268,13 @@ void Physics2DWorld::SyncIn(float dt) {
             body->SetAwake(true);
         }
     }
-    for (Collider2D* c : m_statics) {
-        if (TakeMove(*c->transform(), c->m_syncedPosition, c->m_syncedRotation)) {
+    for (StaticEntry& e : m_statics) {
+        // The pose changes only where the version grows; most static colliders never move.
+        const uint32_t version = e.transform->worldVersion();
+        if (version == e.version) continue;
+        e.version = version;
+        Collider2D* c = e.collider;
+        if (TakeMove(*e.transform, c->m_syncedPosition, c->m_syncedRotation)) {
             if (!Usable(c->m_syncedPosition.x, c->m_syncedPosition.y, AngleOf(c->m_syncedRotation))) {
                 RefuseMove(*c->gameObject());
                 continue;

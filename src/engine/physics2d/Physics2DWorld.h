@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@ class Behaviour;
 class Collider2D;
 class GameObject;
 class Rigidbody2D;
+class Transform;
 enum class ForceMode2D;
 
 // Owns the Box2D world and every object in it, and runs it in the engine's fixed step (the PhysicsStep hook):
@@ -125,7 +127,15 @@ private:
     struct Box2DParts;
     std::unique_ptr<Box2DParts> m_box2d;
     std::vector<Rigidbody2D*> m_bodies;
-    std::vector<Collider2D*> m_statics;
+    // A static collider beside its transform and the transform's version when last compared, so
+    // the step's check for moves reads the array and one word of each transform; only a changed
+    // version goes on to compare the pose.
+    struct StaticEntry {
+        Collider2D* collider;
+        const Transform* transform;
+        uint32_t version;
+    };
+    std::vector<StaticEntry> m_statics;
     std::vector<Pair> m_previous;  // sorted
     std::vector<Pair> m_current;
     std::vector<PendingEvent> m_events;

@@ -19,9 +19,10 @@ void Physics2DWorld::Validate() const {
             "the world's list of Box2D bodies follows its list of bodies");
     }
     for (size_t i = 0; i < m_statics.size(); ++i) {
-        TESSEL_ASSERT(m_statics[i]->m_staticIndex == i, "a static collider's index is its place in the list");
-        TESSEL_ASSERT(m_statics[i]->m_parts && m_statics[i]->m_parts->ownBody,
-                      "a static collider in the world has its Box2D body");
+        const Collider2D* c = m_statics[i].collider;
+        TESSEL_ASSERT(c->m_staticIndex == i && m_statics[i].transform == c->transform(),
+                      "a static collider's index is its place in the list");
+        TESSEL_ASSERT(c->m_parts && c->m_parts->ownBody, "a static collider in the world has its Box2D body");
     }
     for (size_t i = 0; i < m_previous.size(); ++i) {
         const Pair& p = m_previous[i];

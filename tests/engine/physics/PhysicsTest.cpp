@@ -13,8 +13,10 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/detail/BulletParts.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -175,6 +177,25 @@ TEST_F(PhysicsTest, LayersSwitchedOffInTheMatrixReportNothing) {
     Steps(40);
     EXPECT_EQ(secondLog->collisions, std::vector<std::string>{"Runner"});
     EXPECT_LT(runner->transform()->position().x, 13.1f);
+}
+
+// A static collider moved to another layer is paired again at once, even with a body already
+// inside it that its old layer ignored; moved back, the pair ends.
+TEST_F(PhysicsTest, AStaticColliderMovedToAnotherLayerMeetsWhatIsAlreadyInsideIt) {
+    const int character = engine::LayerMask::NameToLayer("Character");
+    const int obstacle = engine::LayerMask::NameToLayer("Obstacle");
+    engine::Physics::IgnoreLayerCollision(character, obstacle);
+    GameObject* gate = StaticBox("Gate", {0, 0, 0}, {4, 4, 4}, "Obstacle", true);
+    auto* gateLog = gate->AddComponent<Recorder>();
+    Runner({0, 0, 0}, {0, 0, 0}, true);
+    Steps(2);
+    EXPECT_TRUE(gateLog->triggerEnters.empty());
+    gate->SetLayer(engine::LayerMask::NameToLayer("Default"));
+    Steps(2);
+    EXPECT_EQ(gateLog->triggerEnters, std::vector<std::string>{"Runner"});
+    gate->SetLayer(obstacle);
+    Steps(2);
+    EXPECT_EQ(gateLog->triggerExits, std::vector<std::string>{"Runner"});
 }
 
 TEST_F(PhysicsTest, IgnoredLayersFromTheProjectFile) {
@@ -603,6 +624,95 @@ TEST_F(PhysicsTest, ADynamicBodyMovedByMovePositionKeepsItsVelocity) {
     EXPECT_NEAR(puck->transform()->position().x, 1.0f, 1e-3f);
     EXPECT_NEAR(body->velocity().x, 0.0f, 1e-3f);
     EXPECT_NEAR(body->velocity().y, 2.0f, 1e-3f);
+}
+
+// A kinematic body's queued move and turn reach its transform, its children and the trigger a
+// child carries; a move to where it already is writes nothing (its subtree stays clean).
+TEST_F(PhysicsTest, AKinematicBodyTakesItsMovesToItsTransformChildrenAndTriggers) {
+    struct Driver : engine::Behaviour {
+        bool move = false, turn = false;
+        Vector3 to;
+        engine::Quaternion rotation;
+        void FixedUpdate() override {
+            auto* body = GetComponent<engine::Rigidbody>();
+            if (move) body->MovePosition(to);
+            if (turn) body->MoveRotation(rotation);
+        }
+    };
+    const Vector3 start{0, 0, 0}, target{3, 0, 1}, arm{2, 0, 0};
+    const engine::Quaternion startTurn = engine::Quaternion::Euler(0, 30, 0);
+    const engine::Quaternion targetTurn = engine::Quaternion::Euler(0, 90, 0);
+    struct Case {
+        const char* name;
+        bool move, turn;
+        Vector3 to;
+    };
+    for (const Case& c :
+         {Case{"move", true, false, target}, Case{"turn", false, true, start},
+          Case{"move and turn", true, true, target}, Case{"move to where it is", true, false, start}}) {
+        SCOPED_TRACE(c.name);
+        GameObject* cart = GameObject::Create("Cart");
+        cart->transform()->SetPositionAndRotation(start, startTurn);
+        auto* body = cart->AddComponent<engine::Rigidbody>();
+        body->SetIsKinematic(true);
+        auto* driver = cart->AddComponent<Driver>();
+        driver->move = c.move;
+        driver->turn = c.turn;
+        driver->to = c.to;
+        driver->rotation = targetTurn;
+        GameObject* reach = GameObject::Create("Reach");
+        reach->transform()->SetParent(cart->transform(), false);
+        reach->transform()->SetLocalPosition(arm);
+        reach->AddComponent<engine::SphereCollider>()->SetRadius(0.2f);
+        reach->GetComponent<engine::SphereCollider>()->SetIsTrigger(true);
+        const engine::Quaternion turn = c.turn ? targetTurn : startTurn;
+        const Vector3 reachAt = c.to + turn * arm;
+        GameObject* crate = StaticBox("Crate", reachAt, {0.5f, 0.5f, 0.5f}, "Default");
+        auto* crateLog = crate->AddComponent<Recorder>();
+        const uint32_t cartVersion = cart->transform()->worldVersion();
+        const uint32_t reachVersion = reach->transform()->worldVersion();
+
+        Steps(3);
+        const Vector3 at = cart->transform()->position(), reached = reach->transform()->position();
+        EXPECT_LT((at - c.to).magnitude(), 1e-5f);
+        EXPECT_LT(engine::Quaternion::Angle(cart->transform()->rotation(), turn), 0.01f);
+        EXPECT_LT((reached - reachAt).magnitude(), 1e-4f);
+        EXPECT_EQ(crateLog->triggerEnters, std::vector<std::string>{"Reach"});
+        EXPECT_TRUE(crateLog->triggerExits.empty());
+        if (!c.turn && (c.to - start).magnitude() == 0) {
+            EXPECT_EQ(cart->transform()->worldVersion(), cartVersion);
+            EXPECT_EQ(reach->transform()->worldVersion(), reachVersion);
+        }
+        GameObject::DestroyImmediate(crate);
+        GameObject::DestroyImmediate(cart);
+    }
+}
+
+// A long MovePosition widens the body's broadphase box over its whole way for that step; once
+// back in a stretch it already crossed, the box is narrowed again and the pairs along the way go,
+// instead of being looked at every step from then on.
+TEST_F(PhysicsTest, ABodySentFarAndBackKeepsNoPairsAlongItsWay) {
+    for (int i = 0; i < 100; ++i) StaticBox("Gate", {i * 2.0f, 0, 0}, {0.2f, 3, 3}, "Default", true);
+    GameObject* runner = GameObject::Create("Runner");
+    runner->transform()->SetPosition({-1, 0, 0});
+    runner->AddComponent<engine::CapsuleCollider>();
+    auto* body = runner->AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    auto pairs = [] {
+        return engine::detail::BulletAccess::World(engine::PhysicsWorld::Get())
+            .getPairCache()
+            ->getNumOverlappingPairs();
+    };
+    Steps(2);
+    EXPECT_EQ(pairs(), 0);
+    body->MovePosition({199, 0, 0});
+    Steps(1);
+    body->MovePosition({-1, 0, 0});
+    Steps(1);
+    EXPECT_GT(pairs(), 50);  // the way there and back
+    Steps(100);
+    EXPECT_LE(pairs(), 1);
+    EXPECT_NEAR(runner->transform()->position().x, -1, 1e-3f);
 }
 
 TEST_F(PhysicsTest, ScalingAStaticColliderResizesItsShape) {

@@ -229,15 +229,27 @@ TEST_F(Physics2DTest, BodiesAndTransformsFollowEachOther) {
     EXPECT_NEAR(o->transform()->position().x, 10.02f, 1e-4f);
 }
 
+// Moved itself, or carried by a parent moved by code (its own transform is never touched).
 TEST_F(Physics2DTest, AStaticColliderMovedByCodeMeetsWhatIsThere) {
-    GameObject* sentry = Make("Sentry", Vector2(0, 0), Body::Kinematic, false);
-    GameObject* zone = Make("Zone", Vector2(5, 0), Body::None, true);
-    Step();
-    EXPECT_THAT(Log(), IsEmpty());
-    zone->transform()->SetPosition(Vector3(0.5f, 0, 0));
-    Step();
-    EXPECT_THAT(Log(), ElementsAre("Sentry enter Zone", "Zone enter Sentry"));
-    (void)sentry;
+    for (const bool byParent : {false, true}) {
+        SCOPED_TRACE(byParent ? "moved by its parent" : "moved itself");
+        GameObject* sentry = Make("Sentry", Vector2(0, 0), Body::Kinematic, false);
+        GameObject* holder = GameObject::Create("Holder");
+        GameObject* zone = Make("Zone", Vector2(5, 0), Body::None, true);
+        if (byParent) zone->transform()->SetParent(holder->transform(), true);
+        Step();
+        EXPECT_THAT(Log(), IsEmpty());
+        if (byParent)
+            holder->transform()->SetPosition(Vector3(-4.5f, 0, 0));
+        else
+            zone->transform()->SetPosition(Vector3(0.5f, 0, 0));
+        Step();
+        EXPECT_THAT(Log(), ElementsAre("Sentry enter Zone", "Zone enter Sentry"));
+        GameObject::DestroyImmediate(zone);
+        GameObject::DestroyImmediate(holder);
+        GameObject::DestroyImmediate(sentry);
+        Log().clear();
+    }
 }
 
 TEST_F(Physics2DTest, AStaticTriggerMovedOntoASleepingBodyWakesIt) {

@@ -40,6 +40,11 @@ def text(t, size, color="#FFFFFF", bold=True, align="MiddleCenter"):
     return {"type": "Text", "fields": f}
 
 
+def shade(px=3):
+    """A soft dark edge, so text over the world reads on every level's sky and ground."""
+    return {"type": "Outline", "fields": {"m_EffectColor": [0, 0, 0, 0.4], "m_EffectDistance": [px, -px]}}
+
+
 def ease(slide=(0, 0), scale=1, fade=False, delay=0, seconds=0.35, kind="OUT_CUBIC"):
     """Eases the element in whenever its screen shows, on the unscaled clock."""
     return {"type": "EaseIn", "fields": {"m_slideFrom": list(slide), "m_scaleFrom": scale, "m_fade": fade,
@@ -96,13 +101,13 @@ class Screen:
 def screens():
     s = Screen("StartScreen", music="Audio/MusicMenu")
     # The title drops in, the lines under it fade up after it and PLAY pops.
-    s.add("Title", [rect((0.5, 1), (0.5, 1), (1000, 200), (0, -260), (0.5, 1)), text("TESSEL RUN", 150, "#FFFFFF"),
+    s.add("Title", [rect((0.5, 1), (0.5, 1), (1000, 200), (0, -260), (0.5, 1)), text("TESSEL RUN", 150, "#FFFFFF"), shade(4),
                     ease(slide=(0, 220), fade=True, seconds=0.4, kind="OUT_BACK")])
     s.add("Tagline", [rect((0.5, 1), (0.5, 1), (1000, 80), (0, -460), (0.5, 1)),
-                      text("Slow time. Shrink the way.", 52, "#FFE7A8", bold=False),
+                      text("Slow time. Shrink the way.", 52, "#FFE7A8", bold=False), shade(2),
                       ease(slide=(0, -40), fade=True, delay=0.1, seconds=0.3)])
     level = s.next
-    s.add("Level", [rect((0.5, 1), (0.5, 1), (800, 120), (0, -560), (0.5, 1)), text("Level 1", 88, "#FFFFFF"),
+    s.add("Level", [rect((0.5, 1), (0.5, 1), (800, 120), (0, -560), (0.5, 1)), text("Level 1", 88, "#FFFFFF"), shade(3),
                     {"type": "LevelNumberLabel", "fields": {"m_text": {"ref": level, "component": "Text"},
                                                             "m_format": "Level {0}"}},
                     ease(slide=(0, -40), fade=True, delay=0.15, seconds=0.3)])
@@ -118,7 +123,7 @@ def screens():
                       "components": [rect((0, 0), (1, 1)), {"type": "Image", "fields": {"m_Color": [0, 0, 0, 0]}},
                                      {"type": "TouchArea"}]})
     g.add("Hint", [rect((0.5, 0), (0.5, 0), (1000, 90), (0, 180), (0.5, 0)),
-                   text("Hold to slow time, slide to shrink", 50, "#FFFFFF"),
+                   text("Hold to slow time, slide to shrink", 50, "#FFFFFF"), shade(2),
                    ease(slide=(0, -60), fade=True, delay=0.1, seconds=0.35)])
     write("Resources/Prefabs/Screens/GameScreen.prefab.json", {"objects": g.objs})
 

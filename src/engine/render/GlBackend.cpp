@@ -7,6 +7,9 @@
 
 #include <epoxy/gl.h>
 #include <fmt/format.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/base/Debug.h"
 #include "engine/render/GlProgram.h"
@@ -156,6 +159,22 @@ void main() {
 }
 )";
 
+// Mesa's software rasterisers take and free tens of megabytes of bins and vertex buffers every
+// frame. glibc hands a freed heap top of more than 128 KB back to the system, so every frame
+// faulted it in again, page by page (15 % of the submitting thread, and far more on a machine
+// short of free pages). Keeping up to 128 MB of it costs no resident memory in steady frames.
+void KeepFreedHeapForSoftwareRasteriser(const char* renderer) {
+#if defined(__GLIBC__)
+    static bool done = false;
+    if (done || !renderer || (!std::strstr(renderer, "llvmpipe") && !std::strstr(renderer, "softpipe")))
+        return;
+    done = true;
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+#else
+    (void)renderer;
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<GlBackend> GlBackend::Create(std::unique_ptr<GlContext> context, std::string& error) {
@@ -214,6 +233,7 @@ bool GlBackend::Init(std::string& error) {
         m_noSamplesReason = "the software rasteriser on this processor cannot draw multisampled";
     }
 #endif
+    KeepFreedHeapForSoftwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     if (m_maxSamples <= 1 && m_noSamplesReason.empty())
         m_noSamplesReason = "the GL context offers no multisampled buffers";
 

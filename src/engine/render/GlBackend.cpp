@@ -99,6 +99,13 @@ void main() {
 }
 )";
 
+// Mesa's software rasteriser bins a frame's triangles on the calling thread and rasterises them on
+// its own threads only once the commands are flushed. Flushing every so many triangles lets them
+// raster the first part while the rest is binned (the 300-mesh frame, 120k triangles, went from 89
+// to 110 frames a second). Only there: a tiling GPU would store its tiles and load them again at
+// each flush.
+constexpr int SOFTWARE_FLUSH_TRIANGLES = 15000;
+
 // Shadow casters: depth only, up to SHADOW_BATCH instances of one mesh a draw (the software
 // rasteriser's cost is per draw far more than per vertex).
 constexpr int SHADOW_BATCH = 32;
@@ -163,15 +170,12 @@ void main() {
 // frame. glibc hands a freed heap top of more than 128 KB back to the system, so every frame
 // faulted it in again, page by page (15 % of the submitting thread, and far more on a machine
 // short of free pages). Keeping up to 128 MB of it costs no resident memory in steady frames.
-void KeepFreedHeapForSoftwareRasteriser(const char* renderer) {
+void KeepFreedHeapForSoftwareRasteriser() {
 #if defined(__GLIBC__)
     static bool done = false;
-    if (done || !renderer || (!std::strstr(renderer, "llvmpipe") && !std::strstr(renderer, "softpipe")))
-        return;
+    if (done) return;
     done = true;
     mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
-#else
-    (void)renderer;
 #endif
 }
 
@@ -233,7 +237,10 @@ bool GlBackend::Init(std::string& error) {
         m_noSamplesReason = "the software rasteriser on this processor cannot draw multisampled";
     }
 #endif
-    KeepFreedHeapForSoftwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    m_softwareRasteriser =
+        renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+    if (m_softwareRasteriser) KeepFreedHeapForSoftwareRasteriser();
     if (m_maxSamples <= 1 && m_noSamplesReason.empty())
         m_noSamplesReason = "the GL context offers no multisampled buffers";
 
@@ -657,6 +664,7 @@ void GlBackend::DrawShadowCasters(uint32_t mesh, const Mat4* models, size_t coun
         glUniformMatrix4fv(m_uShadowPassModels, n, GL_FALSE, models[first].data());
         glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, n);
         ++m_shadowDrawCalls;
+        Submitted(gpu.indexCount / 3 * n);
     }
 }
 
@@ -709,6 +717,15 @@ void GlBackend::Draw(const DrawItem& item) {
     glBindVertexArray(gpu.vao);
     glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
     ++m_drawCalls;
+    Submitted(gpu.indexCount / 3);
+}
+
+void GlBackend::Submitted(int triangles) {
+    if (!m_softwareRasteriser) return;
+    m_trianglesUnflushed += triangles;
+    if (m_trianglesUnflushed < SOFTWARE_FLUSH_TRIANGLES) return;
+    glFlush();
+    m_trianglesUnflushed = 0;
 }
 
 void GlBackend::DrawOverlay(const std::vector<OverlayVertex>& vertices, const std::vector<uint16_t>& indices,

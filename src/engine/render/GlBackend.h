@@ -60,6 +60,8 @@ private:
     bool InitShadows(const std::string& header, std::string& error);
     bool InitGradient(const std::string& header, std::string& error);
     void SetFog(const Lighting& lighting);
+    // Counts triangles sent; on a software rasteriser, flushes every so many so its threads start.
+    void Submitted(int triangles);
     void EnsureShadowMap(int resolution);
     void SetShadowFilter(ShadowFilter filter);
     void Upload(GpuMesh& gpu, const Mesh& mesh);
@@ -106,6 +108,8 @@ private:
     int m_boundTexture = -1;
     int m_lit = -1;
     int m_blend = -1;
+    bool m_softwareRasteriser = false;  // Mesa's llvmpipe or softpipe
+    int m_trianglesUnflushed = 0;
     Color m_colorSet{-1, -1, -1, -1};
     // The immediate-mode overlay's program and buffers, made on first use; a failure is said once.
     std::unique_ptr<GlOverlayPass> m_overlay;

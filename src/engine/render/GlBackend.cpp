@@ -25,21 +25,23 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
 out vec3 vNormal;
 out vec2 vUV;
-out vec4 vShadowPos;
+out vec3 vShadowPos;
 out vec3 vWorld;
 void main() {
-    vNormal = transpose(inverse(mat3(uModel))) * aNormal;
+    vNormal = uNormalMatrix * aNormal;
     vUV = aUV;
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    // Looked up a little off the surface, so it does not shadow itself between map texels.
+    // Looked up a little off the surface, so it does not shadow itself between map texels. The
+    // light's projection is orthographic (w stays 1): its map coordinates interpolate as they are.
     vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
-    vShadowPos = uShadowMatrix * (world + vec4(n * uShadowNormalOffset, 0.0));
+    vShadowPos = (uShadowMatrix * (world + vec4(n * uShadowNormalOffset, 0.0))).xyz * 0.5 + 0.5;
     gl_Position = uViewProj * world;
 }
 )";
@@ -49,7 +51,7 @@ void main() {
 constexpr const char* FRAGMENT_SHADER = R"(
 in vec3 vNormal;
 in vec2 vUV;
-in vec4 vShadowPos;
+in vec3 vShadowPos;
 in vec3 vWorld;
 uniform int uFogMode;
 uniform vec3 uFogColor;
@@ -67,7 +69,7 @@ uniform vec2 uShadowTexel;
 uniform highp sampler2DShadow uShadowMap;
 out vec4 fragColor;
 float LightReaching() {
-    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+    vec3 p = vShadowPos;
     // Outside the light's box nothing was drawn: lit.
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
     float lit;
@@ -205,6 +207,7 @@ bool GlBackend::Init(std::string& error) {
     m_program = GlProgram::Build(header, VERTEX_SHADER, FRAGMENT_SHADER, "mesh", error);
     if (!m_program) return false;
     m_uModel = glGetUniformLocation(m_program, "uModel");
+    m_uNormalMatrix = glGetUniformLocation(m_program, "uNormalMatrix");
     m_uViewProj = glGetUniformLocation(m_program, "uViewProj");
     m_uColor = glGetUniformLocation(m_program, "uColor");
     m_uLit = glGetUniformLocation(m_program, "uLit");
@@ -675,6 +678,22 @@ void GlBackend::EndShadowPass() {
     m_blend = -1;
 }
 
+namespace {
+// The inverse transpose of the model's 3x3 part up to a positive factor (normals are normalised
+// where they are used): its columns are the cross products of the model's, flipped by a mirror.
+void NormalMatrix(const Mat4& m, float* out) {
+    const Vector3 c0(m[0], m[1], m[2]), c1(m[4], m[5], m[6]), c2(m[8], m[9], m[10]);
+    const Vector3 n0 = Vector3::Cross(c1, c2), n1 = Vector3::Cross(c2, c0), n2 = Vector3::Cross(c0, c1);
+    const float sign = Vector3::Dot(c0, n0) < 0 ? -1.0f : 1.0f;
+    const Vector3 columns[3] = {n0 * sign, n1 * sign, n2 * sign};
+    for (int c = 0; c < 3; ++c) {
+        out[c * 3 + 0] = columns[c].x;
+        out[c * 3 + 1] = columns[c].y;
+        out[c * 3 + 2] = columns[c].z;
+    }
+}
+}  // namespace
+
 void GlBackend::Draw(const DrawItem& item) {
     if (item.mesh == 0 || item.mesh > m_meshes.size() || !m_meshes[item.mesh - 1].live) return;
     const GpuMesh& gpu = m_meshes[item.mesh - 1];
@@ -714,6 +733,9 @@ void GlBackend::Draw(const DrawItem& item) {
     }
     glUniformMatrix4fv(m_uViewProj, 1, GL_FALSE, item.viewProjection.data());
     glUniformMatrix4fv(m_uModel, 1, GL_FALSE, item.model.data());
+    float normalMatrix[9];
+    NormalMatrix(item.model, normalMatrix);
+    glUniformMatrix3fv(m_uNormalMatrix, 1, GL_FALSE, normalMatrix);
     glBindVertexArray(gpu.vao);
     glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
     ++m_drawCalls;

@@ -72,10 +72,10 @@ private:
     std::unique_ptr<GlContext> m_context;
     std::string m_description;
     unsigned m_program = 0;
-    int m_uModel = -1, m_uViewProj = -1, m_uColor = -1, m_uLit = -1, m_uLightDir = -1, m_uLightColor = -1,
-        m_uAmbient = -1, m_uTex = -1, m_uShadowMode = -1, m_uShadowMatrix = -1, m_uShadowStrength = -1,
-        m_uShadowTexel = -1, m_uShadowNormalOffset = -1, m_uFogMode = -1, m_uFogColor = -1, m_uFog = -1,
-        m_uEye = -1;
+    int m_uModel = -1, m_uNormalMatrix = -1, m_uViewProj = -1, m_uColor = -1, m_uLit = -1, m_uLightDir = -1,
+        m_uLightColor = -1, m_uAmbient = -1, m_uTex = -1, m_uShadowMode = -1, m_uShadowMatrix = -1,
+        m_uShadowStrength = -1, m_uShadowTexel = -1, m_uShadowNormalOffset = -1, m_uFogMode = -1,
+        m_uFogColor = -1, m_uFog = -1, m_uEye = -1;
     unsigned m_gradientProgram = 0, m_gradientVao = 0;
     int m_uGradientTop = -1, m_uGradientMiddle = -1, m_uGradientBottom = -1;
     unsigned m_whiteTexture = 0;

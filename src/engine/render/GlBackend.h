@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -59,7 +60,6 @@ private:
     bool InitLines(const std::string& header, std::string& error);
     bool InitShadows(const std::string& header, std::string& error);
     bool InitGradient(const std::string& header, std::string& error);
-    void SetFog(const Lighting& lighting);
     // Counts triangles sent; on a software rasteriser, flushes every so many so its threads start.
     void Submitted(int triangles);
     void EnsureShadowMap(int resolution);
@@ -71,11 +71,38 @@ private:
 
     std::unique_ptr<GlContext> m_context;
     std::string m_description;
-    unsigned m_program = 0;
-    int m_uModel = -1, m_uNormalMatrix = -1, m_uViewProj = -1, m_uColor = -1, m_uLit = -1, m_uLightDir = -1,
-        m_uLightColor = -1, m_uAmbient = -1, m_uTex = -1, m_uShadowMode = -1, m_uShadowMatrix = -1,
-        m_uShadowStrength = -1, m_uShadowTexel = -1, m_uShadowNormalOffset = -1, m_uFogMode = -1,
-        m_uFogColor = -1, m_uFog = -1, m_uEye = -1;
+    // The mesh programs, one per variant, made on first use.
+    struct MeshVariant {
+        bool lit = false, textured = false, fog = false;
+        int shadows = 0;  // 0 none, 1 hard, 2 soft (lit only)
+    };
+    struct MeshProgram {
+        unsigned id = 0;
+        bool failed = false;
+        int uModel = -1, uViewProj = -1, uNormalMatrix = -1, uColor = -1, uLightDir = -1, uLightColor = -1,
+            uAmbient = -1, uShadowMatrix = -1, uShadowStrength = -1, uShadowTexel = -1,
+            uShadowNormalOffset = -1, uFogMode = -1, uFogColor = -1, uFog = -1, uEye = -1;
+        // What was last set on it, so repeated draws of the same material set nothing.
+        unsigned viewStamp = 0;
+        bool colorSet = false, viewProjectionSet = false;
+        Color color;
+        Mat4 viewProjection{};
+        void ForgetDrawState() {
+            viewStamp = 0;
+            colorSet = viewProjectionSet = false;
+        }
+    };
+    MeshProgram* MeshProgramFor(const MeshVariant& variant, std::string* error);
+    void SetViewUniforms(MeshProgram& program);
+    static int FogModeOf(const Lighting& lighting);
+    std::string m_header;
+    std::array<MeshProgram, 24> m_meshPrograms;
+    unsigned m_currentProgram = 0;
+    // The current view's lighting, handed to each program as it first draws in the view.
+    Lighting m_view;
+    unsigned m_viewStamp = 1;
+    int m_viewFogMode = 0;
+    float m_viewShadowTexel = 0, m_viewShadowNormalOffset = 0;
     unsigned m_gradientProgram = 0, m_gradientVao = 0;
     int m_uGradientTop = -1, m_uGradientMiddle = -1, m_uGradientBottom = -1;
     unsigned m_whiteTexture = 0;
@@ -99,18 +126,15 @@ private:
     int m_maxTextureSize = 1;                             // the context's, read once
     ShadowFilter m_shadowMapFilter = ShadowFilter::None;  // the map's sampling, set with its filter
     ShadowFilter m_viewShadows = ShadowFilter::None;      // the current view's
-    int m_shadowMode = -1;                                // last set on the program
     std::vector<GpuMesh> m_meshes;                        // by handle - 1
     std::vector<unsigned> m_textures;                     // by handle - 1; 0 for a free slot
     std::vector<uint32_t> m_freeMeshes;
     std::vector<float> m_scratch;  // interleaved vertices of the upload under way
     // State last set, so repeated draws of the same material set nothing.
     int m_boundTexture = -1;
-    int m_lit = -1;
     int m_blend = -1;
     bool m_softwareRasteriser = false;  // Mesa's llvmpipe or softpipe
     int m_trianglesUnflushed = 0;
-    Color m_colorSet{-1, -1, -1, -1};
     // The immediate-mode overlay's program and buffers, made on first use; a failure is said once.
     std::unique_ptr<GlOverlayPass> m_overlay;
     bool m_overlayFailed = false;

@@ -201,7 +201,8 @@ void main() {
 // Mesa's software rasterisers take and free tens of megabytes of bins and vertex buffers every
 // frame. glibc hands a freed heap top of more than 128 KB back to the system, so every frame
 // faulted it in again, page by page (15 % of the submitting thread, and far more on a machine
-// short of free pages). Keeping up to 128 MB of it costs no resident memory in steady frames.
+// short of free pages). Kept, up to 128 MB: the peak resident size of the 300-mesh benchmark did
+// not change.
 void KeepFreedHeapForSoftwareRasteriser() {
 #if defined(__GLIBC__)
     static bool done = false;
@@ -357,19 +358,28 @@ void GlBackend::Upload(GpuMesh& gpu, const Mesh& mesh) {
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     const auto bytes = static_cast<GLsizeiptr>(m_scratch.size() * sizeof(float));
-    const auto indexBytes = static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(uint32_t));
+    // 16-bit indices where the vertices allow: half the index data for the driver to fetch.
+    const bool shortIndices = n <= 65536;
+    const void* indices = mesh.triangles.data();
+    GLsizeiptr indexBytes = static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(uint32_t));
+    if (shortIndices) {
+        m_shortScratch.resize(mesh.triangles.size());
+        for (size_t i = 0; i < mesh.triangles.size(); ++i)
+            m_shortScratch[i] = static_cast<uint16_t>(mesh.triangles[i]);
+        indices = m_shortScratch.data();
+        indexBytes = static_cast<GLsizeiptr>(m_shortScratch.size() * sizeof(uint16_t));
+    }
     if (gpu.vertexCount == n && gpu.indexCount == static_cast<int>(mesh.triangles.size())) {
         // Same sizes: the buffers are refilled in place (indices too, they may have changed).
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, m_scratch.data());
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, mesh.triangles.data());
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, indices);
     } else {
         glBufferData(GL_ARRAY_BUFFER, bytes, m_scratch.data(), GL_DYNAMIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(uint32_t)), mesh.triangles.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, indices, GL_STATIC_DRAW);
         gpu.vertexCount = n;
+        gpu.indexType = shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
         gpu.indexCount = static_cast<int>(mesh.triangles.size());
     }
     glBindVertexArray(0);
@@ -726,7 +736,7 @@ void GlBackend::DrawShadowCasters(uint32_t mesh, const Mat4* models, size_t coun
     for (size_t first = 0; first < count; first += SHADOW_BATCH) {
         const auto n = static_cast<GLsizei>(std::min<size_t>(SHADOW_BATCH, count - first));
         glUniformMatrix4fv(m_uShadowPassModels, n, GL_FALSE, models[first].data());
-        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, n);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, gpu.indexType, nullptr, n);
         ++m_shadowDrawCalls;
         Submitted(gpu.indexCount / 3 * n);
     }
@@ -810,7 +820,7 @@ void GlBackend::Draw(const DrawItem& item) {
         glUniformMatrix3fv(p.uNormalMatrix, 1, GL_FALSE, normalMatrix);
     }
     glBindVertexArray(gpu.vao);
-    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, gpu.indexCount, gpu.indexType, nullptr);
     ++m_drawCalls;
     Submitted(gpu.indexCount / 3);
 }

@@ -52,6 +52,7 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ebo = 0;
         int indexCount = 0;
+        unsigned indexType = 0;  // GL_UNSIGNED_SHORT or GL_UNSIGNED_INT
         size_t vertexCount = 0;
         bool live = false;
     };
@@ -129,7 +130,8 @@ private:
     std::vector<GpuMesh> m_meshes;                        // by handle - 1
     std::vector<unsigned> m_textures;                     // by handle - 1; 0 for a free slot
     std::vector<uint32_t> m_freeMeshes;
-    std::vector<float> m_scratch;  // interleaved vertices of the upload under way
+    std::vector<float> m_scratch;          // interleaved vertices of the upload under way
+    std::vector<uint16_t> m_shortScratch;  // its indices, when 16 bits hold them
     // State last set, so repeated draws of the same material set nothing.
     int m_boundTexture = -1;
     int m_blend = -1;

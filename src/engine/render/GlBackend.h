@@ -13,8 +13,8 @@ namespace engine {
 
 // Draws with OpenGL 3.3 core or GLES 3.0 (the same shaders, their version line chosen for the
 // context). Mesh programs are variants of one source by what a draw uses (lit, textured, shadows,
-// fog), made on first use; state changes only where the sorted draw list changes material state. Frames are drawn into a framebuffer of the target's size (a window
-// gets it copied when shown).
+// fog), made on first use; state changes only where the sorted draw list changes material state.
+// Frames are drawn into a framebuffer of the target's size (a window gets it copied when shown).
 class GlBackend final : public RenderBackend {
 public:
     // Null with the reason when the context cannot run our shaders.

@@ -3,10 +3,12 @@
 // is steady (the whole frame, so submission included). The runner-like scene adds the track ribbon,
 // a skinned mesh whose blend shape moves every frame, and a playing particle system; its variants
 // turn on the light's soft shadows or 4x multisampling. The 300 meshes are also timed with soft
-// shadows.
+// shadows. With RENDER_BENCH_SHOTS=<folder> each case's last frame is written there as a PNG, to
+// look at what was timed.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/Screenshot.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TrackRibbon.h"
 #include "engine/scene/GameObject.h"
@@ -39,7 +42,7 @@ struct Look {
     int samples = 0;
 };
 
-void RunScene(benchmark::State& state, bool runner, Look look = {}) {
+void RunScene(benchmark::State& state, const char* name, bool runner, Look look = {}) {
     std::string error;
     auto context = engine::EglContext::Create(540, 960, error);
     std::unique_ptr<engine::GlBackend> backend;
@@ -141,6 +144,8 @@ void RunScene(benchmark::State& state, bool runner, Look look = {}) {
     state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     if (allocations != 0) state.SkipWithError("a steady frame allocated on the heap");
+    if (const char* shots = std::getenv("RENDER_BENCH_SHOTS"); shots && *shots)
+        engine::Screenshot::CaptureNow(std::string(shots) + "/" + name + ".png");
     engine::Runtime::Reset();
     engine::RenderWorld::Shutdown();
     materials.clear();
@@ -150,30 +155,30 @@ void RunScene(benchmark::State& state, bool runner, Look look = {}) {
 }
 
 void BM_Offscreen300LitMeshes(benchmark::State& state) {
-    RunScene(state, false);
+    RunScene(state, "300LitMeshes", false);
 }
 BENCHMARK(BM_Offscreen300LitMeshes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same with the light's soft shadows: what the caster pass and the filtered look-ups add.
 void BM_Offscreen300LitMeshesSoftShadows(benchmark::State& state) {
-    RunScene(state, false, {engine::LightShadows::Soft, 0});
+    RunScene(state, "300LitMeshesSoftShadows", false, {engine::LightShadows::Soft, 0});
 }
 BENCHMARK(BM_Offscreen300LitMeshesSoftShadows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Track ribbon, 300 lit obstacles, one skinned mesh with a moving blend shape, particles; no UI.
 void BM_OffscreenRunnerScene(benchmark::State& state) {
-    RunScene(state, true);
+    RunScene(state, "RunnerScene", true);
 }
 BENCHMARK(BM_OffscreenRunnerScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same with the light's soft shadows (one 1024² caster pass per frame), then with 4× multisampling.
 void BM_OffscreenRunnerSceneSoftShadows(benchmark::State& state) {
-    RunScene(state, true, {engine::LightShadows::Soft, 0});
+    RunScene(state, "RunnerSceneSoftShadows", true, {engine::LightShadows::Soft, 0});
 }
 BENCHMARK(BM_OffscreenRunnerSceneSoftShadows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OffscreenRunnerSceneMultisampled(benchmark::State& state) {
-    RunScene(state, true, {engine::LightShadows::None, 4});
+    RunScene(state, "RunnerSceneMultisampled", true, {engine::LightShadows::None, 4});
 }
 BENCHMARK(BM_OffscreenRunnerSceneMultisampled)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -7,6 +7,9 @@
 
 #include <epoxy/gl.h>
 #include <fmt/format.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/base/Debug.h"
 #include "engine/render/GlProgram.h"
@@ -16,67 +19,91 @@ namespace engine {
 
 namespace {
 
-// Written once for both APIs; the version line comes first at run time.
+// Written once for both APIs; the version line comes first at run time, then the variant's
+// defines: LIT, TEXTURED, SHADOWS (0 none, 1 one comparison, 2 four filtered ones for soft edges)
+// and FOG. Each variant interpolates and computes only what it uses (on the software rasteriser
+// every varying costs per triangle and per pixel).
 constexpr const char* VERTEX_SHADER = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
+#if LIT
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+#endif
+#if TEXTURED
+out vec2 vUV;
+#endif
+#if SHADOWS
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
-out vec3 vNormal;
-out vec2 vUV;
-out vec4 vShadowPos;
+out vec3 vShadowPos;
+#endif
+#if FOG
 out vec3 vWorld;
+#endif
 void main() {
-    vNormal = transpose(inverse(mat3(uModel))) * aNormal;
-    vUV = aUV;
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    // Looked up a little off the surface, so it does not shadow itself between map texels.
+#if LIT
+    vNormal = uNormalMatrix * aNormal;
+#endif
+#if TEXTURED
+    vUV = aUV;
+#endif
+#if SHADOWS
+    // Looked up a little off the surface, so it does not shadow itself between map texels. The
+    // light's projection is orthographic (w stays 1): its map coordinates interpolate as they are.
     vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
-    vShadowPos = uShadowMatrix * (world + vec4(n * uShadowNormalOffset, 0.0));
+    vShadowPos = (uShadowMatrix * (world + vec4(n * uShadowNormalOffset, 0.0))).xyz * 0.5 + 0.5;
+#endif
+#if FOG
+    vWorld = world.xyz;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
-// uShadowMode: 0 no shadow, 1 one comparison, 2 four filtered ones (soft edges).
-// uFogMode: 0 none, 1 linear, 2 exponential, 3 exponential squared; uFog is start, end, density.
+// uFogMode: 1 linear, 2 exponential, 3 exponential squared; uFog is start, end, density.
 constexpr const char* FRAGMENT_SHADER = R"(
+uniform vec4 uColor;
+out vec4 fragColor;
+#if LIT
 in vec3 vNormal;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+#endif
+#if TEXTURED
 in vec2 vUV;
-in vec4 vShadowPos;
+uniform sampler2D uTex;
+#endif
+#if SHADOWS
+in vec3 vShadowPos;
+uniform float uShadowStrength;
+uniform vec2 uShadowTexel;
+uniform highp sampler2DShadow uShadowMap;
+float LightReaching() {
+    vec3 p = vShadowPos;
+    // Outside the light's box nothing was drawn: lit.
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+#if SHADOWS == 1
+    float lit = texture(uShadowMap, p);
+#else
+    vec2 d = 0.5 * uShadowTexel;
+    float lit = 0.25 * (texture(uShadowMap, p + vec3(-d.x, -d.y, 0.0)) + texture(uShadowMap, p + vec3(d.x, -d.y, 0.0)) +
+                        texture(uShadowMap, p + vec3(-d.x, d.y, 0.0)) + texture(uShadowMap, p + vec3(d.x, d.y, 0.0)));
+#endif
+    return mix(1.0, lit, uShadowStrength);
+}
+#endif
+#if FOG
 in vec3 vWorld;
 uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform vec3 uFog;
 uniform vec3 uEye;
-uniform vec4 uColor;
-uniform int uLit;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform sampler2D uTex;
-uniform int uShadowMode;
-uniform float uShadowStrength;
-uniform vec2 uShadowTexel;
-uniform highp sampler2DShadow uShadowMap;
-out vec4 fragColor;
-float LightReaching() {
-    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
-    // Outside the light's box nothing was drawn: lit.
-    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    float lit;
-    if (uShadowMode == 1) {
-        lit = texture(uShadowMap, p);
-    } else {
-        vec2 d = 0.5 * uShadowTexel;
-        lit = 0.25 * (texture(uShadowMap, p + vec3(-d.x, -d.y, 0.0)) + texture(uShadowMap, p + vec3(d.x, -d.y, 0.0)) +
-                      texture(uShadowMap, p + vec3(-d.x, d.y, 0.0)) + texture(uShadowMap, p + vec3(d.x, d.y, 0.0)));
-    }
-    return mix(1.0, lit, uShadowStrength);
-}
 // The share of the surface's own colour left at its distance from the eye.
 float FogVisibility() {
     float d = distance(vWorld, uEye);
@@ -84,17 +111,32 @@ float FogVisibility() {
     float k = uFog.z * d;
     return uFogMode == 2 ? exp(-k) : exp(-k * k);
 }
+#endif
 void main() {
-    vec4 base = uColor * texture(uTex, vUV);
-    if (uLit != 0) {
-        float diffuse = max(dot(normalize(vNormal), uLightDir), 0.0);
-        if (uShadowMode != 0 && diffuse > 0.0) diffuse *= LightReaching();
-        base.rgb *= uAmbient + uLightColor * diffuse;
-    }
-    if (uFogMode != 0) base.rgb = mix(uFogColor, base.rgb, FogVisibility());
+    vec4 base = uColor;
+#if TEXTURED
+    base *= texture(uTex, vUV);
+#endif
+#if LIT
+    float diffuse = max(dot(normalize(vNormal), uLightDir), 0.0);
+#if SHADOWS
+    if (diffuse > 0.0) diffuse *= LightReaching();
+#endif
+    base.rgb *= uAmbient + uLightColor * diffuse;
+#endif
+#if FOG
+    base.rgb = mix(uFogColor, base.rgb, FogVisibility());
+#endif
     fragColor = base;
 }
 )";
+
+// Mesa's software rasteriser bins a frame's triangles on the calling thread and rasterises them on
+// its own threads only once the commands are flushed. Flushing every so many triangles lets them
+// raster the first part while the rest is binned (the 300-mesh frame, 120k triangles, went from 89
+// to 110 frames a second). Only there: a tiling GPU would store its tiles and load them again at
+// each flush.
+constexpr int SOFTWARE_FLUSH_TRIANGLES = 15000;
 
 // Shadow casters: depth only, up to SHADOW_BATCH instances of one mesh a draw (the software
 // rasteriser's cost is per draw far more than per vertex).
@@ -184,6 +226,20 @@ void HalveRgba(const uint8_t* src, int width, int height, std::vector<uint8_t>& 
         }
 }
 
+// Mesa's software rasterisers take and free tens of megabytes of bins and vertex buffers every
+// frame. glibc hands a freed heap top of more than 128 KB back to the system, so every frame
+// faulted it in again, page by page (15 % of the submitting thread, and far more on a machine
+// short of free pages). Kept, up to 128 MB: the peak resident size of the 300-mesh benchmark did
+// not change.
+void KeepFreedHeapForSoftwareRasteriser() {
+#if defined(__GLIBC__)
+    static bool done = false;
+    if (done) return;
+    done = true;
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<GlBackend> GlBackend::Create(std::unique_ptr<GlContext> context, std::string& error) {
@@ -207,30 +263,9 @@ bool GlBackend::Init(std::string& error) {
                                 reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     const std::string header = GlProgram::Header(gles);
-    m_program = GlProgram::Build(header, VERTEX_SHADER, FRAGMENT_SHADER, "mesh", error);
-    if (!m_program) return false;
-    m_uModel = glGetUniformLocation(m_program, "uModel");
-    m_uViewProj = glGetUniformLocation(m_program, "uViewProj");
-    m_uColor = glGetUniformLocation(m_program, "uColor");
-    m_uLit = glGetUniformLocation(m_program, "uLit");
-    m_uLightDir = glGetUniformLocation(m_program, "uLightDir");
-    m_uLightColor = glGetUniformLocation(m_program, "uLightColor");
-    m_uAmbient = glGetUniformLocation(m_program, "uAmbient");
-    m_uTex = glGetUniformLocation(m_program, "uTex");
-    m_uShadowMode = glGetUniformLocation(m_program, "uShadowMode");
-    m_uShadowMatrix = glGetUniformLocation(m_program, "uShadowMatrix");
-    m_uShadowStrength = glGetUniformLocation(m_program, "uShadowStrength");
-    m_uShadowTexel = glGetUniformLocation(m_program, "uShadowTexel");
-    m_uShadowNormalOffset = glGetUniformLocation(m_program, "uShadowNormalOffset");
-    m_uFogMode = glGetUniformLocation(m_program, "uFogMode");
-    m_uFogColor = glGetUniformLocation(m_program, "uFogColor");
-    m_uFog = glGetUniformLocation(m_program, "uFog");
-    m_uEye = glGetUniformLocation(m_program, "uEye");
-    glUseProgram(m_program);
-    glUniform1i(m_uTex, 0);
-    glUniform1i(glGetUniformLocation(m_program, "uShadowMap"), 1);
-    glUniform1i(m_uShadowMode, 0);
-    m_shadowMode = 0;
+    m_header = header;
+    // The plainest variant now, so a context that cannot run the mesh shaders is refused at once.
+    if (!MeshProgramFor(MeshVariant{}, &error)) return false;
     GLint most = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     m_maxSamples = static_cast<int>(most);
@@ -242,6 +277,10 @@ bool GlBackend::Init(std::string& error) {
         m_noSamplesReason = "the software rasteriser on this processor cannot draw multisampled";
     }
 #endif
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    m_softwareRasteriser =
+        renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+    if (m_softwareRasteriser) KeepFreedHeapForSoftwareRasteriser();
     if (m_maxSamples <= 1 && m_noSamplesReason.empty())
         m_noSamplesReason = "the GL context offers no multisampled buffers";
 
@@ -272,7 +311,7 @@ bool GlBackend::InitGradient(const std::string& header, std::string& error) {
     m_uRayUp = glGetUniformLocation(m_gradientProgram, "uRayUp");
     // A core context draws nothing without a vertex array, even one with no buffers.
     glGenVertexArrays(1, &m_gradientVao);
-    glUseProgram(m_program);
+    m_currentProgram = 0;
     return true;
 }
 
@@ -284,7 +323,7 @@ bool GlBackend::InitShadows(const std::string& header, std::string& error) {
     GLint most = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
     m_maxTextureSize = std::max(static_cast<int>(most), 1);
-    glUseProgram(m_program);
+    m_currentProgram = 0;
     return true;
 }
 
@@ -303,7 +342,7 @@ bool GlBackend::InitLines(const std::string& header, std::string& error) {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
                           reinterpret_cast<const void*>(offsetof(LineVertex, color)));
     glBindVertexArray(0);
-    glUseProgram(m_program);
+    m_currentProgram = 0;
     return true;
 }
 
@@ -333,7 +372,8 @@ GlBackend::~GlBackend() {
     if (m_depthBuffer) glDeleteRenderbuffers(1, &m_depthBuffer);
     if (m_resolveFbo) glDeleteFramebuffers(1, &m_resolveFbo);
     if (m_resolveColor) glDeleteRenderbuffers(1, &m_resolveColor);
-    if (m_program) glDeleteProgram(m_program);
+    for (const MeshProgram& p : m_meshPrograms)
+        if (p.id) glDeleteProgram(p.id);
 }
 
 void GlBackend::Upload(GpuMesh& gpu, const Mesh& mesh) {
@@ -349,19 +389,28 @@ void GlBackend::Upload(GpuMesh& gpu, const Mesh& mesh) {
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     const auto bytes = static_cast<GLsizeiptr>(m_scratch.size() * sizeof(float));
-    const auto indexBytes = static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(uint32_t));
+    // 16-bit indices where the vertices allow: half the index data for the driver to fetch.
+    const bool shortIndices = n <= 65536;
+    const void* indices = mesh.triangles.data();
+    GLsizeiptr indexBytes = static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(uint32_t));
+    if (shortIndices) {
+        m_shortScratch.resize(mesh.triangles.size());
+        for (size_t i = 0; i < mesh.triangles.size(); ++i)
+            m_shortScratch[i] = static_cast<uint16_t>(mesh.triangles[i]);
+        indices = m_shortScratch.data();
+        indexBytes = static_cast<GLsizeiptr>(m_shortScratch.size() * sizeof(uint16_t));
+    }
     if (gpu.vertexCount == n && gpu.indexCount == static_cast<int>(mesh.triangles.size())) {
         // Same sizes: the buffers are refilled in place (indices too, they may have changed).
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, m_scratch.data());
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, mesh.triangles.data());
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, indices);
     } else {
         glBufferData(GL_ARRAY_BUFFER, bytes, m_scratch.data(), GL_DYNAMIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(uint32_t)), mesh.triangles.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, indices, GL_STATIC_DRAW);
         gpu.vertexCount = n;
+        gpu.indexType = shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
         gpu.indexCount = static_cast<int>(mesh.triangles.size());
     }
     glBindVertexArray(0);
@@ -523,15 +572,14 @@ void GlBackend::BeginFrame(int width, int height) {
     m_targetHeight = height;
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     m_resolved = false;
-    glUseProgram(m_program);
+    m_currentProgram = 0;
     glActiveTexture(GL_TEXTURE0);
     m_drawCalls = 0;
     m_shadowDrawCalls = 0;
     m_viewShadows = ShadowFilter::None;
     m_boundTexture = -1;
-    m_lit = -1;
     m_blend = -1;
-    m_colorSet = Color{-1, -1, -1, -1};
+    for (MeshProgram& p : m_meshPrograms) p.ForgetDrawState();
 }
 
 void GlBackend::BeginView(const PixelRect& viewport, bool clearColor, const Color& clear, bool clearDepth,
@@ -552,47 +600,100 @@ void GlBackend::BeginView(const PixelRect& viewport, bool clearColor, const Colo
     if (mask) glClear(mask);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
-    glUniform3f(m_uLightDir, lighting.directionToLight.x, lighting.directionToLight.y,
-                lighting.directionToLight.z);
-    glUniform3f(m_uLightColor, lighting.lightColor.r, lighting.lightColor.g, lighting.lightColor.b);
-    glUniform3f(m_uAmbient, lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
-    SetFog(lighting);
+    // Each program gets the view's lighting when it first draws in it.
+    m_view = lighting;
+    m_viewFogMode = FogModeOf(lighting);
+    ++m_viewStamp;
     // Shadows only where this frame's caster pass made a map.
     m_viewShadows = m_shadowMap ? lighting.shadows : ShadowFilter::None;
     if (m_viewShadows != ShadowFilter::None) {
         SetShadowFilter(m_viewShadows);
-        glUniformMatrix4fv(m_uShadowMatrix, 1, GL_FALSE, lighting.shadowViewProjection.data());
-        glUniform1f(m_uShadowStrength, lighting.shadowStrength);
-        const float texel = 1.0f / static_cast<float>(m_shadowResolution);
-        glUniform2f(m_uShadowTexel, texel, texel);
+        m_viewShadowTexel = 1.0f / static_cast<float>(m_shadowResolution);
         // The light's box is 2 / |first row| wide; the offset is a texel and a half of it.
         const Mat4& m = lighting.shadowViewProjection;
         const float row = std::sqrt(m[0] * m[0] + m[4] * m[4] + m[8] * m[8]);
-        glUniform1f(m_uShadowNormalOffset, row > 0 ? 1.5f * 2.0f * texel / row : 0.0f);
+        m_viewShadowNormalOffset = row > 0 ? 1.5f * 2.0f * m_viewShadowTexel / row : 0.0f;
     }
 }
 
-void GlBackend::SetFog(const Lighting& lighting) {
-    int mode = 0;
-    if (lighting.fog) {
-        switch (lighting.fogMode) {
-            case FogMode::Linear:
-                // Start and end apart, or the shader would divide by zero.
-                mode = lighting.fogEnd > lighting.fogStart ? 1 : 0;
-                break;
-            case FogMode::Exponential:
-                mode = 2;
-                break;
-            case FogMode::ExponentialSquared:
-                mode = 3;
-                break;
-        }
+int GlBackend::FogModeOf(const Lighting& lighting) {
+    if (!lighting.fog) return 0;
+    switch (lighting.fogMode) {
+        case FogMode::Linear:
+            // Start and end apart, or the shader would divide by zero.
+            return lighting.fogEnd > lighting.fogStart ? 1 : 0;
+        case FogMode::Exponential:
+            return 2;
+        case FogMode::ExponentialSquared:
+            return 3;
     }
-    glUniform1i(m_uFogMode, mode);
-    if (mode == 0) return;
-    glUniform3f(m_uFogColor, lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b);
-    glUniform3f(m_uFog, lighting.fogStart, lighting.fogEnd, lighting.fogDensity);
-    glUniform3f(m_uEye, lighting.eye.x, lighting.eye.y, lighting.eye.z);
+    return 0;
+}
+
+GlBackend::MeshProgram* GlBackend::MeshProgramFor(const MeshVariant& v, std::string* error) {
+    const size_t index = (v.lit ? 1u : 0u) | (v.textured ? 2u : 0u) | (v.fog ? 4u : 0u) |
+                         (static_cast<size_t>(std::clamp(v.shadows, 0, 2)) << 3);
+    MeshProgram& p = m_meshPrograms[index];
+    if (p.id) return &p;
+    if (p.failed) return nullptr;
+    const std::string header =
+        m_header + fmt::format("#define LIT {}\n#define TEXTURED {}\n#define SHADOWS {}\n#define FOG {}\n",
+                               v.lit ? 1 : 0, v.textured ? 1 : 0, v.lit ? v.shadows : 0, v.fog ? 1 : 0);
+    std::string why;
+    p.id = GlProgram::Build(header, VERTEX_SHADER, FRAGMENT_SHADER, "mesh", why);
+    if (!p.id) {
+        // Said once; its draws are left out.
+        p.failed = true;
+        if (error)
+            *error = why;
+        else
+            Debug::LogError(fmt::format("Some meshes are not drawn: {}", why));
+        return nullptr;
+    }
+    const unsigned id = p.id;
+    p.uModel = glGetUniformLocation(id, "uModel");
+    p.uViewProj = glGetUniformLocation(id, "uViewProj");
+    p.uNormalMatrix = glGetUniformLocation(id, "uNormalMatrix");
+    p.uColor = glGetUniformLocation(id, "uColor");
+    p.uLightDir = glGetUniformLocation(id, "uLightDir");
+    p.uLightColor = glGetUniformLocation(id, "uLightColor");
+    p.uAmbient = glGetUniformLocation(id, "uAmbient");
+    p.uShadowMatrix = glGetUniformLocation(id, "uShadowMatrix");
+    p.uShadowStrength = glGetUniformLocation(id, "uShadowStrength");
+    p.uShadowTexel = glGetUniformLocation(id, "uShadowTexel");
+    p.uShadowNormalOffset = glGetUniformLocation(id, "uShadowNormalOffset");
+    p.uFogMode = glGetUniformLocation(id, "uFogMode");
+    p.uFogColor = glGetUniformLocation(id, "uFogColor");
+    p.uFog = glGetUniformLocation(id, "uFog");
+    p.uEye = glGetUniformLocation(id, "uEye");
+    glUseProgram(id);
+    m_currentProgram = id;
+    if (const int tex = glGetUniformLocation(id, "uTex"); tex >= 0) glUniform1i(tex, 0);
+    if (const int map = glGetUniformLocation(id, "uShadowMap"); map >= 0) glUniform1i(map, 1);
+    return &p;
+}
+
+// The view's lighting, fog and shadow look-up, on a program that has not drawn in this view yet.
+void GlBackend::SetViewUniforms(MeshProgram& p) {
+    p.viewStamp = m_viewStamp;
+    const Lighting& l = m_view;
+    if (p.uLightDir >= 0) {
+        glUniform3f(p.uLightDir, l.directionToLight.x, l.directionToLight.y, l.directionToLight.z);
+        glUniform3f(p.uLightColor, l.lightColor.r, l.lightColor.g, l.lightColor.b);
+        glUniform3f(p.uAmbient, l.ambient.r, l.ambient.g, l.ambient.b);
+    }
+    if (p.uFogMode >= 0) {
+        glUniform1i(p.uFogMode, m_viewFogMode);
+        glUniform3f(p.uFogColor, l.fogColor.r, l.fogColor.g, l.fogColor.b);
+        glUniform3f(p.uFog, l.fogStart, l.fogEnd, l.fogDensity);
+        glUniform3f(p.uEye, l.eye.x, l.eye.y, l.eye.z);
+    }
+    if (p.uShadowMatrix >= 0) {
+        glUniformMatrix4fv(p.uShadowMatrix, 1, GL_FALSE, l.shadowViewProjection.data());
+        glUniform1f(p.uShadowStrength, l.shadowStrength);
+        glUniform2f(p.uShadowTexel, m_viewShadowTexel, m_viewShadowTexel);
+        glUniform1f(p.uShadowNormalOffset, m_viewShadowNormalOffset);
+    }
 }
 
 void GlBackend::DrawBackgroundGradient(const Color& top, const Color& middle, const Color& bottom,
@@ -614,7 +715,7 @@ void GlBackend::DrawBackgroundGradient(const Color& top, const Color& middle, co
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glEnable(GL_DEPTH_TEST);
     m_blend = -1;
-    glUseProgram(m_program);
+    m_currentProgram = 0;
 }
 
 void GlBackend::EnsureShadowMap(int resolution) {
@@ -681,22 +782,55 @@ void GlBackend::DrawShadowCasters(uint32_t mesh, const Mat4* models, size_t coun
     for (size_t first = 0; first < count; first += SHADOW_BATCH) {
         const auto n = static_cast<GLsizei>(std::min<size_t>(SHADOW_BATCH, count - first));
         glUniformMatrix4fv(m_uShadowPassModels, n, GL_FALSE, models[first].data());
-        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, n);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, gpu.indexType, nullptr, n);
         ++m_shadowDrawCalls;
+        Submitted(gpu.indexCount / 3 * n);
     }
 }
 
 void GlBackend::EndShadowPass() {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-    glUseProgram(m_program);
+    m_currentProgram = 0;
     m_blend = -1;
 }
+
+namespace {
+// The inverse transpose of the model's 3x3 part up to a positive factor (normals are normalised
+// where they are used): its columns are the cross products of the model's, flipped by a mirror.
+void NormalMatrix(const Mat4& m, float* out) {
+    const Vector3 c0(m[0], m[1], m[2]), c1(m[4], m[5], m[6]), c2(m[8], m[9], m[10]);
+    const Vector3 n0 = Vector3::Cross(c1, c2), n1 = Vector3::Cross(c2, c0), n2 = Vector3::Cross(c0, c1);
+    const float sign = Vector3::Dot(c0, n0) < 0 ? -1.0f : 1.0f;
+    const Vector3 columns[3] = {n0 * sign, n1 * sign, n2 * sign};
+    for (int c = 0; c < 3; ++c) {
+        out[c * 3 + 0] = columns[c].x;
+        out[c * 3 + 1] = columns[c].y;
+        out[c * 3 + 2] = columns[c].z;
+    }
+}
+}  // namespace
 
 void GlBackend::Draw(const DrawItem& item) {
     if (item.mesh == 0 || item.mesh > m_meshes.size() || !m_meshes[item.mesh - 1].live) return;
     const GpuMesh& gpu = m_meshes[item.mesh - 1];
     m_resolved = false;  // a read after this draw resolves again
+    const bool textured =
+        item.texture != 0 && item.texture <= m_textures.size() && m_textures[item.texture - 1] != 0;
+    MeshVariant variant;
+    variant.lit = item.lit;
+    variant.textured = textured;
+    variant.fog = m_viewFogMode != 0;
+    variant.shadows =
+        item.lit && item.receiveShadows && !item.transparent ? static_cast<int>(m_viewShadows) : 0;
+    MeshProgram* program = MeshProgramFor(variant, nullptr);
+    if (!program) return;
+    MeshProgram& p = *program;
+    if (p.id != m_currentProgram) {
+        glUseProgram(p.id);
+        m_currentProgram = p.id;
+    }
+    if (p.viewStamp != m_viewStamp) SetViewUniforms(p);
     const int blend = item.transparent ? 1 : 0;
     if (blend != m_blend) {
         if (blend) {
@@ -708,33 +842,41 @@ void GlBackend::Draw(const DrawItem& item) {
         }
         m_blend = blend;
     }
-    unsigned texture = m_whiteTexture;
-    if (item.texture != 0 && item.texture <= m_textures.size() && m_textures[item.texture - 1])
-        texture = m_textures[item.texture - 1];
-    if (static_cast<int>(texture) != m_boundTexture) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        m_boundTexture = static_cast<int>(texture);
+    if (textured) {
+        const unsigned texture = m_textures[item.texture - 1];
+        if (static_cast<int>(texture) != m_boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            m_boundTexture = static_cast<int>(texture);
+        }
     }
-    const int lit = item.lit ? 1 : 0;
-    if (lit != m_lit) {
-        glUniform1i(m_uLit, lit);
-        m_lit = lit;
+    if (!p.colorSet || std::memcmp(&item.color, &p.color, sizeof(Color)) != 0) {
+        glUniform4f(p.uColor, item.color.r, item.color.g, item.color.b, item.color.a);
+        p.color = item.color;
+        p.colorSet = true;
     }
-    const int shadowMode =
-        item.lit && item.receiveShadows && !item.transparent ? static_cast<int>(m_viewShadows) : 0;
-    if (shadowMode != m_shadowMode) {
-        glUniform1i(m_uShadowMode, shadowMode);
-        m_shadowMode = shadowMode;
+    if (!p.viewProjectionSet || item.viewProjection != p.viewProjection) {
+        glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, item.viewProjection.data());
+        p.viewProjection = item.viewProjection;
+        p.viewProjectionSet = true;
     }
-    if (std::memcmp(&item.color, &m_colorSet, sizeof(Color)) != 0) {
-        glUniform4f(m_uColor, item.color.r, item.color.g, item.color.b, item.color.a);
-        m_colorSet = item.color;
+    glUniformMatrix4fv(p.uModel, 1, GL_FALSE, item.model.data());
+    if (p.uNormalMatrix >= 0) {
+        float normalMatrix[9];
+        NormalMatrix(item.model, normalMatrix);
+        glUniformMatrix3fv(p.uNormalMatrix, 1, GL_FALSE, normalMatrix);
     }
-    glUniformMatrix4fv(m_uViewProj, 1, GL_FALSE, item.viewProjection.data());
-    glUniformMatrix4fv(m_uModel, 1, GL_FALSE, item.model.data());
     glBindVertexArray(gpu.vao);
-    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, gpu.indexCount, gpu.indexType, nullptr);
     ++m_drawCalls;
+    Submitted(gpu.indexCount / 3);
+}
+
+void GlBackend::Submitted(int triangles) {
+    if (!m_softwareRasteriser) return;
+    m_trianglesUnflushed += triangles;
+    if (m_trianglesUnflushed < SOFTWARE_FLUSH_TRIANGLES) return;
+    glFlush();
+    m_trianglesUnflushed = 0;
 }
 
 void GlBackend::DrawOverlay(const std::vector<OverlayVertex>& vertices, const std::vector<uint16_t>& indices,
@@ -753,7 +895,7 @@ void GlBackend::DrawOverlay(const std::vector<OverlayVertex>& vertices, const st
     m_resolved = false;
     m_overlay->Draw(m_targetWidth, m_targetHeight, vertices, indices, commands, m_textures, m_whiteTexture);
     // Back to the scene's state, so draws after the overlay set what they need.
-    glUseProgram(m_program);
+    m_currentProgram = 0;
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
@@ -791,7 +933,7 @@ void GlBackend::DrawLines(const LineVertex* vertices, size_t count, const Mat4& 
     // Back to the mesh program; its blend state is set again by the next draw.
     glEnable(GL_DEPTH_TEST);
     m_blend = -1;
-    glUseProgram(m_program);
+    m_currentProgram = 0;
 }
 
 void GlBackend::EndFrame() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -11,9 +12,9 @@
 namespace engine {
 
 // Draws with OpenGL 3.3 core or GLES 3.0 (the same shaders, their version line chosen for the
-// context). One program serves lit and unlit materials; state changes only where the sorted draw
-// list changes material state. Frames are drawn into a framebuffer of the target's size (a window
-// gets it copied when shown).
+// context). Mesh programs are variants of one source by what a draw uses (lit, textured, shadows,
+// fog), made on first use; state changes only where the sorted draw list changes material state.
+// Frames are drawn into a framebuffer of the target's size (a window gets it copied when shown).
 class GlBackend final : public RenderBackend {
 public:
     // Null with the reason when the context cannot run our shaders.
@@ -52,6 +53,7 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ebo = 0;
         int indexCount = 0;
+        unsigned indexType = 0;  // GL_UNSIGNED_SHORT or GL_UNSIGNED_INT
         size_t vertexCount = 0;
         bool live = false;
     };
@@ -60,7 +62,8 @@ private:
     bool InitLines(const std::string& header, std::string& error);
     bool InitShadows(const std::string& header, std::string& error);
     bool InitGradient(const std::string& header, std::string& error);
-    void SetFog(const Lighting& lighting);
+    // Counts triangles sent; on a software rasteriser, flushes every so many so its threads start.
+    void Submitted(int triangles);
     void EnsureShadowMap(int resolution);
     void SetShadowFilter(ShadowFilter filter);
     void Upload(GpuMesh& gpu, const Mesh& mesh);
@@ -70,11 +73,38 @@ private:
 
     std::unique_ptr<GlContext> m_context;
     std::string m_description;
-    unsigned m_program = 0;
-    int m_uModel = -1, m_uViewProj = -1, m_uColor = -1, m_uLit = -1, m_uLightDir = -1, m_uLightColor = -1,
-        m_uAmbient = -1, m_uTex = -1, m_uShadowMode = -1, m_uShadowMatrix = -1, m_uShadowStrength = -1,
-        m_uShadowTexel = -1, m_uShadowNormalOffset = -1, m_uFogMode = -1, m_uFogColor = -1, m_uFog = -1,
-        m_uEye = -1;
+    // The mesh programs, one per variant, made on first use.
+    struct MeshVariant {
+        bool lit = false, textured = false, fog = false;
+        int shadows = 0;  // 0 none, 1 hard, 2 soft (lit only)
+    };
+    struct MeshProgram {
+        unsigned id = 0;
+        bool failed = false;
+        int uModel = -1, uViewProj = -1, uNormalMatrix = -1, uColor = -1, uLightDir = -1, uLightColor = -1,
+            uAmbient = -1, uShadowMatrix = -1, uShadowStrength = -1, uShadowTexel = -1,
+            uShadowNormalOffset = -1, uFogMode = -1, uFogColor = -1, uFog = -1, uEye = -1;
+        // What was last set on it, so repeated draws of the same material set nothing.
+        unsigned viewStamp = 0;
+        bool colorSet = false, viewProjectionSet = false;
+        Color color;
+        Mat4 viewProjection{};
+        void ForgetDrawState() {
+            viewStamp = 0;
+            colorSet = viewProjectionSet = false;
+        }
+    };
+    MeshProgram* MeshProgramFor(const MeshVariant& variant, std::string* error);
+    void SetViewUniforms(MeshProgram& program);
+    static int FogModeOf(const Lighting& lighting);
+    std::string m_header;
+    std::array<MeshProgram, 24> m_meshPrograms;
+    unsigned m_currentProgram = 0;
+    // The current view's lighting, handed to each program as it first draws in the view.
+    Lighting m_view;
+    unsigned m_viewStamp = 1;
+    int m_viewFogMode = 0;
+    float m_viewShadowTexel = 0, m_viewShadowNormalOffset = 0;
     unsigned m_gradientProgram = 0, m_gradientVao = 0;
     int m_uGradientTop = -1, m_uGradientMiddle = -1, m_uGradientBottom = -1;
     int m_uRayCentre = -1, m_uRayRight = -1, m_uRayUp = -1;
@@ -99,17 +129,18 @@ private:
     int m_maxTextureSize = 1;                             // the context's, read once
     ShadowFilter m_shadowMapFilter = ShadowFilter::None;  // the map's sampling, set with its filter
     ShadowFilter m_viewShadows = ShadowFilter::None;      // the current view's
-    int m_shadowMode = -1;                                // last set on the program
     std::vector<GpuMesh> m_meshes;                        // by handle - 1
     std::vector<unsigned> m_textures;                     // by handle - 1; 0 for a free slot
     std::vector<uint32_t> m_freeMeshes;
     std::vector<float> m_scratch;          // interleaved vertices of the upload under way
     std::vector<uint8_t> m_mipScratch[2];  // the mip level being made and the one it is made from
+
+    std::vector<uint16_t> m_shortScratch;  // its indices, when 16 bits hold them
     // State last set, so repeated draws of the same material set nothing.
     int m_boundTexture = -1;
-    int m_lit = -1;
     int m_blend = -1;
-    Color m_colorSet{-1, -1, -1, -1};
+    bool m_softwareRasteriser = false;  // Mesa's llvmpipe or softpipe
+    int m_trianglesUnflushed = 0;
     // The immediate-mode overlay's program and buffers, made on first use; a failure is said once.
     std::unique_ptr<GlOverlayPass> m_overlay;
     bool m_overlayFailed = false;

@@ -85,15 +85,27 @@ void Disc(Builder& b, float y, float radius, int segments, const Vector3& n) {
 
 constexpr int SEGMENTS = 24;
 constexpr int RINGS = 16;
+// The round shapes' stand-ins in the shadow pass: where a caster covers at most
+// Primitives::COARSE_CASTER_TEXELS map texels, a 12-sided outline is off the round one by at
+// most 3.4 % of the radius, half a texel, under the soft filter's two.
+constexpr int COARSE_SEGMENTS = 12;
+constexpr int COARSE_RINGS = 8;
 
 std::array<std::unique_ptr<Mesh>, 6>& SharedMeshes() {
     static std::array<std::unique_ptr<Mesh>, 6> meshes;
     return meshes;
 }
 
-}  // namespace
+std::array<std::unique_ptr<Mesh>, 6>& CoarseCasters() {
+    static std::array<std::unique_ptr<Mesh>, 6> meshes;
+    return meshes;
+}
 
-std::unique_ptr<Mesh> Primitives::Create(PrimitiveType type) {
+bool IsRound(PrimitiveType type) {
+    return type == PrimitiveType::Sphere || type == PrimitiveType::Capsule || type == PrimitiveType::Cylinder;
+}
+
+std::unique_ptr<Mesh> Build(PrimitiveType type, int segments, int rings) {
     auto mesh = std::make_unique<Mesh>();
     Builder b{*mesh};
     switch (type) {
@@ -110,8 +122,8 @@ std::unique_ptr<Mesh> Primitives::Create(PrimitiveType type) {
         }
         case PrimitiveType::Sphere:
             mesh->name = "Sphere";
-            Revolve(b, RINGS, SEGMENTS, [](int i) {
-                const float t = static_cast<float>(i) / RINGS, phi = PI * t;
+            Revolve(b, rings, segments, [rings](int i) {
+                const float t = static_cast<float>(i) / static_cast<float>(rings), phi = PI * t;
                 const float r = std::sin(phi), y = -std::cos(phi);
                 return std::array<float, 5>{0.5f * r, 0.5f * y, r, y, t};
             });
@@ -119,10 +131,10 @@ std::unique_ptr<Mesh> Primitives::Create(PrimitiveType type) {
         case PrimitiveType::Capsule: {
             mesh->name = "Capsule";
             // Two half spheres of radius 0.5 joined by a straight part of height 1.
-            constexpr int half = RINGS / 2;
-            Revolve(b, RINGS + 1, SEGMENTS, [](int i) {
+            const int half = rings / 2;
+            Revolve(b, rings + 1, segments, [rings, half](int i) {
                 const int k = i <= half ? i : i - 1;  // ring `half` is repeated at the top of the body
-                const float phi = PI * static_cast<float>(k) / RINGS;
+                const float phi = PI * static_cast<float>(k) / static_cast<float>(rings);
                 const float r = std::sin(phi), y = -std::cos(phi);
                 const float shift = i <= half ? -0.5f : 0.5f;
                 const float yy = 0.5f * y + shift;
@@ -132,12 +144,12 @@ std::unique_ptr<Mesh> Primitives::Create(PrimitiveType type) {
         }
         case PrimitiveType::Cylinder:
             mesh->name = "Cylinder";
-            Revolve(b, 1, SEGMENTS, [](int i) {
+            Revolve(b, 1, segments, [](int i) {
                 const float y = i == 0 ? -1.0f : 1.0f;
                 return std::array<float, 5>{0.5f, y, 1.0f, 0.0f, static_cast<float>(i)};
             });
-            Disc(b, 1.0f, 0.5f, SEGMENTS, Vector3::up());
-            Disc(b, -1.0f, 0.5f, SEGMENTS, Vector3::down());
+            Disc(b, 1.0f, 0.5f, segments, Vector3::up());
+            Disc(b, -1.0f, 0.5f, segments, Vector3::down());
             break;
         case PrimitiveType::Plane: {
             mesh->name = "Plane";
@@ -167,6 +179,28 @@ std::unique_ptr<Mesh> Primitives::Create(PrimitiveType type) {
     return mesh;
 }
 
+}  // namespace
+
+std::unique_ptr<Mesh> Primitives::Create(PrimitiveType type) {
+    return Build(type, SEGMENTS, RINGS);
+}
+
+Mesh* Primitives::CoarseCaster(const Mesh* mesh) {
+    if (!mesh) return nullptr;
+    for (size_t i = 0; i < SharedMeshes().size(); ++i) {
+        if (SharedMeshes()[i].get() != mesh) continue;
+        const auto type = static_cast<PrimitiveType>(i);
+        if (!IsRound(type)) return nullptr;
+        auto& slot = CoarseCasters()[i];
+        if (!slot) {
+            slot = Build(type, COARSE_SEGMENTS, COARSE_RINGS);
+            slot->name += " (shadow)";
+        }
+        return slot.get();
+    }
+    return nullptr;
+}
+
 Mesh* Primitives::Shared(PrimitiveType type) {
     const auto index = static_cast<size_t>(type);
     if (index >= SharedMeshes().size()) {
@@ -190,6 +224,7 @@ std::optional<PrimitiveType> Primitives::FromName(std::string_view name) {
 
 void Primitives::ReleaseShared() {
     for (auto& m : SharedMeshes()) m.reset();
+    for (auto& m : CoarseCasters()) m.reset();
 }
 
 }  // namespace engine

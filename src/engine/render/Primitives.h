@@ -18,6 +18,11 @@ public:
     // One shared mesh per type, made on first use and kept for the run; do not change it.
     static Mesh* Shared(PrimitiveType type);
     static std::optional<PrimitiveType> FromName(std::string_view name);
+    // For the shared sphere, capsule or cylinder: a coarser one of the same shape (12 sides) that
+    // the shadow pass draws for a caster of at most COARSE_CASTER_TEXELS map texels across, where
+    // its outline looks the same. Null for any other mesh.
+    static constexpr float COARSE_CASTER_TEXELS = 32.0f;
+    static Mesh* CoarseCaster(const Mesh* mesh);
     // Frees the shared meshes (the end of the run, tests).
     static void ReleaseShared();
 };

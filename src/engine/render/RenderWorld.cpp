@@ -15,6 +15,7 @@
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShadowProjection.h"
 #include "engine/render/Texture2D.h"
@@ -193,11 +194,14 @@ void RenderCamera(World& w, Camera& camera, const Lighting& frameLighting) {
     // A caster's shadow runs away from the light through the light's box at most: one whose box
     // swept that far misses the view darkens nothing seen.
     Vector3 shadowReach(0, 0, 0);
+    float texelsPerMetre = 0;  // in the map, across the light
     if (shadows) {
         const Mat4& l = lighting.shadowViewProjection;
         const float depthRow = std::sqrt(l[2] * l[2] + l[6] * l[6] + l[10] * l[10]);
         const Vector3 toLight = lighting.directionToLight.normalized();
         if (depthRow > 0) shadowReach = toLight * (-2.0f / depthRow);
+        texelsPerMetre =
+            0.5f * static_cast<float>(mapSize) * std::sqrt(l[0] * l[0] + l[4] * l[4] + l[8] * l[8]);
     }
     const Vector3 eye = camera.transform()->position(), forward = camera.transform()->forward();
     lighting.eye = eye;
@@ -220,7 +224,14 @@ void RenderCamera(World& w, Camera& camera, const Lighting& frameLighting) {
         const uint32_t handle = MeshHandle(w, *mesh);
         if (handle == 0) continue;
         const Mat4 model = renderer->MeshInWorldSpace() ? kIdentity : ModelMatrix(*renderer->transform());
-        if (casts) w.casters.push_back({handle, static_cast<uint32_t>(w.casters.size()), model});
+        if (casts) {
+            // A round built-in shape small in the map casts through its coarse stand-in.
+            uint32_t casterHandle = handle;
+            if (2.0f * bounds.extents().magnitude() * texelsPerMetre <= Primitives::COARSE_CASTER_TEXELS)
+                if (Mesh* coarse = Primitives::CoarseCaster(mesh))
+                    if (const uint32_t h = MeshHandle(w, *coarse)) casterHandle = h;
+            w.casters.push_back({casterHandle, static_cast<uint32_t>(w.casters.size()), model});
+        }
         if (!seen) continue;
         ++w.visible;
         const float depth = Vector3::Dot(bounds.center() - eye, forward);

@@ -81,6 +81,39 @@ TEST_F(RenderTest, LitCubeIsShadedByTheLightAndTransparentOneBlends) {
     EXPECT_TRUE(IsColor(Read().At(W / 2, H / 2), 128, 0, 127));
 }
 
+// Normals follow the inverse transpose of the placement: a quad facing the camera whose normals
+// lean 45° sideways, stretched 3 times sideways, leans them towards the view (0.95 of the light;
+// carried like positions they would lean away, 0.32), and flattened 3 times, away (0.32).
+TEST_F(RenderTest, NormalsOfAStretchedMeshShadeByTheirTrueSlant) {
+    REQUIRE_OFFSCREEN();
+    MakeCamera(Color(0, 0, 0, 1));
+    engine::RenderWorld::SetAmbientLight(Color(0, 0, 0, 1));
+    engine::GameObject* sun = engine::GameObject::Create("Sun");
+    sun->transform()->SetRotation(engine::Quaternion::LookRotation(Vector3(0, 0, 1)));  // along the view
+    sun->AddComponent<engine::Light>();
+    engine::Mesh quad;
+    quad.vertices = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    quad.normals.assign(4, Vector3(1, 0, -1).normalized());
+    quad.uv.assign(4, {});
+    quad.triangles = {0, 2, 1, 0, 3, 2};
+    quad.MarkChanged();
+    engine::GameObject* o = engine::GameObject::Create("Quad");
+    o->transform()->SetPosition({0, 0, 4});
+    o->AddComponent<engine::MeshFilter>()->SetSharedMesh(&quad);
+    o->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(
+        MakeMaterial(Color::white(), engine::ShaderKind::Lit));
+    struct Case {
+        float scaleX;
+        int expected;  // 255 times the light's share
+    };
+    for (const Case& c : {Case{1, 180}, Case{3, 242}, Case{1.0f / 3, 81}}) {
+        o->transform()->SetLocalScale({c.scaleX, 1, 1});
+        Frame();
+        EXPECT_NEAR(Read().At(W / 2, H / 2)[0], c.expected, 3) << "scale " << c.scaleX;
+    }
+    engine::GameObject::DestroyImmediate(o);
+}
+
 TEST_F(RenderTest, BlendShapeAtFullWeightMovesTheEdgeByItsProjectedDistance) {
     REQUIRE_OFFSCREEN();
     engine::Camera* camera = MakeCamera(Color::black());

@@ -1,5 +1,6 @@
 // Shadows of the directional light: which renderers cast and receive, what the quality settings
 // allow, and real pixels darkened behind a caster.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -7,6 +8,7 @@
 #include "engine/app/QualitySettings.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Primitives.h"
 
 namespace enginetest {
 namespace {
@@ -135,6 +137,8 @@ TEST_F(ShadowTest, TheCubeDarkensTheWallBehindItAsTheSettingsSay) {
         {"light without shadows", [&] { light->SetShadows(LightShadows::None); }, 255},
         {"cube casts nothing", [&] { caster->SetShadowCastingMode(ShadowCastingMode::Off); }, 255},
         {"wall receives nothing", [&] { wall->SetReceiveShadows(false); }, 255},
+        {"a ball, small enough in the map to cast through its coarse stand-in",
+         [&] { caster->gameObject()->GetComponent<engine::MeshFilter>()->SetPrimitive("Sphere"); }, 51},
     };
     for (const Case& c : cases) {
         light->SetShadows(LightShadows::Soft);
@@ -143,6 +147,7 @@ TEST_F(ShadowTest, TheCubeDarkensTheWallBehindItAsTheSettingsSay) {
         QualitySettings::SetShadowResolution(engine::ShadowResolution::Medium);
         caster->SetShadowCastingMode(ShadowCastingMode::On);
         wall->SetReceiveShadows(true);
+        caster->gameObject()->GetComponent<engine::MeshFilter>()->SetPrimitive("Cube");
         c.set();
         Frame();
         const auto f = Read();
@@ -151,6 +156,51 @@ TEST_F(ShadowTest, TheCubeDarkensTheWallBehindItAsTheSettingsSay) {
         EXPECT_NEAR(f.At(W / 2, y)[0], 255, 3) << c.what << ": the cube itself";
         EXPECT_NEAR(f.At(W / 2, y)[1], 0, 3) << c.what << ": the cube itself";
     }
+}
+
+// A round built-in shape that covers few map texels casts through a coarser mesh of the same
+// shape; a large one, a cube or a mesh of the game's own casts through itself.
+TEST_F(ShadowTest, SmallRoundCastersCastThroughACoarseStandInAndLargeOnesThroughThemselves) {
+    MakeScene();
+    auto* ball = MakeCube({1, 0, 7}, MakeMaterial(Color::red()));
+    ball->gameObject()->GetComponent<engine::MeshFilter>()->SetPrimitive("Sphere");
+    auto handlesNotDrawn = [&] {
+        std::vector<uint32_t> out;
+        for (uint32_t h : Null().lastShadowCasters())
+            if (std::find(Null().lastDraws().begin(), Null().lastDraws().end(), h) ==
+                Null().lastDraws().end())
+                out.push_back(h);
+        return out;
+    };
+    struct Case {
+        const char* shape;
+        float scale;
+        bool coarse;
+    };
+    for (const Case& c :
+         {Case{"Sphere", 0.2f, true}, Case{"Capsule", 0.2f, true}, Case{"Cylinder", 0.2f, true},
+          Case{"Sphere", 10, false}, Case{"Cube", 0.2f, false}}) {
+        ball->gameObject()->GetComponent<engine::MeshFilter>()->SetPrimitive(c.shape);
+        ball->transform()->SetLocalScale({c.scale, c.scale, c.scale});
+        Frame();
+        ASSERT_EQ(Null().lastShadowCasters().size(), 3u) << c.shape << " " << c.scale;
+        EXPECT_EQ(handlesNotDrawn().size(), c.coarse ? 1u : 0u) << c.shape << " " << c.scale;
+    }
+    EXPECT_EQ(engine::Primitives::CoarseCaster(nullptr), nullptr);
+    engine::Mesh own;
+    EXPECT_EQ(engine::Primitives::CoarseCaster(&own), nullptr);
+    // The stand-in is the same shape: as tall and as wide, with fewer sides.
+    const engine::Mesh* capsule = engine::Primitives::Shared(engine::PrimitiveType::Capsule);
+    const engine::Mesh* coarse = engine::Primitives::CoarseCaster(capsule);
+    ASSERT_NE(coarse, nullptr);
+    EXPECT_LT(coarse->triangles.size() * 3, capsule->triangles.size());
+    auto size = [](const engine::Mesh& m) {
+        Vector3 lo = m.vertices[0], hi = m.vertices[0];
+        for (const Vector3& v : m.vertices) lo = Vector3::Min(lo, v), hi = Vector3::Max(hi, v);
+        return hi - lo;
+    };
+    EXPECT_NEAR(size(*coarse).x, size(*capsule).x, 1e-4f);
+    EXPECT_NEAR(size(*coarse).y, size(*capsule).y, 1e-4f);
 }
 
 // The casters of one mesh go to the GPU in batches: the cube's shadow still falls when it comes

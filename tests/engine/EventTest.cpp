@@ -201,7 +201,29 @@ struct EngineListener : engine::Object {
     std::vector<int>* log = nullptr;
     int id = 0;
     void OnBasic() { log->push_back(id); }
+    int Value() { return 7; }
 };
+
+TEST(Event, MethodOnEngineObjectAnswersOnlyWhileThatObjectLives) {
+    auto* gone = new EngineListener;
+    const auto live = BIND(gone, Value);
+    EXPECT_EQ(live(), 7);
+    const engine::ObjectHandle goneHandle = gone->Handle();
+    delete gone;
+    EngineListener reuser;
+    ASSERT_EQ(reuser.Handle().index, goneHandle.index) << "takes the slot the destroyed one gave back";
+    EngineListener* none = nullptr;
+    const struct {
+        const char* what;
+        engine::Delegate<int()> delegate;
+        int answer;
+    } cases[] = {{"destroyed, its slot reused", live, 0},
+                 {"bound to no object", BIND(none, Value), 0},
+                 {"live", BIND(&reuser, Value), 7}};
+    for (const auto& c : cases) EXPECT_EQ(c.delegate(), c.answer) << c.what;
+    EXPECT_FALSE(live.IsTargetAlive());
+    EXPECT_TRUE(BIND(&reuser, Value).IsTargetAlive());
+}
 
 TEST(Event, DestroyedEngineObjectIsSkippedAndCanStillBeUnsubscribed) {
     std::vector<int> log;

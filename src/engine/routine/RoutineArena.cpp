@@ -126,7 +126,7 @@ void RoutineArena::Free(void* block, std::size_t bytes) noexcept {
     if (bytes == 0) bytes = 1;
     --s_live;
     if (bytes > LARGEST) {
-        ::operator delete(block, bytes);
+        ::operator delete(block);
         return;
     }
     const std::size_t sizeClass = ClassOf(bytes);

@@ -213,16 +213,17 @@ TEST(Event, MethodOnEngineObjectAnswersOnlyWhileThatObjectLives) {
     EngineListener reuser;
     ASSERT_EQ(reuser.Handle().index, goneHandle.index) << "takes the slot the destroyed one gave back";
     EngineListener* none = nullptr;
+    const auto unbound = BIND(none, Value);
+    const auto other = BIND(&reuser, Value);
     const struct {
         const char* what;
-        engine::Delegate<int()> delegate;
+        const engine::Delegate<int()>* delegate;
         int answer;
-    } cases[] = {{"destroyed, its slot reused", live, 0},
-                 {"bound to no object", BIND(none, Value), 0},
-                 {"live", BIND(&reuser, Value), 7}};
-    for (const auto& c : cases) EXPECT_EQ(c.delegate(), c.answer) << c.what;
+    } cases[] = {
+        {"destroyed, its slot reused", &live, 0}, {"bound to no object", &unbound, 0}, {"live", &other, 7}};
+    for (const auto& c : cases) EXPECT_EQ((*c.delegate)(), c.answer) << c.what;
     EXPECT_FALSE(live.IsTargetAlive());
-    EXPECT_TRUE(BIND(&reuser, Value).IsTargetAlive());
+    EXPECT_TRUE(other.IsTargetAlive());
 }
 
 TEST(Event, DestroyedEngineObjectIsSkippedAndCanStillBeUnsubscribed) {

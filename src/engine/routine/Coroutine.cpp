@@ -86,7 +86,8 @@ Ref<Coroutine> RoutineScheduler::Start(Behaviour* owner, Routine routine) {
     if (root.done() || root.promise().task) {
         // Resuming a frame that ran to its end, or one another routine drives, is undefined.
         Debug::LogError("Routine not started: it already ran, or another routine is running it.");
-        if (!root.promise().task) root.destroy();
+        // A finished frame is ours to free; one still awaited is left to the routine awaiting it.
+        if (root.done()) root.destroy();
         return {};
     }
     auto* c = ::new (static_cast<void*>(root.promise().taskStorage)) Coroutine(owner, root);

@@ -6,6 +6,7 @@
 #include "EngineFixture.h"
 #include "engine/base/Debug.h"
 #include "engine/routine/Routine.h"
+#include "engine/routine/RoutineArena.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 
@@ -221,6 +222,7 @@ TEST_F(Routines, StartingARoutineThatAlreadyRanToItsEndIsRefused) {
         };
     engine::Debug::logMessageReceived().Subscribe(count);
     engine::Debug::SetStderrEnabled(false);
+    const size_t blocks = engine::RoutineArena::LiveBlocks();
     engine::Ref<engine::Coroutine> restarted;
     host->StartCoroutine(host->RestartFinishedChild(restarted));
     Frames(3);
@@ -230,6 +232,7 @@ TEST_F(Routines, StartingARoutineThatAlreadyRanToItsEndIsRefused) {
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(host->log, (std::vector<std::string>{"child-start", "child-end@1", "parent-end"}));
     EXPECT_EQ(engine::RoutineScheduler::RunningCount(), 0u);
+    EXPECT_EQ(engine::RoutineArena::LiveBlocks(), blocks) << "the refused frame was freed";
 }
 
 TEST_F(Routines, OwnerDestroyedImmediatelyFromInsideItsRoutine) {

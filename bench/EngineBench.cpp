@@ -61,6 +61,21 @@ struct Listener {
 
 constexpr int LISTENERS = 10;
 
+// Each loop is a function of its own, so an instruction count (callgrind's inclusive cost of the
+// two) compares them as the times do, the same for the same binary on any machine.
+[[gnu::noinline]] void RaiseEventRepeatedly(const engine::Event<void()>& event, int inner) {
+    for (int i = 0; i < inner; ++i) {
+        event.Raise();
+        benchmark::ClobberMemory();
+    }
+}
+[[gnu::noinline]] void CallFunctionsRepeatedly(std::vector<std::function<void()>>& functions, int inner) {
+    for (int i = 0; i < inner; ++i) {
+        for (auto& f : functions) f();
+        benchmark::ClobberMemory();
+    }
+}
+
 // Both loops timed in the same run, interleaved, so the ratio does not depend on the machine's mood.
 void RaiseAgainstFunctionLoop(benchmark::State& state, engine::Event<void()>& event,
                               std::vector<std::function<void()>>& functions, int inner) {
@@ -69,15 +84,9 @@ void RaiseAgainstFunctionLoop(benchmark::State& state, engine::Event<void()>& ev
     long long rounds = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        for (int i = 0; i < inner; ++i) {
-            event.Raise();
-            benchmark::ClobberMemory();
-        }
+        RaiseEventRepeatedly(event, inner);
         auto t1 = Clock::now();
-        for (int i = 0; i < inner; ++i) {
-            for (auto& f : functions) f();
-            benchmark::ClobberMemory();
-        }
+        CallFunctionsRepeatedly(functions, inner);
         auto t2 = Clock::now();
         eventNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
         functionNs += std::chrono::duration<double, std::nano>(t2 - t1).count();

@@ -201,7 +201,30 @@ struct EngineListener : engine::Object {
     std::vector<int>* log = nullptr;
     int id = 0;
     void OnBasic() { log->push_back(id); }
+    int Value() { return 7; }
 };
+
+TEST(Event, MethodOnEngineObjectAnswersOnlyWhileThatObjectLives) {
+    auto* gone = new EngineListener;
+    const auto live = BIND(gone, Value);
+    EXPECT_EQ(live(), 7);
+    const engine::ObjectHandle goneHandle = gone->Handle();
+    delete gone;
+    EngineListener reuser;
+    ASSERT_EQ(reuser.Handle().index, goneHandle.index) << "takes the slot the destroyed one gave back";
+    EngineListener* none = nullptr;
+    const auto unbound = BIND(none, Value);
+    const auto other = BIND(&reuser, Value);
+    const struct {
+        const char* what;
+        const engine::Delegate<int()>* delegate;
+        int answer;
+    } cases[] = {
+        {"destroyed, its slot reused", &live, 0}, {"bound to no object", &unbound, 0}, {"live", &other, 7}};
+    for (const auto& c : cases) EXPECT_EQ((*c.delegate)(), c.answer) << c.what;
+    EXPECT_FALSE(live.IsTargetAlive());
+    EXPECT_TRUE(other.IsTargetAlive());
+}
 
 TEST(Event, DestroyedEngineObjectIsSkippedAndCanStillBeUnsubscribed) {
     std::vector<int> log;

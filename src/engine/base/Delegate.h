@@ -68,10 +68,18 @@ public:
         d.m_target = const_cast<void*>(static_cast<const void*>(object));
         d.m_tag = &detail::MethodTag<Method>::id;
         if constexpr (std::is_base_of_v<Object, std::remove_cv_t<C>>) {
-            // The liveness check lives in the invoker, so other delegates pay nothing for it.
-            if (object) d.m_alive = static_cast<const Object*>(object)->Handle();
+            if (!object) {
+                // Nothing to call: it does nothing, as a call on a destroyed object does.
+                d.m_invoke = [](const Delegate&, A...) -> R {
+                    if constexpr (!std::is_void_v<R>) return R{};
+                };
+                return d;
+            }
+            // The liveness check lives in the invoker, so other delegates pay nothing for it. The
+            // handle came from a live object, so its slot exists for good: no bounds check.
+            d.m_alive = static_cast<const Object*>(object)->Handle();
             d.m_invoke = [](const Delegate& self, A... args) -> R {
-                if (!detail::IsLive(self.m_alive)) {
+                if (!detail::IsStillLive(self.m_alive)) [[unlikely]] {
                     if constexpr (std::is_void_v<R>)
                         return;
                     else

@@ -101,23 +101,10 @@ public:
         if (!version) return;
         RaiseScope scope;
         // Only the version is read from here on: a listener may destroy this event.
-        const Store* store = version->store;
-        const uint64_t stamp = version->stamp;
-        const bool holes = version->live != version->count;  // else every entry is called
-        uint32_t left = version->count;
-        for (uint32_t chunk = 0, size = CHUNK; left != 0; ++chunk, size <<= 1) {
-            const Entry* entries = store->chunks[chunk];
-            const uint32_t n = left < size ? left : size;
-            if (holes) {
-                for (uint32_t i = 0; i < n; ++i) {
-                    if (entries[i].removedAt.load(std::memory_order_relaxed) > stamp)
-                        entries[i].callback(args...);
-                }
-            } else {
-                for (uint32_t i = 0; i < n; ++i) entries[i].callback(args...);
-            }
-            left -= n;
-        }
+        if (version->live == version->count)
+            RaiseEvery(version, args...);
+        else
+            RaiseLive(version, args...);
     }
 
     bool HasListeners() const { return m_list.load(std::memory_order_acquire) != nullptr; }
@@ -187,6 +174,29 @@ private:
         RaiseScope() { ++detail::t_raiseDepth; }
         ~RaiseScope() { --detail::t_raiseDepth; }
     };
+
+    // Nothing removed: every entry is called, no removal stamp is read.
+    static void RaiseEvery(const Version* version, A... args) {
+        const Entry* const* chunk = version->store->chunks;
+        uint32_t left = version->count;
+        for (uint32_t size = CHUNK; left != 0; size <<= 1, ++chunk) {
+            const uint32_t n = left < size ? left : size;
+            for (const Entry *e = *chunk, *end = e + n; e != end; ++e) e->callback(args...);
+            left -= n;
+        }
+    }
+    static void RaiseLive(const Version* version, A... args) {
+        const Entry* const* chunk = version->store->chunks;
+        const uint64_t stamp = version->stamp;
+        uint32_t left = version->count;
+        for (uint32_t size = CHUNK; left != 0; size <<= 1, ++chunk) {
+            const uint32_t n = left < size ? left : size;
+            for (const Entry *e = *chunk, *end = e + n; e != end; ++e) {
+                if (e->removedAt.load(std::memory_order_relaxed) > stamp) e->callback(args...);
+            }
+            left -= n;
+        }
+    }
 
     // Only the holder of a store's newest version may write to it, one writer at a time.
     static bool Claim(const Version* version) {

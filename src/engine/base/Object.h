@@ -31,6 +31,11 @@ inline Object* Resolve(ObjectHandle h) {
 inline bool IsLive(ObjectHandle h) {
     return h.index < g_objectSlots.size() && g_objectSlots[h.index].generation == h.generation;
 }
+// IsLive for a handle taken from an object that existed: the table never shrinks, so its index is
+// in range and the bounds check can go (delegates bound to objects check this on every call).
+inline bool IsStillLive(ObjectHandle h) {
+    return g_objectSlots.data()[h.index].generation == h.generation;
+}
 }  // namespace detail
 
 // Where an object is in its life. Only the life-cycle code (class Lifecycle) moves it on.

@@ -1,10 +1,12 @@
 #include "engine/routine/Coroutine.h"
 
 #include <exception>
+#include <new>
 
 #include <fmt/format.h>
 
 #include "engine/base/Debug.h"
+#include "engine/routine/RoutineArena.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/time/Time.h"
 
@@ -20,7 +22,18 @@ constexpr double TIME_EPSILON = 1e-9;
 
 }  // namespace
 
+static_assert(sizeof(Coroutine) <= Routine::promise_type::TASK_BYTES && alignof(Coroutine) <= 16,
+              "a started routine's record must fit the room its frame keeps for it");
+
 Coroutine::~Coroutine() = default;
+
+void* Routine::promise_type::operator new(std::size_t bytes) {
+    return RoutineArena::Allocate(bytes);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t bytes) noexcept {
+    RoutineArena::Free(frame, bytes);
+}
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
@@ -70,12 +83,19 @@ void detail::SuspendFor(Routine::Handle h, WaitKind kind, double seconds) {
 Ref<Coroutine> RoutineScheduler::Start(Behaviour* owner, Routine routine) {
     Routine::Handle root = routine.Release();
     if (!root) return {};
-    auto* c = new Coroutine(owner, root);
+    if (root.done() || root.promise().task) {
+        // Resuming a frame that ran to its end, or one another routine drives, is undefined.
+        Debug::LogError("Routine not started: it already ran, or another routine is running it.");
+        // A finished frame is ours to free; one still awaited is left to the routine awaiting it.
+        if (root.done()) root.destroy();
+        return {};
+    }
+    auto* c = ::new (static_cast<void*>(root.promise().taskStorage)) Coroutine(owner, root);
     root.promise().task = c;
-    c->m_index = s_tasks.size();
+    c->m_index = static_cast<uint32_t>(s_tasks.size());
     s_tasks.push_back(c);
     if (owner) {
-        c->m_ownerIndex = owner->m_routines.size();
+        c->m_ownerIndex = static_cast<uint32_t>(owner->m_routines.size());
         owner->m_routines.push_back(c);
     }
     Ref<Coroutine> handle(c);
@@ -108,7 +128,7 @@ void RoutineScheduler::Finish(Coroutine* c) {
     DetachOwner(c);
     // Destroying the outermost frame destroys every routine it was awaiting.
     Routine::Handle root = std::exchange(c->m_root, {});
-    delete c;
+    c->~Coroutine();  // it lives in the root frame, which goes next
     if (root) root.destroy();
     Compact(false);
 }
@@ -190,7 +210,7 @@ void RoutineScheduler::Compact(bool force) {
     size_t out = 0;
     for (Coroutine* c : s_tasks) {
         if (!c) continue;
-        c->m_index = out;
+        c->m_index = static_cast<uint32_t>(out);
         s_tasks[out++] = c;
     }
     s_tasks.resize(out);

@@ -11,7 +11,8 @@ namespace engine {
 
 class Behaviour;
 
-// A started routine. Owned by the scheduler; handles (Ref<Coroutine>) read as null once it ended or stopped.
+// A started routine. Owned by the scheduler and kept inside its outermost frame; handles
+// (Ref<Coroutine>) read as null once it ended or stopped.
 class Coroutine final : public Object {
 public:
     Behaviour* owner() const { return m_owner; }
@@ -33,8 +34,8 @@ private:
     double m_until = 0;
     int64_t m_waitFrame = 0;
     uint64_t m_waitTick = 0;
-    size_t m_index = 0;       // place in the scheduler's start-order list
-    size_t m_ownerIndex = 0;  // place in the owner's list of routines
+    uint32_t m_index = 0;       // place in the scheduler's start-order list
+    uint32_t m_ownerIndex = 0;  // place in the owner's list of routines
     bool m_done = false;
     bool m_running = false;
     bool m_stopRequested = false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <utility>
 
 namespace engine {
@@ -42,11 +43,21 @@ private:
     Handle m_handle;
 };
 
-enum class WaitKind { None, NextFrame, ScaledSeconds, RealSeconds, EndOfFrame, FixedUpdate };
+enum class WaitKind : unsigned char { None, NextFrame, ScaledSeconds, RealSeconds, EndOfFrame, FixedUpdate };
 
 struct Routine::promise_type {
+    // Room for the started routine's record (a Coroutine), so that starting one allocates nothing
+    // more and the record sits beside the frame it drives. Only an outermost frame that was
+    // started uses it.
+    static constexpr std::size_t TASK_BYTES = 128;
+
     Coroutine* task = nullptr;       // the started routine this frame belongs to
     std::coroutine_handle<> parent;  // the routine awaiting this one
+    alignas(16) std::byte taskStorage[TASK_BYTES];
+
+    // Frames come from the routines' own arena, not the general heap.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* frame, std::size_t bytes) noexcept;
 
     Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

@@ -6,6 +6,7 @@
 #include "EngineFixture.h"
 #include "engine/base/Debug.h"
 #include "engine/routine/Routine.h"
+#include "engine/routine/RoutineArena.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 
@@ -62,6 +63,13 @@ public:
         log.push_back("second-await-over@" + std::to_string(engine::Time::frameCount()));
         co_await engine::NextFrame{};
         log.push_back("end");
+    }
+    // Hands a child it already awaited to its end to StartCoroutine.
+    Routine RestartFinishedChild(engine::Ref<engine::Coroutine>& restarted) {
+        Routine child = Child();
+        co_await child;
+        restarted = StartCoroutine(std::move(child));
+        log.push_back("parent-end");
     }
     // Destroys its own owner, as a routine ending a level might; nothing of the owner is touched after.
     static Routine DestroyOwner(GameObject* owner, std::vector<std::string>& out, bool nested) {
@@ -204,6 +212,27 @@ TEST_F(Routines, AwaitingTheSameRoutineTwiceCompletesAtOnceTheSecondTime) {
     EXPECT_EQ(host->log, (std::vector<std::string>{"child-start", "child-end@1", "first-await-over@1",
                                                    "second-await-over@1", "end"}));
     EXPECT_EQ(engine::RoutineScheduler::RunningCount(), 0u);
+}
+
+TEST_F(Routines, StartingARoutineThatAlreadyRanToItsEndIsRefused) {
+    int errors = 0;
+    engine::Event<engine::Debug::LogMessageHandler>::Callback count =
+        [&errors](const std::string&, const std::string&, engine::LogType type) {
+            if (type == engine::LogType::Error) ++errors;
+        };
+    engine::Debug::logMessageReceived().Subscribe(count);
+    engine::Debug::SetStderrEnabled(false);
+    const size_t blocks = engine::RoutineArena::LiveBlocks();
+    engine::Ref<engine::Coroutine> restarted;
+    host->StartCoroutine(host->RestartFinishedChild(restarted));
+    Frames(3);
+    engine::Debug::SetStderrEnabled(true);
+    engine::Debug::logMessageReceived().Unsubscribe(count);
+    EXPECT_FALSE(restarted);
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(host->log, (std::vector<std::string>{"child-start", "child-end@1", "parent-end"}));
+    EXPECT_EQ(engine::RoutineScheduler::RunningCount(), 0u);
+    EXPECT_EQ(engine::RoutineArena::LiveBlocks(), blocks) << "the refused frame was freed";
 }
 
 TEST_F(Routines, OwnerDestroyedImmediatelyFromInsideItsRoutine) {

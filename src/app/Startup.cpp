@@ -363,10 +363,19 @@ int Launch(const LaunchOptions& options) {
                         : "reachable by carrier data");
     if (!s_renderedWith.empty()) std::printf("Rendered %s.\n", s_renderedWith.c_str());
     if (!series.dir.empty()) std::printf("Screenshots: %d in %s.\n", series.count, series.dir.c_str());
+    // The bot's own time limit guards against a run that never ends (a level that did not build, a
+    // runner that never gets there): reaching it is a failure, not a finished autoplay.
+    const bool botStuck = bot && !bot->finished() && summary.quitByTimeLimit && options.maxSeconds <= 0;
+    if (botStuck)
+        std::fprintf(stderr,
+                     "tessel-runner: --autoplay: the bot finished %d of %d runs in the %.0f s of game time "
+                     "it was given; a run did not end (see any error above).\n",
+                     bot->runsDone(), options.runs, run.maxSeconds);
     engine::WallClock::SetOffsetSeconds(0);
     engine::Runtime::Reset();
     StopDevices();
-    return summary.dataSaved ? kExitOk : kExitSaveFailed;
+    if (!summary.dataSaved) return kExitSaveFailed;
+    return botStuck ? kExitRunError : kExitOk;
 }
 
 }  // namespace app

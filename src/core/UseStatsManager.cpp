@@ -23,6 +23,19 @@ int64_t DaysFromCivil(int year, int month, int day) {
     const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
     return era * 146097 + dayOfEra - 719468;
 }
+
+// Times read from damaged saved data may be anything: sums and differences of them stop at the
+// ends of the range instead of overflowing.
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+int64_t SaturatingSub(int64_t a, int64_t b) {
+    int64_t difference = 0;
+    if (!__builtin_sub_overflow(a, b, &difference)) return difference;
+    return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
 }  // namespace
 
 void UseStatsManager::SetClock(Clock clock) {
@@ -59,7 +72,8 @@ void UseStatsManager::DoOnApplicationPause(bool paused) {
     if (paused) {
         m_saveDataManager->SetLong(Keys::SESSION_FINISHED_TIME_STAMP, "", now);
         const int64_t stored = m_saveDataManager->GetLong(Keys::ACCUMULATIVE_SESSION_TIME, "", 0);
-        m_saveDataManager->SetLong(Keys::ACCUMULATIVE_SESSION_TIME, "", stored + (now - m_sessionStartTime));
+        m_saveDataManager->SetLong(Keys::ACCUMULATIVE_SESSION_TIME, "",
+                                   SaturatingAdd(stored, SaturatingSub(now, m_sessionStartTime)));
     } else {
         AddToInt(Keys::SESSION_COUNT, 1);
         AddToInt(Keys::SESSION_COUNT_THIS_VERSION, 1);
@@ -103,7 +117,7 @@ int64_t UseStatsManager::GetInstallTime() const {
     return m_saveDataManager ? m_saveDataManager->GetLong(Keys::INSTALL_TIME, "", 0) : 0;
 }
 int64_t UseStatsManager::GetTimeSinceInstallTime() const {
-    return Now() - GetInstallTime();
+    return SaturatingSub(Now(), GetInstallTime());
 }
 int64_t UseStatsManager::GetTimeSinceSessionStartTime() const {
     return Now() - m_sessionStartTime;
@@ -114,7 +128,7 @@ int64_t UseStatsManager::GetLastSessionFinishedTimeStamp() const {
 int64_t UseStatsManager::GetAccumulativeSessionTime() const {
     const int64_t stored =
         m_saveDataManager ? m_saveDataManager->GetLong(Keys::ACCUMULATIVE_SESSION_TIME, "", 0) : 0;
-    return stored + GetTimeSinceSessionStartTime();
+    return SaturatingAdd(stored, GetTimeSinceSessionStartTime());
 }
 int32_t UseStatsManager::GetTotalNumberOfPlays() const {
     return ReadInt(Keys::TOTAL_NUMBER_OF_PLAYS);

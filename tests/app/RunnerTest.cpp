@@ -794,4 +794,24 @@ TEST_F(Runner, AutoplayOnASceneWithoutTheGameIsAUsageError) {
     EXPECT_EQ(run.out.find("time limit"), std::string::npos) << run.out;
 }
 
+// A level that does not build leaves the bot nothing to finish: its time limit ends the run as a
+// run-time error that says how far it got, not as a finished autoplay.
+TEST_F(Runner, AutoplayWhoseRunNeverEndsFailsAtItsTimeLimit) {
+    const fs::path assets = m_dir / "assets";
+    fs::create_directories(m_dir);
+    fs::copy(TESSEL_ASSETS_DIR, assets, fs::copy_options::recursive);
+    const fs::path level = assets / "Scenes/Level01.scene.json";
+    std::ifstream in(level);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    const size_t at = text.find("\"type\": \"ShrinkableScale\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 25, "\"type\": \"NoSuchComponent\"");
+    WriteBytes(level, text);
+    RunResult run = RunRunner({"--no-render", "--data-dir", (m_dir / "data").string(), "--assets",
+                               assets.string(), "--autoplay", "--fps", "10"});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("--autoplay: the bot finished 0 of 1 runs"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("data was saved"), std::string::npos) << run.out;
+}
 }  // namespace

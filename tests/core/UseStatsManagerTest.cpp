@@ -105,6 +105,23 @@ TEST_F(UseStatsTest, ACountAtTheLargestIntStaysThereInsteadOfOverflowing) {
     EXPECT_EQ(stats.GetNumberOfBootsThisVersion(), std::numeric_limits<int32_t>::max());
 }
 
+// Damaged stored times at the ends of the range: the session time and the time since install stop
+// there instead of overflowing.
+TEST_F(UseStatsTest, StoredTimesAtTheEndsOfTheRangeStayThere) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    UseStatsManager& stats = Boot();
+    m_store->SetLong(Keys::ACCUMULATIVE_SESSION_TIME, "", kMax);
+    m_store->SetLong(Keys::INSTALL_TIME, "", kMin);
+    s_now += 543;
+    EXPECT_EQ(stats.GetAccumulativeSessionTime(), kMax);
+    EXPECT_EQ(stats.GetTimeSinceInstallTime(), kMax);
+    stats.DoOnApplicationPause(true);
+    EXPECT_EQ(m_store->GetLong(Keys::ACCUMULATIVE_SESSION_TIME, "", 0), kMax);
+    m_store->SetLong(Keys::INSTALL_TIME, "", kMax);
+    EXPECT_EQ(stats.GetTimeSinceInstallTime(), s_now - kMax);
+}
+
 TEST_F(UseStatsTest, PausingAddsExactlyTheSessionAndResumingStartsAnother) {
     UseStatsManager& stats = Boot();
     m_store->SetLong(Keys::ACCUMULATIVE_SESSION_TIME, "", 500);

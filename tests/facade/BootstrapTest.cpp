@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <SDL.h>
@@ -229,18 +230,23 @@ protected:
     }
 
     // The log core starts afresh in this test's folder, with a full folder where the previous log
-    // goes, so keeping the last log aside fails; `logIsFolder` leaves nothing to open either.
-    void StartWithUnrotatableLog(bool logIsFolder) {
+    // goes, so keeping the last log aside fails; a folder or a pipe as the last log leaves nothing
+    // to open either. The last log as a file is readable by all, as an older build left it.
+    enum class LastLog { File, Folder, Pipe };
+    void StartWithUnrotatableLog(LastLog last) {
         using TSCore::Debugger;
         Debugger::ResetForTests();
         engine::Application::SetPersistentDataPath(m_dir);
         std::filesystem::create_directories(Debugger::PreviousLogFilePath());
         std::ofstream(Debugger::PreviousLogFilePath() / "keep") << "x";
-        if (logIsFolder) {
+        if (last == LastLog::Folder) {
             std::filesystem::create_directories(Debugger::LogFilePath());
             std::ofstream(Debugger::LogFilePath() / "keep") << "x";
+        } else if (last == LastLog::Pipe) {
+            ASSERT_EQ(::mkfifo(Debugger::LogFilePath().c_str(), 0644), 0);
         } else {
             std::ofstream(Debugger::LogFilePath()) << "last run\n";
+            std::filesystem::permissions(Debugger::LogFilePath(), std::filesystem::perms(0644));
         }
         Start(MakeFramework());
     }
@@ -366,8 +372,11 @@ TEST_F(BootstrapTest, AStepThatFailsIsLoggedByNameAndStartUpGoesOn) {
 // The start-up error says where this run's log really goes: into the old file when only keeping
 // it aside failed, to the console only when no file could be opened.
 TEST_F(BootstrapTest, ALogThatCannotBeKeptAsideIsAppendedToAndStartUpSaysSo) {
-    StartWithUnrotatableLog(/*logIsFolder=*/false);
+    StartWithUnrotatableLog(LastLog::File);
     const std::string path = TSCore::Debugger::LogFilePath().string();
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << "the old file is private from now on";
     EXPECT_EQ(CountErrorsContaining("start-up step Logging: the last run's log could not be kept aside; this "
                                     "run's log is appended to it, in " +
                                     path),
@@ -384,11 +393,20 @@ TEST_F(BootstrapTest, ALogThatCannotBeKeptAsideIsAppendedToAndStartUpSaysSo) {
 }
 
 TEST_F(BootstrapTest, ALogFileThatCannotBeOpenedLeavesTheConsoleAndStartUpSaysSo) {
-    StartWithUnrotatableLog(/*logIsFolder=*/true);
+    StartWithUnrotatableLog(LastLog::Folder);
     EXPECT_EQ(CountErrorsContaining("start-up step Logging: the log file could not be started; the log goes "
                                     "to the console only"),
               1);
     EXPECT_EQ(CountErrorsContaining("appended"), 0);
+    EXPECT_FALSE(TSCore::Debugger::IsFileOpen());
+    TSCore::Debugger::ResetForTests();
+}
+
+// Opening a pipe for writing waits for a reader: start-up must not wait with it.
+TEST_F(BootstrapTest, APipeInTheLogsPlaceIsNotWrittenAndStartUpGoesOn) {
+    StartWithUnrotatableLog(LastLog::Pipe);
+    EXPECT_EQ(CountErrorsContaining("is not a regular file"), 1);
+    EXPECT_EQ(CountErrorsContaining("the log goes to the console only"), 1);
     EXPECT_FALSE(TSCore::Debugger::IsFileOpen());
     TSCore::Debugger::ResetForTests();
 }

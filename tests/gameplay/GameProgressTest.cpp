@@ -82,6 +82,7 @@ TEST_F(GameProgressTest, StagesCountUpToTheLevelSize) {
         {"size 0 only counts stages", 0, 0, 4, false, 0, 4, 0},
         {"negative size too", 0, -2, 2, false, 0, 2, 0},
         {"already past the size", 5, 3, 1, true, 1, 0, 1},
+        {"a stored stage at the largest int", 2147483647, 1, 1, true, 1, 0, 1},
     };
     for (const Completion& r : runs) {
         SCOPED_TRACE(r.name);

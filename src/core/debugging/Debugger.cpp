@@ -1,6 +1,7 @@
 #include "core/debugging/Debugger.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -191,13 +192,26 @@ bool Debugger::StartLogFile() {
                             PREVIOUS_SAVE_FILE, ec.message()));
         }
     }
-    // The log may carry saved data: only the player's own account reads it.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // The log may carry saved data: only the player's own account reads it. O_NONBLOCK: a pipe in
+    // the log's place would otherwise hold start-up until something reads it.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) {
+        const int error = errno;
         engine::Debug::LogError(
-            fmt::format("Debugger: cannot open the log file {}: {}", path.string(), std::strerror(errno)));
+            fmt::format("Debugger: cannot open the log file {}: {}", path.string(),
+                        error == ENXIO ? "it is not a regular file" : std::strerror(error)));
         return false;
     }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        engine::Debug::LogError(
+            fmt::format("Debugger: cannot open the log file {}: it is not a regular file", path.string()));
+        ::close(fd);
+        return false;
+    }
+    // An old file appended to, since it could not be kept aside, becomes private too.
+    if ((info.st_mode & 077) != 0) ::fchmod(fd, 0600);
     s_logStream = ::fdopen(fd, "a");
     if (!s_logStream) {
         engine::Debug::LogError(

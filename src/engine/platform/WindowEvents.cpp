@@ -16,12 +16,18 @@ struct State {
     float scale = 1.0f;
     // SDL's id of the finger that is each pointer (0 to MAX_FINGERS - 1); -1 for none.
     int64_t fingers[Input::MAX_FINGERS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    // Where each pointer was last seen (pixels, y down), for the lift when the window goes away.
+    float lastX[Input::MAX_FINGERS] = {};
+    float lastY[Input::MAX_FINGERS] = {};
+    bool mouseDown = false;
     bool minimised = false;
     bool focused = true;
 };
 State s;
 
 void Pointer(PointerEventType type, float x, float y, int id = 0) {
+    s.lastX[id] = x;
+    s.lastY[id] = y;
     PointerEvent e;
     e.time = Time::unscaledTimeAsDouble();
     e.type = type;
@@ -48,8 +54,24 @@ int TakeFingerSlot(int64_t finger) {
     return -1;
 }
 
+// A release while the window is minimised or unfocused never reaches it: a finger or button held
+// when the window goes away is let go then, so the game does not come back still pressed.
+void LiftHeldPointers() {
+    if (s.mouseDown) {
+        s.mouseDown = false;
+        Pointer(PointerEventType::Up, s.lastX[0], s.lastY[0]);
+    }
+    for (int i = 0; i < Input::MAX_FINGERS; ++i) {
+        if (s.fingers[i] < 0) continue;
+        s.fingers[i] = -1;
+        Pointer(PointerEventType::Up, s.lastX[i], s.lastY[i], i);
+    }
+}
+
 void UpdatePause() {
-    Application::SetPaused(s.minimised || !s.focused);
+    const bool paused = s.minimised || !s.focused;
+    if (paused) LiftHeldPointers();
+    Application::SetPaused(paused);
 }
 }  // namespace
 
@@ -112,14 +134,20 @@ void WindowEvents::Handle(const SDL_Event& event) {
             break;
         // Touch on a phone also arrives as a synthetic mouse; those are left to the touch events.
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                s.mouseDown = true;
                 Pointer(PointerEventType::Down, static_cast<float>(event.button.x) * s.scale,
                         static_cast<float>(event.button.y) * s.scale);
+            }
             break;
+        // A release already made when the window went away is not made twice.
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
+                s.mouseDown) {
+                s.mouseDown = false;
                 Pointer(PointerEventType::Up, static_cast<float>(event.button.x) * s.scale,
                         static_cast<float>(event.button.y) * s.scale);
+            }
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID)

@@ -7,8 +7,8 @@ namespace engine {
 
 // Turns SDL's events into the engine's: the mouse is pointer 0 and fingers take pointers 0 to 9 in
 // the order they touch (pixels of the drawable, y up); the wheel and typed text go to Input;
-// closing the window asks for the quit path, minimising or losing focus pauses the application
-// and coming back resumes it.
+// closing the window asks for the quit path, minimising or losing focus lets go of what is held and
+// pauses the application, and coming back resumes it.
 class WindowEvents {
 public:
     // Drains SDL's queue (the video or events subsystem must be started).

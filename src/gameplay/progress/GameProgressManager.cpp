@@ -1,6 +1,7 @@
 #include "gameplay/progress/GameProgressManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "facade/Tessel.h"
 #include "gameplay/BucketGameplaySubmodule.h"
@@ -33,7 +34,8 @@ int GameProgressManager::CurrentStage() {
 }
 
 bool GameProgressManager::CompleteStage(int levelSize, int) {
-    ++m_currentStage;
+    // A damaged stored stage at the largest int must not wrap round and lose the won level.
+    if (m_currentStage < std::numeric_limits<int>::max()) ++m_currentStage;
     StoreStage();
     if (levelSize <= 0 || m_currentStage < levelSize) return false;
     m_currentStage = 0;

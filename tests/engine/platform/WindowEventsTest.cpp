@@ -138,6 +138,70 @@ TEST_F(WindowEventsTest, MouseAndFirstFingerArePointerZeroInPixelsYUp) {
     EXPECT_FALSE(engine::Input::GetFingerDown(1));
 }
 
+// A release made while the window is away never reaches it: what is held when it goes is let go
+// then, where it was last, and the late release is not made a second time.
+TEST_F(WindowEventsTest, WhatIsHeldWhenTheWindowGoesAwayIsLetGoOnce) {
+    for (Uint8 away : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST}) {
+        SCOPED_TRACE(away == SDL_WINDOWEVENT_MINIMIZED ? "minimised" : "focus lost");
+        engine::WindowEvents::Reset();
+        engine::WindowEvents::SetDrawable(200, 400, 2.0f);
+        engine::Application::SetPaused(false);
+        SDL_Event down{};
+        down.type = SDL_MOUSEBUTTONDOWN;
+        down.button.button = SDL_BUTTON_LEFT;
+        down.button.x = 10;
+        down.button.y = 50;
+        SDL_PushEvent(&down);
+        SDL_Event move{};
+        move.type = SDL_MOUSEMOTION;
+        move.motion.x = 30;
+        move.motion.y = 100;
+        SDL_PushEvent(&move);
+        engine::WindowEvents::Pump();
+        Frame();
+        ASSERT_TRUE(engine::Input::GetMouseButton(0));
+        PushWindow(away);
+        engine::WindowEvents::Pump();
+        Frame();
+        EXPECT_TRUE(engine::Input::GetMouseButtonUp(0));
+        EXPECT_EQ(engine::Input::mousePosition(), engine::Vector2(60, 200));
+        SDL_Event up = down;
+        up.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&up);
+        engine::WindowEvents::Pump();
+        Frame();
+        EXPECT_FALSE(engine::Input::GetMouseButtonUp(0)) << "released twice";
+
+        // Two fingers, back in the window.
+        engine::WindowEvents::Reset();
+        engine::Application::SetPaused(false);
+        SDL_Event finger{};
+        finger.type = SDL_FINGERDOWN;
+        finger.tfinger.fingerId = 7;
+        finger.tfinger.x = 0.5f;
+        finger.tfinger.y = 0.25f;
+        SDL_PushEvent(&finger);
+        SDL_Event second = finger;
+        second.tfinger.fingerId = 8;
+        SDL_PushEvent(&second);
+        engine::WindowEvents::Pump();
+        Frame();
+        ASSERT_TRUE(engine::Input::GetFinger(0));
+        ASSERT_TRUE(engine::Input::GetFinger(1));
+        PushWindow(away);
+        engine::WindowEvents::Pump();
+        Frame();
+        EXPECT_TRUE(engine::Input::GetFingerUp(0));
+        EXPECT_TRUE(engine::Input::GetFingerUp(1));
+        SDL_Event lift = second;
+        lift.type = SDL_FINGERUP;
+        SDL_PushEvent(&lift);
+        engine::WindowEvents::Pump();
+        Frame();
+        EXPECT_FALSE(engine::Input::GetFingerUp(1)) << "released twice";
+    }
+}
+
 TEST_F(WindowEventsTest, TheWheelAndTypedTextReachInputForOneFrame) {
     SDL_Event w{};
     w.type = SDL_MOUSEWHEEL;

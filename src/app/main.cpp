@@ -117,6 +117,9 @@ int main(int argc, char** argv) {
                                        "renders offscreen; --no-render renders nothing: choose one");
         if (cli.count("--runs") > 0 && cli.count("--autoplay") == 0)
             throw CLI::ValidationError("--runs", "counts the bot's runs: add --autoplay");
+        if (cli.count("--autoplay") > 0 && cli.count("--input") > 0)
+            throw CLI::ValidationError("--input",
+                                       "replays a finger the --autoplay bot already moves: choose one");
         if (options.noRender && !options.screenshotDir.empty())
             throw CLI::ValidationError("--screenshot-dir", "needs rendering: drop --no-render");
     } catch (const CLI::ParseError& e) {

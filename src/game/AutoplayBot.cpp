@@ -136,8 +136,10 @@ void AutoplayBot::Report(bool won, int64_t frame) {
                     frame - m_startFrame);
     if (onRunLine)
         onRunLine(line);
-    else
+    else {
         std::printf("%s\n", line.c_str());
+        std::fflush(stdout);  // a line per run as it ends, also when the output is a file
+    }
     ++m_runsDone;
 }
 

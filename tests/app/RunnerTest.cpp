@@ -299,6 +299,9 @@ TEST_F(Runner, UsageErrorsExitWithTwoAndOneShortLine) {
         {"unknown quality level", {"--data-dir", data, "--quality", "Ultra"}, "has no level \"Ultra\""},
         {"empty quality level", {"--quality", ""}, "--quality"},
         {"runs without the bot", {"--data-dir", data, "--runs", "3"}, "add --autoplay"},
+        {"the bot and a replayed finger",
+         {"--data-dir", data, "--autoplay", "--input", unordered.string()},
+         "bot already moves"},
     };
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(c.name);

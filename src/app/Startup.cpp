@@ -338,9 +338,10 @@ int Launch(const LaunchOptions& options) {
         return kExitUsage;
     }
 
-    const char* ending = summary.quitBySignal      ? "a signal asked it to quit"
-                         : summary.quitByTimeLimit ? "the time limit was reached"
-                                                   : "the game asked to quit";
+    const char* ending = summary.quitBySignal             ? "a signal asked it to quit"
+                         : summary.quitByTimeLimit        ? "the time limit was reached"
+                         : engine::WindowEvents::closed() ? "the window was closed"
+                                                          : "the game asked to quit";
     std::printf(
         "%s %s: played scene \"%s\" for %.2f s of game time (%.2f s scaled) in %lld frames, %.2f s of wall "
         "time.\n"

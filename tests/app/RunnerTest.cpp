@@ -422,7 +422,7 @@ TEST_F(Runner, ClosingTheRealWindowEndsTheRunThroughTheQuitPath) {
                    {"-a", "-s", "-screen 0 640x480x24", "env", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
                     "sh", "-c", script, TESSEL_RUNNER, (m_dir / "data").string(), TESSEL_CLOSE_WINDOW});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("the game asked to quit"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Ended because the window was closed"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Rendered in a window"), std::string::npos) << run.out;
     EXPECT_LT(run.seconds, 25.0);
     EXPECT_TRUE(fs::exists(m_dir / "data" / "stored_settings.json"));

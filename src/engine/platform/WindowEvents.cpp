@@ -22,6 +22,7 @@ struct State {
     bool mouseDown = false;
     bool minimised = false;
     bool focused = true;
+    bool closed = false;
 };
 State s;
 
@@ -82,6 +83,10 @@ void WindowEvents::SetDrawable(int width, int height, float pixelsPerPoint) {
     Screen::SetDpi(Screen::DEFAULT_DPI * s.scale);
 }
 
+bool WindowEvents::closed() {
+    return s.closed;
+}
+
 void WindowEvents::Reset() {
     s = State{};
 }
@@ -100,6 +105,7 @@ void WindowEvents::Wait(double seconds) {
 void WindowEvents::Handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
+            s.closed = true;
             Application::Quit();
             break;
         case SDL_APP_LOWMEMORY:
@@ -126,6 +132,7 @@ void WindowEvents::Handle(const SDL_Event& event) {
                     UpdatePause();
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
+                    s.closed = true;
                     Application::Quit();
                     break;
                 default:

@@ -19,6 +19,9 @@ public:
     static void Handle(const SDL_Event& event);
     // The drawable's size in pixels and how many of them one window unit is (high-DPI screens).
     static void SetDrawable(int width, int height, float pixelsPerPoint);
+    // Whether the quit came from the window (its close button, the window manager, the session
+    // ending) since the last Reset, so a run can say why it ended.
+    static bool closed();
     static void Reset();
 };
 

@@ -72,7 +72,9 @@ TEST_F(WindowEventsTest, MinimiseAndFocusLossPauseOnceAndReturnResumes) {
 TEST_F(WindowEventsTest, ClosingTheWindowAsksForTheQuitPath) {
     for (bool byWindowEvent : {false, true}) {
         engine::Application::ResetForTests();
+        engine::WindowEvents::Reset();
         EXPECT_FALSE(engine::Application::isQuitRequested());
+        EXPECT_FALSE(engine::WindowEvents::closed());
         if (byWindowEvent) {
             PushWindow(SDL_WINDOWEVENT_CLOSE);
         } else {
@@ -82,6 +84,7 @@ TEST_F(WindowEventsTest, ClosingTheWindowAsksForTheQuitPath) {
         }
         engine::WindowEvents::Pump();
         EXPECT_TRUE(engine::Application::isQuitRequested());
+        EXPECT_TRUE(engine::WindowEvents::closed());  // the run says the window was closed
     }
     engine::Application::ResetForTests();
 }

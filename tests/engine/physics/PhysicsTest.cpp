@@ -779,21 +779,26 @@ TEST_F(StaticChangeTest, AStaticMovedThroughAnAncestorIsSeen) {
 }
 
 TEST_F(StaticChangeTest, AStaticsLayerChangeIsSeenByTheNextStep) {
+    // Pairing goes by the layer the world last took (queries read the object's own layer).
+    const int character = engine::LayerMask::NameToLayer("Character");
     const int obstacle = engine::LayerMask::NameToLayer("Obstacle");
-    const int water = engine::LayerMask::NameToLayer("Water");
-    GameObject* wall = StaticBox("Wall", {0, 0, 5}, {1, 1, 1}, "Obstacle");
+    engine::Physics::IgnoreLayerCollision(character, obstacle);
+    GameObject* gate = StaticBox("Gate", {10, 0, 0}, {4, 4, 4}, "Obstacle", true);
+    auto* log = gate->AddComponent<Recorder>();
+    Runner({0, 0, 0}, {0, 0, 0}, true);
+    Steps(2);
+    // Moved onto the runner and given a layer that meets it, in one step: both are taken.
+    gate->transform()->SetPosition({0, 0, 0});
+    gate->SetLayer(engine::LayerMask::NameToLayer("Default"));
     Steps(1);
-    EXPECT_GT(HitDistance(0, 1 << obstacle), 0);
-    wall->SetLayer(water);
+    EXPECT_EQ(log->triggerEnters, std::vector<std::string>{"Runner"});
+    // A layer change alone, on a static synced since.
+    gate->SetLayer(obstacle);
     Steps(1);
-    EXPECT_EQ(HitDistance(0, 1 << obstacle), -1);
-    EXPECT_NEAR(HitDistance(0, 1 << water), 4.5f, 1e-3f);
-    // A layer change and a move in one step are both taken.
-    wall->SetLayer(obstacle);
-    wall->transform()->SetPosition({3, 0, 5});
+    EXPECT_EQ(log->triggerExits, std::vector<std::string>{"Runner"});
+    gate->SetLayer(engine::LayerMask::NameToLayer("Default"));
     Steps(1);
-    EXPECT_EQ(HitDistance(3, 1 << water), -1);
-    EXPECT_NEAR(HitDistance(3, 1 << obstacle), 4.5f, 1e-3f);
+    EXPECT_EQ(log->triggerEnters, (std::vector<std::string>{"Runner", "Runner"}));
 }
 
 TEST_F(StaticChangeTest, AStaticMovedInTheFrameItWasMadeIsSeenWhereItWasMoved) {

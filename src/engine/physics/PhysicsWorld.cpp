@@ -597,6 +597,9 @@ void PhysicsWorld::SyncTransforms() {
     for (size_t i = 0; i < noticed; ++i) {
         Transform* t = m_noticed[i];
         if (!t) continue;
+        // Outside a scene a transform stays dirty and would not notice again; colliders there
+        // are asleep, out of the world.
+        TESSEL_ASSERT(t->gameObject()->scene(), "a static collider in the world is in a scene");
         t->TakeNotice();
         for (const auto& component : t->gameObject()->components()) {
             auto* c = dynamic_cast<Collider*>(component.get());

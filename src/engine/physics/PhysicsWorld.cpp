@@ -7,6 +7,7 @@
 
 #include "engine/app/ProjectSettings.h"
 #include "engine/app/Runtime.h"
+#include "engine/base/Assert.h"
 #include "engine/base/Debug.h"
 #include "engine/base/PartsPool.h"
 #include "engine/physics/CharacterJoint.h"
@@ -136,6 +137,7 @@ struct PhysicsWorld::BulletParts {
 void PhysicsWorld::Start() {
     if (s_world) return;
     s_world = new PhysicsWorld();
+    Transform::SetChangeNotice(&PhysicsWorld::OnTransformNotice);
     // Once per run: a world started again after a shutdown steps once a frame all the same.
     static const bool subscribed = [] {
         Runtime::Hook(FrameHook::PhysicsStep).Subscribe([] {
@@ -164,6 +166,7 @@ void PhysicsWorld::Shutdown() {
     // A body leaving turns its colliders into static ones, which go last.
     while (!w->m_bodies.empty()) w->RemoveBody(w->m_bodies.back());
     while (!w->m_own.empty()) w->RemoveCollider(w->m_own.back().collider);
+    Transform::SetChangeNotice(nullptr);
     s_world = nullptr;
     delete w;
 }
@@ -180,6 +183,11 @@ PhysicsWorld::PhysicsWorld() : m_bullet(std::make_unique<BulletParts>()) {
     m_contacts.reserve(64);
     m_flipped.reserve(8);
     m_receivers.reserve(16);
+    m_noticed.reserve(64);
+}
+
+void PhysicsWorld::OnTransformNotice(Transform* t) {
+    if (s_world) s_world->m_noticed.push_back(t);
 }
 
 btDiscreteDynamicsWorld& detail::BulletAccess::World(PhysicsWorld& world) {
@@ -274,6 +282,7 @@ void PhysicsWorld::AddOwnObject(Collider* c, const Vector3&) {
         o->setWorldTransform(StartPose(ColliderPose(*c, c->m_center), c->gameObject()));
         c->m_worldIndex = static_cast<uint32_t>(m_own.size());
         m_own.push_back({c, c->transform(), c->gameObject(), c->transform()->worldVersion(), c->m_layer});
+        c->transform()->Watch();
     }
     m_bullet->world.addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }
@@ -325,6 +334,12 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
         m_bullet->world.removeCollisionObject(c->m_parts->object.get());
         c->m_parts->object.reset();
         const uint32_t index = c->m_worldIndex;
+        Transform* t = c->transform();
+        t->Unwatch();
+        if (!t->watched() && t->noticePending()) {
+            t->TakeNotice();
+            std::replace(m_noticed.begin(), m_noticed.end(), t, static_cast<Transform*>(nullptr));
+        }
         m_own[index] = m_own.back();
         m_own[index].collider->m_worldIndex = index;
         m_own.pop_back();
@@ -576,13 +591,27 @@ void PhysicsWorld::SyncStatic(OwnEntry& e, int layer, uint32_t version) {
 }
 
 void PhysicsWorld::SyncTransforms() {
-    // Most static colliders are unchanged: the check reads only the array, each object's layer and
-    // its transform's version, and leaves the rest to SyncStatic.
-    for (OwnEntry& e : m_own) {
-        const int layer = e.object->layer();
-        const uint32_t version = e.transform->worldVersion();
-        if (layer != e.layer || version != e.syncedVersion) SyncStatic(e, layer, version);
+    // Only the static colliders whose transforms noticed a change are looked at; a notice added
+    // while these are synced waits for the next sync.
+    const size_t noticed = m_noticed.size();
+    for (size_t i = 0; i < noticed; ++i) {
+        Transform* t = m_noticed[i];
+        if (!t) continue;
+        // Outside a scene a transform stays dirty and would not notice again; colliders there
+        // are asleep, out of the world.
+        TESSEL_ASSERT(t->gameObject()->scene(), "a static collider in the world is in a scene");
+        t->TakeNotice();
+        for (const auto& component : t->gameObject()->components()) {
+            auto* c = dynamic_cast<Collider*>(component.get());
+            if (!c || c->m_worldIndex == UINT32_MAX) continue;
+            OwnEntry& e = m_own[c->m_worldIndex];
+            TESSEL_ASSERT(e.collider == c && e.transform == t, "a static collider's entry is its own");
+            const int layer = e.object->layer();
+            const uint32_t version = e.transform->worldVersion();
+            if (layer != e.layer || version != e.syncedVersion) SyncStatic(e, layer, version);
+        }
     }
+    m_noticed.erase(m_noticed.begin(), m_noticed.begin() + static_cast<std::ptrdiff_t>(noticed));
     for (Rigidbody* b : m_bodies) {
         bool relayered = b->gameObject()->layer() != b->m_layer;
         for (Collider* t : b->m_triggers) relayered |= t->gameObject()->layer() != t->m_layer;

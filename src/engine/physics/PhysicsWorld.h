@@ -108,6 +108,8 @@ private:
     void UnjoinBody(Rigidbody* body);
     void PlaceTriggers(Rigidbody* body);
     struct OwnEntry;
+    // A watched transform (one carrying a static collider) moved or changed its object's layer.
+    static void OnTransformNotice(Transform* transform);
     // A static collider moved, resized or relayered since the last step.
     void SyncStatic(OwnEntry& entry, int layer, uint32_t version);
     void CollectPairs();
@@ -121,9 +123,7 @@ private:
     // Checks the lists against each other after a step; only in the checked builds.
     void Validate() const;
 
-    // What the step reads of a static collider to notice a move or a new layer, side by side in
-    // one array: most are unchanged, and checking them through each collider's own pointers waited
-    // on three scattered objects apiece.
+    // What the step reads of a static collider that noticed a move or a new layer.
     struct OwnEntry {
         Collider* collider;
         const Transform* transform;
@@ -135,6 +135,9 @@ private:
     struct BulletParts;
     std::unique_ptr<BulletParts> m_bullet;
     std::vector<OwnEntry> m_own;  // static colliders (own Bullet objects not following a body)
+    // Transforms of static colliders changed since the last sync, each once; a slot is cleared
+    // (null) when its transform stops carrying a static collider before the sync.
+    std::vector<Transform*> m_noticed;
     std::vector<Rigidbody*> m_bodies;
     std::vector<CharacterJoint*> m_joints;
     std::vector<Pair> m_pairs, m_previous;

@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BulletParts.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 
@@ -17,6 +18,10 @@ void PhysicsWorld::Validate() const {
         TESSEL_ASSERT(
             m_own[i].collider->m_worldIndex == i && m_own[i].transform == m_own[i].collider->transform(),
             "a collider's index is its place in the world's list");
+    for (const OwnEntry& e : m_own)
+        TESSEL_ASSERT(e.transform->watched(), "a static collider's transform is watched");
+    for (const Transform* t : m_noticed)
+        TESSEL_ASSERT(!t || (t->watched() && t->noticePending()), "a noticed transform is watched, once");
     for (size_t i = 0; i < m_bodies.size(); ++i) {
         const Rigidbody* b = m_bodies[i];
         TESSEL_ASSERT(b->m_worldIndex == i, "a body's index is its place in the world's list");

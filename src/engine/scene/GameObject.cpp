@@ -78,7 +78,9 @@ void GameObject::SetLayer(int layer) {
         Debug::LogError(fmt::format("Layer {} is outside 0..31 (object \"{}\").", layer, name));
         return;
     }
+    if (layer == m_layer) return;
     m_layer = layer;
+    if (m_transform && m_transform->watched()) m_transform->Notice();
 }
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {

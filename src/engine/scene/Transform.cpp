@@ -159,7 +159,35 @@ void Transform::MarkDirty() {
     }
     m_dirty = true;
     m_inverseDirty = true;
+    if (m_watchers != 0) [[unlikely]]
+        Notice();
     for (auto& child : gameObject()->m_children) child->transform()->MarkDirty();
+}
+
+namespace {
+Transform::ChangeNotice s_changeNotice = nullptr;
+}  // namespace
+
+void Transform::SetChangeNotice(ChangeNotice notice) {
+    s_changeNotice = notice;
+}
+
+void Transform::Watch() {
+    ++m_watchers;
+    // A dirty transform does not notice again until it is read: one notice now covers a change
+    // made before the watch began.
+    Notice();
+}
+
+void Transform::Unwatch() {
+    TESSEL_ASSERT(m_watchers != 0, "Unwatch without Watch");
+    if (m_watchers != 0) --m_watchers;
+}
+
+void Transform::Notice() {
+    if (m_noticePending || !s_changeNotice) return;
+    m_noticePending = true;
+    s_changeNotice(this);
 }
 
 Transform::Affine Transform::Affine::Then(const Affine& outer) const {

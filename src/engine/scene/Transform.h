@@ -87,6 +87,21 @@ public:
         return m_worldVersion;
     }
 
+    // Change notice for the one mirror that follows only a few transforms (the 3-D physics world's
+    // static colliders), so it need not look at all of them every step. A watched transform calls
+    // the notice once on its first change since TakeNotice: of its world pose (a change of an
+    // ancestor reaches it through MarkDirty), or of its object's layer. Watch is counted, one per
+    // reason to watch; the watcher takes a pending notice back itself when it stops watching.
+    using ChangeNotice = void (*)(Transform*);
+    static void SetChangeNotice(ChangeNotice notice);
+    void Watch();
+    void Unwatch();
+    bool watched() const { return m_watchers != 0; }
+    bool noticePending() const { return m_noticePending; }
+    void TakeNotice() { m_noticePending = false; }
+    // Called by GameObject::SetLayer; MarkDirty calls it for a watched transform.
+    void Notice();
+
 protected:
     void DestroyNow() override;
 
@@ -121,6 +136,8 @@ private:
     mutable bool m_dirty = true;
     mutable bool m_inverseDirty = true;
     mutable uint32_t m_worldVersion = 0;
+    uint16_t m_watchers = 0;
+    bool m_noticePending = false;
 };
 
 }  // namespace engine

@@ -739,3 +739,111 @@ TEST_F(PhysicsTest, BadSettingsAreRefused) {
 }
 
 }  // namespace
+
+// The world looks only at static colliders whose transforms noticed a change; each way a static
+// collider can change must still reach the next step (or query).
+class StaticChangeTest : public PhysicsTest {
+protected:
+    // How far along +z from (x, 0, 0) the first collider on `mask` is, or -1.
+    static float HitDistance(float x, int mask = engine::Physics::AllLayers) {
+        engine::RaycastHit hit;
+        if (!engine::Physics::Raycast({x, 0, 0}, {0, 0, 1}, hit, 100, mask)) return -1;
+        return hit.distance;
+    }
+};
+
+TEST_F(StaticChangeTest, AStaticMovedThroughAnAncestorIsSeen) {
+    // The grandparent moves: the collider two levels down follows, each time it moves.
+    GameObject* top = GameObject::Create("Top");
+    GameObject* middle = GameObject::Create("Middle");
+    middle->transform()->SetParent(top->transform());
+    GameObject* wall = StaticBox("Wall", {0, 0, 5}, {1, 1, 1}, "Default");
+    wall->transform()->SetParent(middle->transform());
+    Steps(1);
+    EXPECT_NEAR(HitDistance(0), 4.5f, 1e-3f);
+    top->transform()->SetPosition({0, 0, 2});
+    Steps(1);
+    EXPECT_NEAR(HitDistance(0), 6.5f, 1e-3f);
+    // Moved twice between steps (the second finds the subtree dirty already), then once more.
+    top->transform()->SetPosition({10, 0, 0});
+    middle->transform()->SetLocalPosition({0, 0, 1});
+    Steps(1);
+    EXPECT_EQ(HitDistance(0), -1);
+    EXPECT_NEAR(HitDistance(10), 5.5f, 1e-3f);
+    top->transform()->SetPosition({20, 0, 0});
+    EXPECT_NEAR(HitDistance(20), 5.5f, 1e-3f);
+    // Taken from under its parent: placed where it is in the world, and followed from there.
+    wall->transform()->SetParent(nullptr);
+    top->transform()->SetPosition({0, 0, 0});
+    EXPECT_NEAR(HitDistance(20), 5.5f, 1e-3f);
+}
+
+TEST_F(StaticChangeTest, AStaticsLayerChangeIsSeenByTheNextStep) {
+    // Pairing goes by the layer the world last took (queries read the object's own layer).
+    const int character = engine::LayerMask::NameToLayer("Character");
+    const int obstacle = engine::LayerMask::NameToLayer("Obstacle");
+    engine::Physics::IgnoreLayerCollision(character, obstacle);
+    GameObject* gate = StaticBox("Gate", {10, 0, 0}, {4, 4, 4}, "Obstacle", true);
+    auto* log = gate->AddComponent<Recorder>();
+    Runner({0, 0, 0}, {0, 0, 0}, true);
+    Steps(2);
+    // Moved onto the runner and given a layer that meets it, in one step: both are taken.
+    gate->transform()->SetPosition({0, 0, 0});
+    gate->SetLayer(engine::LayerMask::NameToLayer("Default"));
+    Steps(1);
+    EXPECT_EQ(log->triggerEnters, std::vector<std::string>{"Runner"});
+    // A layer change alone, on a static synced since.
+    gate->SetLayer(obstacle);
+    Steps(1);
+    EXPECT_EQ(log->triggerExits, std::vector<std::string>{"Runner"});
+    gate->SetLayer(engine::LayerMask::NameToLayer("Default"));
+    Steps(1);
+    EXPECT_EQ(log->triggerEnters, (std::vector<std::string>{"Runner", "Runner"}));
+}
+
+TEST_F(StaticChangeTest, AStaticMovedInTheFrameItWasMadeIsSeenWhereItWasMoved) {
+    GameObject* gate = StaticBox("Gate", {0, 0, 0}, {2, 2, 2}, "Default", true);
+    auto* log = gate->AddComponent<Recorder>();
+    gate->transform()->SetPosition({10, 0, 0});
+    GameObject* parent = GameObject::Create("Parent");
+    GameObject* wall = StaticBox("Wall", {0, 0, 5}, {1, 1, 1}, "Default");
+    wall->transform()->SetParent(parent->transform(), false);
+    parent->transform()->SetPosition({20, 0, 0});
+    Runner({10, 0, 0}, {0, 0, 0}, true);
+    Steps(1);
+    EXPECT_EQ(log->triggerEnters, std::vector<std::string>{"Runner"});
+    EXPECT_EQ(HitDistance(0, engine::LayerMask::GetMask({"Default"})), -1);
+    EXPECT_NEAR(HitDistance(20, engine::LayerMask::GetMask({"Default"})), 4.5f, 1e-3f);
+}
+
+TEST_F(StaticChangeTest, AStaticDestroyedOrSwitchedOffAfterAMoveLeavesSafely) {
+    // Moved, then gone before the step: by Destroy, DestroyImmediate, or its collider switched off;
+    // a second collider on the same object keeps following its moves.
+    GameObject* later = StaticBox("Later", {0, 0, 5}, {1, 1, 1}, "Default");
+    GameObject* now = StaticBox("Now", {3, 0, 5}, {1, 1, 1}, "Default");
+    GameObject* pair = StaticBox("Pair", {6, 0, 5}, {1, 1, 1}, "Default");
+    auto* second = pair->AddComponent<engine::SphereCollider>();
+    second->SetRadius(0.5f);
+    second->SetCenter({0, 0, 3});
+    Steps(1);
+    for (GameObject* o : {later, now, pair}) o->transform()->Translate({0, 0, 1});
+    GameObject::Destroy(later);
+    GameObject::DestroyImmediate(now);
+    pair->GetComponent<engine::BoxCollider>()->SetEnabled(false);
+    Steps(1);
+    EXPECT_EQ(HitDistance(0), -1);
+    EXPECT_EQ(HitDistance(3), -1);
+    EXPECT_NEAR(HitDistance(6), 8.5f, 1e-3f);
+    pair->transform()->Translate({0, 0, 1});
+    pair->GetComponent<engine::BoxCollider>()->SetEnabled(true);
+    Steps(1);
+    EXPECT_NEAR(HitDistance(6), 6.5f, 1e-3f);
+    // Its last collider destroyed after a move: the object lives on, unwatched.
+    pair->transform()->Translate({0, 0, 1});
+    engine::Object::DestroyImmediate(pair->GetComponent<engine::BoxCollider>());
+    engine::Object::DestroyImmediate(second);
+    Steps(1);
+    EXPECT_EQ(HitDistance(6), -1);
+    EXPECT_FALSE(pair->transform()->watched());
+    EXPECT_FALSE(pair->transform()->noticePending());
+}

@@ -579,6 +579,8 @@ void GlBackend::BeginFrame(int width, int height) {
     m_viewShadows = ShadowFilter::None;
     m_boundTexture = -1;
     m_blend = -1;
+    glFrontFace(GL_CW);
+    m_mirrored = 0;
     for (MeshProgram& p : m_meshPrograms) p.ForgetDrawState();
 }
 
@@ -769,6 +771,8 @@ void GlBackend::BeginShadowPass(const Mat4& lightViewProjection, int resolution)
     // side facing the light) and half the triangles stay out of the map; the offset keeps a lit
     // surface from shadowing itself.
     glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    m_mirrored = 0;
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(m_shadowProgram);
@@ -864,6 +868,15 @@ void GlBackend::Draw(const DrawItem& item) {
         float normalMatrix[9];
         NormalMatrix(item.model, normalMatrix);
         glUniformMatrix3fv(p.uNormalMatrix, 1, GL_FALSE, normalMatrix);
+    }
+    // A mirroring placement (negative determinant) turns the mesh's winding over on screen: its
+    // front faces must be taken the other way round, or it is drawn inside out.
+    const Vector3 c0(item.model[0], item.model[1], item.model[2]),
+        c1(item.model[4], item.model[5], item.model[6]), c2(item.model[8], item.model[9], item.model[10]);
+    const int mirrored = Vector3::Dot(c0, Vector3::Cross(c1, c2)) < 0 ? 1 : 0;
+    if (mirrored != m_mirrored) {
+        glFrontFace(mirrored ? GL_CCW : GL_CW);
+        m_mirrored = mirrored;
     }
     glBindVertexArray(gpu.vao);
     glDrawElements(GL_TRIANGLES, gpu.indexCount, gpu.indexType, nullptr);

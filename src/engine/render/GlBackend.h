@@ -139,6 +139,7 @@ private:
     // State last set, so repeated draws of the same material set nothing.
     int m_boundTexture = -1;
     int m_blend = -1;
+    int m_mirrored = 0;  // 1 while front faces are taken counter-clockwise, for a mirroring placement
     bool m_softwareRasteriser = false;  // Mesa's llvmpipe or softpipe
     int m_trianglesUnflushed = 0;
     // The immediate-mode overlay's program and buffers, made on first use; a failure is said once.

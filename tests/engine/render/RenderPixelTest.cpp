@@ -114,6 +114,37 @@ TEST_F(RenderTest, NormalsOfAStretchedMeshShadeByTheirTrueSlant) {
     engine::GameObject::DestroyImmediate(o);
 }
 
+// A one-sided quad facing the camera: a mirror across x or y keeps its front towards the view, two
+// mirrors are a turn, and a mirror across z turns its front away, so only that one is culled.
+TEST_F(RenderTest, AMirroredMeshKeepsItsFrontFaces) {
+    REQUIRE_OFFSCREEN();
+    MakeCamera(Color(0, 0, 1, 1));
+    engine::Mesh quad;
+    quad.vertices = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    quad.normals.assign(4, Vector3(0, 0, -1));
+    quad.uv.assign(4, {});
+    quad.triangles = {0, 2, 1, 0, 3, 2};
+    quad.MarkChanged();
+    engine::GameObject* o = engine::GameObject::Create("Quad");
+    o->transform()->SetPosition({0, 0, 4});
+    o->AddComponent<engine::MeshFilter>()->SetSharedMesh(&quad);
+    o->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(MakeMaterial(Color::red()));
+    struct Case {
+        Vector3 scale;
+        bool shown;
+    };
+    for (const Case& c : {Case{{1, 1, 1}, true}, Case{{-1, 1, 1}, true}, Case{{1, -1, 1}, true},
+                          Case{{-1, -1, 1}, true}, Case{{1, 1, -1}, false}, Case{{1, 1, 1}, true}}) {
+        o->transform()->SetLocalScale(c.scale);
+        Frame();
+        const auto px = Read().At(W / 2, H / 2);
+        EXPECT_EQ(IsColor(px, 255, 0, 0), c.shown)
+            << "scale " << c.scale.x << "," << c.scale.y << "," << c.scale.z;
+        EXPECT_EQ(IsColor(px, 0, 0, 255), !c.shown);
+    }
+    engine::GameObject::DestroyImmediate(o);
+}
+
 TEST_F(RenderTest, BlendShapeAtFullWeightMovesTheEdgeByItsProjectedDistance) {
     REQUIRE_OFFSCREEN();
     engine::Camera* camera = MakeCamera(Color::black());

@@ -20,24 +20,47 @@ namespace {
 using TSGameplay::TSEase;
 using TSGameplay::TweenRoutines;
 
+// Every ease case calls over the same 256 arguments evenly spread in 0..1 per iteration.
+constexpr int CALLS = 256;
+struct Arguments {
+    float xs[CALLS];
+    Arguments() {
+        for (int i = 0; i < CALLS; ++i) xs[i] = static_cast<float>(i) / (CALLS - 1);
+    }
+};
+
+void CountPerCall(benchmark::State& state) {
+    state.counters["ns_per_call"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * CALLS,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The results summed, so each call's result is used: a plain function's own cost.
+void TimeSummedCalls(benchmark::State& state, float (*ease)(float)) {
+    const Arguments args;
+    benchmark::DoNotOptimize(ease);
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (float x : args.xs) sum += ease(x);
+        benchmark::DoNotOptimize(sum);
+    }
+    CountPerCall(state);
+}
+
 // Arg: the ease type. Called through the EaseFunction a tween holds, over 256 arguments in 0..1
 // per iteration, so the figure is the cost of one call among many (as in a frame of tweens).
 void BM_Ease(benchmark::State& state) {
     const TSEase::EaseFunction ease = TSEase::GetEase(static_cast<TSEase::Type>(state.range(0)));
-    constexpr int CALLS = 256;
-    float xs[CALLS];
-    for (int i = 0; i < CALLS; ++i) xs[i] = static_cast<float>(i) / (CALLS - 1);
+    const Arguments args;
     const long long before = bench::Allocations();
     for (auto _ : state) {
         float sum = 0.0f;
-        for (float x : xs) sum += ease(x);
+        for (float x : args.xs) sum += ease(x);
         benchmark::DoNotOptimize(sum);
     }
     // Read before the counters below, which allocate.
     const long long allocations = bench::Allocations() - before;
-    state.counters["ns_per_call"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * CALLS,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    CountPerCall(state);
     if (allocations != 0) state.SkipWithError("an ease call allocated");
 }
 BENCHMARK(BM_Ease)->DenseRange(0, 30);
@@ -45,37 +68,21 @@ BENCHMARK(BM_Ease)->DenseRange(0, 30);
 // The same through a plain function pointer: the function's own cost, without the wrapper's.
 void BM_EaseDirect(benchmark::State& state) {
     const TSEase::EaseFunction wrapped = TSEase::GetEase(static_cast<TSEase::Type>(state.range(0)));
-    float (*ease)(float) = *wrapped.target<float (*)(float)>();
-    constexpr int CALLS = 256;
-    float xs[CALLS];
-    for (int i = 0; i < CALLS; ++i) xs[i] = static_cast<float>(i) / (CALLS - 1);
-    benchmark::DoNotOptimize(ease);
-    for (auto _ : state) {
-        float sum = 0.0f;
-        for (float x : xs) sum += ease(x);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.counters["ns_per_call"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * CALLS,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    TimeSummedCalls(state, *wrapped.target<float (*)(float)>());
 }
 BENCHMARK(BM_EaseDirect)->DenseRange(0, 30);
 
 // The loop above without a call: what summing 256 values costs on its own, the floor under every
 // ease figure.
 void BM_EaseLoopAlone(benchmark::State& state) {
-    constexpr int CALLS = 256;
-    float xs[CALLS];
-    for (int i = 0; i < CALLS; ++i) xs[i] = static_cast<float>(i) / (CALLS - 1);
+    Arguments args;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(xs);
+        benchmark::DoNotOptimize(args.xs);
         float sum = 0.0f;
-        for (float x : xs) sum += x;
+        for (float x : args.xs) sum += x;
         benchmark::DoNotOptimize(sum);
     }
-    state.counters["ns_per_call"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * CALLS,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    CountPerCall(state);
 }
 BENCHMARK(BM_EaseLoopAlone);
 
@@ -84,17 +91,14 @@ BENCHMARK(BM_EaseLoopAlone);
 void BM_EaseDirectStored(benchmark::State& state) {
     const TSEase::EaseFunction wrapped = TSEase::GetEase(static_cast<TSEase::Type>(state.range(0)));
     float (*ease)(float) = *wrapped.target<float (*)(float)>();
-    constexpr int CALLS = 256;
-    float xs[CALLS], out[CALLS];
-    for (int i = 0; i < CALLS; ++i) xs[i] = static_cast<float>(i) / (CALLS - 1);
+    const Arguments args;
+    float out[CALLS];
     benchmark::DoNotOptimize(ease);
     for (auto _ : state) {
-        for (int i = 0; i < CALLS; ++i) out[i] = ease(xs[i]);
+        for (int i = 0; i < CALLS; ++i) out[i] = ease(args.xs[i]);
         benchmark::DoNotOptimize(out);
     }
-    state.counters["ns_per_call"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * CALLS,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    CountPerCall(state);
 }
 BENCHMARK(BM_EaseDirectStored)->Arg(0)->Arg(3)->Arg(25)->Arg(26)->Arg(27);
 
@@ -123,18 +127,7 @@ void BM_EaseLibraryElastic(benchmark::State& state) {
     float (*ease)(float) = state.range(0) == 25   ? &LibraryInElastic
                            : state.range(0) == 26 ? &LibraryOutElastic
                                                   : &LibraryInOutElastic;
-    constexpr int CALLS = 256;
-    float xs[CALLS];
-    for (int i = 0; i < CALLS; ++i) xs[i] = static_cast<float>(i) / (CALLS - 1);
-    benchmark::DoNotOptimize(ease);
-    for (auto _ : state) {
-        float sum = 0.0f;
-        for (float x : xs) sum += ease(x);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.counters["ns_per_call"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * CALLS,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    TimeSummedCalls(state, ease);
 }
 BENCHMARK(BM_EaseLibraryElastic)->DenseRange(25, 27);
 

@@ -30,6 +30,16 @@ protected:
         image->SetColor(c);
         return image;
     }
+    // A 32x96 mask at the canvas's bottom-left corner.
+    engine::RectTransform* MakeCornerMask(engine::Component* canvas) {
+        auto* clip = MakeElement(canvas, "Mask");
+        clip->SetAnchorMin({0, 0});
+        clip->SetAnchorMax({0, 0});
+        clip->SetPivot({0, 0});
+        clip->SetSizeDelta({32, 96});
+        clip->gameObject()->AddComponent<engine::RectMask2D>();
+        return clip;
+    }
 };
 
 TEST_F(UIPixelTest, ImagePaintsItsColourInItsRectOverTheScene) {
@@ -164,12 +174,7 @@ TEST_F(UIPixelTest, SameColourSiblingsShareOneDrawAndAMaskClipsThem) {
     REQUIRE_OFFSCREEN();
     MakeCamera(Color(0, 0, 0, 1));
     auto* canvas = MakeCanvas(W, H);
-    auto* clip = MakeElement(canvas, "Mask");
-    clip->SetAnchorMin({0, 0});
-    clip->SetAnchorMax({0, 0});
-    clip->SetPivot({0, 0});
-    clip->SetSizeDelta({32, 96});
-    clip->gameObject()->AddComponent<engine::RectMask2D>();
+    auto* clip = MakeCornerMask(canvas);
     for (int i = 0; i < 4; ++i) MakeImage(clip, static_cast<float>(i) * 12, 0, 10, 10, Color::white());
     Frame();
     const auto f = Read();
@@ -186,12 +191,7 @@ TEST_F(UIPixelTest, AMaskCullsOnlyWhatCannotShowAndBringsBackWhatComesIntoView) 
     REQUIRE_OFFSCREEN();
     MakeCamera(Color(0, 0, 0, 1));
     auto* canvas = MakeCanvas(W, H);
-    auto* clip = MakeElement(canvas, "Mask");
-    clip->SetAnchorMin({0, 0});
-    clip->SetAnchorMax({0, 0});
-    clip->SetPivot({0, 0});
-    clip->SetSizeDelta({32, 96});
-    clip->gameObject()->AddComponent<engine::RectMask2D>();
+    auto* clip = MakeCornerMask(canvas);
     auto* moved = MakeImage(clip, 40, 0, 10, 10, Color::white())->rectTransform();
     auto* pivoted = MakeImage(clip, 34, 20, 10, 10, Color::white())->rectTransform();
     auto* grown = MakeImage(clip, 44, 40, 10, 10, Color::white())->rectTransform();

@@ -24,38 +24,7 @@ std::string CheckScale(const float& share) {
 
 void EaseIn::Describe(engine::TypeBuilder<EaseIn>& type) {
     type.Base<engine::Behaviour>();
-    using T = TSGameplay::TSEase::Type;
-    type.Enum<T>({{"LINEAR", T::LINEAR},
-                  {"IN_SINE", T::IN_SINE},
-                  {"OUT_SINE", T::OUT_SINE},
-                  {"IN_OUT_SINE", T::IN_OUT_SINE},
-                  {"IN_BACK", T::IN_BACK},
-                  {"OUT_BACK", T::OUT_BACK},
-                  {"IN_OUT_BACK", T::IN_OUT_BACK},
-                  {"IN_QUAD", T::IN_QUAD},
-                  {"OUT_QUAD", T::OUT_QUAD},
-                  {"IN_OUT_QUAD", T::IN_OUT_QUAD},
-                  {"IN_CUBIC", T::IN_CUBIC},
-                  {"OUT_CUBIC", T::OUT_CUBIC},
-                  {"IN_OUT_CUBIC", T::IN_OUT_CUBIC},
-                  {"IN_QUART", T::IN_QUART},
-                  {"OUT_QUART", T::OUT_QUART},
-                  {"IN_OUT_QUART", T::IN_OUT_QUART},
-                  {"IN_QUINT", T::IN_QUINT},
-                  {"OUT_QUINT", T::OUT_QUINT},
-                  {"IN_OUT_QUINT", T::IN_OUT_QUINT},
-                  {"IN_EXPO", T::IN_EXPO},
-                  {"OUT_EXPO", T::OUT_EXPO},
-                  {"IN_OUT_EXPO", T::IN_OUT_EXPO},
-                  {"IN_CIRC", T::IN_CIRC},
-                  {"OUT_CIRC", T::OUT_CIRC},
-                  {"IN_OUT_CIRC", T::IN_OUT_CIRC},
-                  {"IN_ELASTIC", T::IN_ELASTIC},
-                  {"OUT_ELASTIC", T::OUT_ELASTIC},
-                  {"IN_OUT_ELASTIC", T::IN_OUT_ELASTIC},
-                  {"IN_BOUNCE", T::IN_BOUNCE},
-                  {"OUT_BOUNCE", T::OUT_BOUNCE},
-                  {"IN_OUT_BOUNCE", T::IN_OUT_BOUNCE}});
+    TSGameplay::TSEase::RegisterTypeNames();  // for m_ease
     type.Field("m_slideFrom", &EaseIn::m_slideFrom);
     type.Field("m_scaleFrom", &EaseIn::m_scaleFrom, &CheckScale);
     type.Field("m_fade", &EaseIn::m_fade);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/anim/AnimationCurve.h"
+#include "engine/content/TypeRegistry.h"
 
 namespace TSGameplay {
 
@@ -285,6 +286,41 @@ float TSEase::EaseOutBounce(float x) {
 float TSEase::EaseInOutBounce(float x) {
     if (x < 0.5f) return (1.0f - EaseOutBounce(1.0f - 2.0f * x)) / 2.0f;
     return (1.0f + EaseOutBounce(2.0f * x - 1.0f)) / 2.0f;
+}
+
+void TSEase::RegisterTypeNames() {
+    using T = Type;
+    engine::TypeRegistry::RegisterEnum<T>({{"LINEAR", T::LINEAR},
+                                           {"IN_SINE", T::IN_SINE},
+                                           {"OUT_SINE", T::OUT_SINE},
+                                           {"IN_OUT_SINE", T::IN_OUT_SINE},
+                                           {"IN_BACK", T::IN_BACK},
+                                           {"OUT_BACK", T::OUT_BACK},
+                                           {"IN_OUT_BACK", T::IN_OUT_BACK},
+                                           {"IN_QUAD", T::IN_QUAD},
+                                           {"OUT_QUAD", T::OUT_QUAD},
+                                           {"IN_OUT_QUAD", T::IN_OUT_QUAD},
+                                           {"IN_CUBIC", T::IN_CUBIC},
+                                           {"OUT_CUBIC", T::OUT_CUBIC},
+                                           {"IN_OUT_CUBIC", T::IN_OUT_CUBIC},
+                                           {"IN_QUART", T::IN_QUART},
+                                           {"OUT_QUART", T::OUT_QUART},
+                                           {"IN_OUT_QUART", T::IN_OUT_QUART},
+                                           {"IN_QUINT", T::IN_QUINT},
+                                           {"OUT_QUINT", T::OUT_QUINT},
+                                           {"IN_OUT_QUINT", T::IN_OUT_QUINT},
+                                           {"IN_EXPO", T::IN_EXPO},
+                                           {"OUT_EXPO", T::OUT_EXPO},
+                                           {"IN_OUT_EXPO", T::IN_OUT_EXPO},
+                                           {"IN_CIRC", T::IN_CIRC},
+                                           {"OUT_CIRC", T::OUT_CIRC},
+                                           {"IN_OUT_CIRC", T::IN_OUT_CIRC},
+                                           {"IN_ELASTIC", T::IN_ELASTIC},
+                                           {"OUT_ELASTIC", T::OUT_ELASTIC},
+                                           {"IN_OUT_ELASTIC", T::IN_OUT_ELASTIC},
+                                           {"IN_BOUNCE", T::IN_BOUNCE},
+                                           {"OUT_BOUNCE", T::OUT_BOUNCE},
+                                           {"IN_OUT_BOUNCE", T::IN_OUT_BOUNCE}});
 }
 
 }  // namespace TSGameplay

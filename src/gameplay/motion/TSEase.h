@@ -59,6 +59,10 @@ public:
     static constexpr float OUT_BOUNCE_N1 = 7.5625f;
     static constexpr float OUT_BOUNCE_D1 = 2.75f;
 
+    // The types' names as content spells them ("OUT_CUBIC"), for components with a Type field to
+    // call from their Describe.
+    static void RegisterTypeNames();
+
     // Any value outside the enumeration gives Linear. Fetch once per animation, not per frame.
     static EaseFunction GetEase(Type type);
     // Evaluates a copy of the curve, so the function stays valid after the curve's owner is gone.

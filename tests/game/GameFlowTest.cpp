@@ -105,6 +105,9 @@ protected:
         engine::Debug::logMessageReceived().Subscribe(m_capture);
         GameplayEvents::SlowDown.Subscribe(m_onSlowDown);
         engine::StoredSettings::Open(m_dir);
+        // The log files go beside the settings, not into the user's own data folder, where test
+        // programs running side by side would rotate one another's log.
+        engine::Application::SetPersistentDataPath(m_dir);
         Bootstrap::SetRoutineRunnerSource(
             []() -> engine::Behaviour* { return TSGameplay::RoutineRunner::Instance(); });
         ASSERT_TRUE(engine::SceneManager::LoadScene("Main"));

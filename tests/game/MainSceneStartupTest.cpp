@@ -58,6 +58,9 @@ protected:
         m_dir = std::filesystem::temp_directory_path() / ("tessel-main-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_dir);
         engine::StoredSettings::Open(m_dir);
+        // The log files go beside the settings, not into the user's own data folder, where test
+        // programs running side by side would rotate one another's log.
+        engine::Application::SetPersistentDataPath(m_dir);
         Bootstrap::SetRoutineRunnerSource(
             []() -> engine::Behaviour* { return TSGameplay::RoutineRunner::Instance(); });
     }
